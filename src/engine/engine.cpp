@@ -1,0 +1,435 @@
+#include "engine/engine.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+
+#include "engine/files.hpp"
+
+namespace engine {
+
+namespace {
+Engine* gCurrent = nullptr;
+constexpr std::size_t kSmoothedFrames = 8;
+// Frame times are sums of many small steps; a wait that is due "exactly now"
+// must not slip a frame because of rounding.
+constexpr double kTimeTolerance = 1e-6;
+}  // namespace
+
+// --- Scene ---
+
+Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+
+Scene::~Scene() = default;
+
+Object& Scene::CreateObject(std::string name, Object* parent) {
+  auto object = std::make_unique<Object>(*this, std::move(name));
+  Object& result = *object;
+  if (parent) {
+    object->parent_ = parent;
+    object->template_ = parent->template_;
+    parent->children_.push_back(std::move(object));
+  } else {
+    roots_.push_back(std::move(object));
+  }
+  return result;
+}
+
+Object& Scene::CreateTemplate(std::string name) {
+  auto object = std::make_unique<Object>(*this, std::move(name));
+  object->template_ = true;
+  Object& result = *object;
+  templates_.push_back(std::move(object));
+  return result;
+}
+
+std::unique_ptr<Object> Scene::TakeRoot(Object& object) {
+  for (auto it = roots_.begin(); it != roots_.end(); ++it) {
+    if (it->get() == &object) {
+      std::unique_ptr<Object> taken = std::move(*it);
+      roots_.erase(it);
+      return taken;
+    }
+  }
+  return nullptr;
+}
+
+void Scene::AddRoot(std::unique_ptr<Object> object) {
+  object->SetSceneRecursive(*this);
+  roots_.push_back(std::move(object));
+}
+
+// --- Engine ---
+
+struct Engine::TaskEntry {
+  Task::Handle handle;
+  Component* owner;
+  Ref<Component> ownerRef;
+  std::shared_ptr<TaskHandle::State> state;
+  WakeCondition wake;
+  long long sinceFrame = 0;
+  double wakeTime = 0.0;
+  bool running = false;
+
+  void Finish() {
+    if (handle) handle.destroy();
+    handle = nullptr;
+    state->finished = true;
+  }
+};
+
+Engine::Engine(Platform& platform, EngineConfig config)
+    : platform_(platform), config_(std::move(config)), previous_(gCurrent) {
+  gCurrent = this;
+  dataFolder_ = config_.dataFolder.empty() ? platform_.DefaultDataFolder() : config_.dataFolder;
+  if (!dataFolder_.empty()) {
+    std::string error;
+    if (!MakeFolders(dataFolder_, error)) Log("Data folder unusable: " + error);
+  }
+  prefs_.Open(dataFolder_);
+  prefs_.OnWritten([this](const std::string& path) { platform_.FileWritten(path); });
+  survivors_ = std::make_unique<Scene>(*this, "survivors");
+  survivors_->live_ = true;
+  active_ = std::make_unique<Scene>(*this, "empty");
+  active_->live_ = true;
+}
+
+Engine::~Engine() {
+  for (auto& entry : tasks_) {
+    if (entry->handle) entry->Finish();
+  }
+  tasks_.clear();
+  for (Scene* scene : {active_.get(), survivors_.get()}) {
+    for (auto& root : scene->roots_) DestroyTree(*root);
+  }
+  active_.reset();
+  survivors_.reset();
+  gCurrent = previous_;
+}
+
+Engine& Engine::Current() {
+  if (!gCurrent) {
+    std::fprintf(stderr, "engine: no engine is running\n");
+    std::abort();
+  }
+  return *gCurrent;
+}
+
+bool Engine::HasCurrent() { return gCurrent != nullptr; }
+
+void Engine::SetSceneList(std::vector<SceneEntry> scenes) { sceneList_ = std::move(scenes); }
+
+void Engine::OpenScene(int index) {
+  if (index < 0 || index >= SceneCount()) {
+    Log("No scene " + std::to_string(index) + " in the scene list");
+    return;
+  }
+  auto scene = std::make_unique<Scene>(*this, sceneList_[static_cast<std::size_t>(index)].name);
+  sceneList_[static_cast<std::size_t>(index)].build(*scene);
+  ActivateStaged(std::move(scene), index);
+}
+
+Scene& Engine::OpenScene(const std::string& name, const SceneBuilder& build) {
+  auto scene = std::make_unique<Scene>(*this, name);
+  if (build) build(*scene);
+  ActivateStaged(std::move(scene), -1);
+  return *active_;
+}
+
+std::shared_ptr<SceneLoad> Engine::LoadSceneAsync(int index) {
+  if (pendingLoad_) {
+    pendingLoad_->cancelled_ = true;
+    pendingLoad_->staged_.reset();
+    pendingLoad_.reset();
+  }
+  auto load = std::make_shared<SceneLoad>();
+  load->index_ = index;
+  if (index < 0 || index >= SceneCount()) {
+    Log("No scene " + std::to_string(index) + " in the scene list; nothing loaded");
+    load->cancelled_ = true;
+    return load;
+  }
+  pendingLoad_ = load;
+  return load;
+}
+
+void Engine::KeepAcrossScenes(Object& object) {
+  Object* root = &object;
+  while (root->Parent()) root = root->Parent();
+  if (&root->GetScene() == survivors_.get()) return;
+  std::unique_ptr<Object> taken = root->GetScene().TakeRoot(*root);
+  if (taken) survivors_->AddRoot(std::move(taken));
+}
+
+void Engine::ActivateStaged(std::unique_ptr<Scene> scene, int index) {
+  // The old scene goes first, so that the new scene's creation hooks run on a
+  // board that holds only the new scene and the survivors.
+  if (active_) {
+    for (auto& root : active_->roots_) DestroyTree(*root);
+    active_.reset();
+  }
+  active_ = std::move(scene);
+  activeIndex_ = index;
+  active_->live_ = true;
+  for (std::size_t i = 0; i < active_->roots_.size(); ++i) Awaken(*active_->roots_[i]);
+}
+
+// --- frame loop ---
+
+void Engine::Step() {
+  ++frame_;
+  events_.Clear();
+  const double duration = platform_.BeginFrame(events_);
+  input_.BeginFrame(events_);
+  if (platform_.CloseRequested()) quitRequested_ = true;
+
+  deltaTime_ = static_cast<float>(duration);
+  if (frame_ > 0) time_ += duration;
+  recentDeltas_.push_back(duration);
+  if (recentDeltas_.size() > kSmoothedFrames) recentDeltas_.erase(recentDeltas_.begin());
+  smoothDeltaTime_ = static_cast<float>(std::accumulate(recentDeltas_.begin(), recentDeltas_.end(), 0.0) /
+                                        static_cast<double>(recentDeltas_.size()));
+
+  RunStarts();
+  RunUpdates();
+  RunTasks();
+  RunDestroys();
+  RunSceneLoad();
+  platform_.Draw(*this);
+  RunCaptures();
+  platform_.EndFrame();
+}
+
+void Engine::Run(long long maxFrames) {
+  for (long long n = 0; !quitRequested_ && (maxFrames < 0 || n < maxFrames); ++n) Step();
+}
+
+void Engine::RunStarts() {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i].Get();
+    if (!c || c->destroyed_ || !c->awoken_ || c->started_ || !c->IsActiveAndEnabled()) continue;
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Engine::RunUpdates() {
+  const std::size_t count = components_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = components_[i].Get();
+    if (!c || c->destroyed_ || !c->started_ || !c->IsActiveAndEnabled()) continue;
+    c->Update();
+  }
+}
+
+void Engine::RunTasks() {
+  const std::size_t count = tasks_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    TaskEntry& entry = *tasks_[i];
+    if (!entry.handle) continue;
+    if (entry.state->stopRequested || !entry.ownerRef) {
+      entry.Finish();
+      continue;
+    }
+    if (frame_ <= entry.sinceFrame) continue;
+    bool due = true;
+    switch (entry.wake.kind) {
+      case WakeCondition::Kind::NextFrame:
+        break;
+      case WakeCondition::Kind::Seconds:
+        due = time_ + kTimeTolerance >= entry.wakeTime;
+        break;
+      case WakeCondition::Kind::Until:
+        due = !entry.wake.until || entry.wake.until();
+        break;
+    }
+    if (due) Resume(entry);
+  }
+  tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const auto& e) { return !e->handle; }),
+               tasks_.end());
+}
+
+void Engine::Resume(TaskEntry& entry) {
+  entry.running = true;
+  entry.handle.resume();
+  entry.running = false;
+  if (entry.handle.done() || entry.state->stopRequested) {
+    entry.Finish();
+    return;
+  }
+  entry.wake = std::move(entry.handle.promise().wake);
+  entry.sinceFrame = frame_;
+  entry.wakeTime = time_ + entry.wake.seconds;
+}
+
+TaskHandle Engine::StartTask(Component& owner, Task task) {
+  Task::Handle handle = task.Release();
+  auto state = std::make_shared<TaskHandle::State>();
+  if (!handle) {
+    state->finished = true;
+    return TaskHandle(state);
+  }
+  auto entry = std::make_unique<TaskEntry>();
+  entry->handle = handle;
+  entry->owner = &owner;
+  entry->ownerRef = &owner;
+  entry->state = state;
+  entry->sinceFrame = frame_;
+  TaskEntry& ref = *entry;
+  tasks_.push_back(std::move(entry));
+  Resume(ref);
+  return TaskHandle(state);
+}
+
+void Engine::StopTasks(const Component& owner) {
+  for (auto& entry : tasks_) {
+    if (entry->owner != &owner || !entry->handle) continue;
+    if (entry->running) {
+      entry->state->stopRequested = true;  // finishes when its current step returns
+    } else {
+      entry->Finish();
+    }
+  }
+}
+
+std::size_t Engine::TaskCount(const Component& owner) const {
+  return static_cast<std::size_t>(std::count_if(tasks_.begin(), tasks_.end(), [&](const auto& e) {
+    return e->owner == &owner && e->handle && !e->state->stopRequested;
+  }));
+}
+
+void Engine::RegisterComponent(Component& component) { components_.emplace_back(&component); }
+
+void Engine::Awaken(Object& root) {
+  if (!root.ActiveInHierarchy() || root.destroyPending_) return;
+  // Hooks may add components or children: walk by index and re-read sizes.
+  for (std::size_t i = 0; i < root.components_.size(); ++i) {
+    Component* c = root.components_[i].get();
+    if (!root.ActiveInHierarchy()) return;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      c->Awake();
+    }
+    if (c->enabled_ && !c->shown_ && !c->destroyed_ && root.ActiveInHierarchy()) {
+      c->shown_ = true;
+      c->OnEnable();
+    }
+  }
+  for (std::size_t i = 0; i < root.children_.size(); ++i) Awaken(*root.children_[i]);
+}
+
+void Engine::ActivateSubtree(Object& object) { Awaken(object); }
+
+void Engine::DeactivateSubtree(Object& object) {
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component* c = object.components_[i].get();
+    if (c->shown_) {
+      c->shown_ = false;
+      c->OnDisable();
+    }
+    StopTasks(*c);
+  }
+  for (std::size_t i = 0; i < object.children_.size(); ++i) {
+    // A child that was inactive on its own had nothing shown.
+    if (object.children_[i]->activeSelf_) DeactivateSubtree(*object.children_[i]);
+  }
+}
+
+void Engine::ScheduleDestroy(Object& object) { pendingDestroy_.emplace_back(&object); }
+
+void Engine::DestroyTree(Object& object) {
+  object.destroyPending_ = true;
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component* c = object.components_[i].get();
+    if (c->destroyed_) continue;
+    if (c->shown_) {
+      c->shown_ = false;
+      c->OnDisable();
+    }
+    StopTasks(*c);
+  }
+  for (std::size_t i = 0; i < object.children_.size(); ++i) DestroyTree(*object.children_[i]);
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component* c = object.components_[i].get();
+    if (c->destroyed_) continue;
+    c->destroyed_ = true;
+    if (c->awoken_) c->OnDestroy();
+    StopTasks(*c);
+  }
+}
+
+void Engine::FreeObject(Object& object) {
+  auto& siblings = object.parent_ ? object.parent_->children_ : object.scene_->roots_;
+  for (auto it = siblings.begin(); it != siblings.end(); ++it) {
+    if (it->get() == &object) {
+      std::unique_ptr<Object> doomed = std::move(*it);
+      siblings.erase(it);
+      return;  // freed here: every Ref to the subtree now reads as none
+    }
+  }
+}
+
+void Engine::RunDestroys() {
+  // Destroy hooks may destroy more objects: go on until none is left.
+  for (std::size_t i = 0; i < pendingDestroy_.size(); ++i) {
+    Object* object = pendingDestroy_[i].Get();
+    if (!object) continue;
+    DestroyTree(*object);
+    FreeObject(*object);
+  }
+  pendingDestroy_.clear();
+  components_.erase(
+      std::remove_if(components_.begin(), components_.end(), [](const Ref<Component>& c) { return !c; }),
+      components_.end());
+}
+
+void Engine::RunSceneLoad() {
+  if (!pendingLoad_) return;
+  SceneLoad& load = *pendingLoad_;
+  if (!load.staged_) {
+    if (load.framesWaited_ < config_.loadFrames) {
+      ++load.framesWaited_;
+      load.progress_ = 0.9f * static_cast<float>(load.framesWaited_) / static_cast<float>(config_.loadFrames + 1);
+      return;
+    }
+    const SceneEntry& entry = sceneList_[static_cast<std::size_t>(load.index_)];
+    load.staged_ = std::make_unique<Scene>(*this, entry.name);
+    entry.build(*load.staged_);
+    load.progress_ = 0.9f;
+  }
+  if (!load.allowActivation_) return;
+  std::shared_ptr<SceneLoad> keep = pendingLoad_;
+  pendingLoad_.reset();
+  ActivateStaged(std::move(load.staged_), load.index_);
+  load.progress_ = 1.0f;
+  load.done_ = true;
+  components_.erase(
+      std::remove_if(components_.begin(), components_.end(), [](const Ref<Component>& c) { return !c; }),
+      components_.end());
+}
+
+// --- services ---
+
+void Engine::SetTargetFrameRate(int fps) {
+  targetFrameRate_ = fps;
+  platform_.SetTargetFrameRate(fps);
+}
+
+void Engine::CaptureScreenshot(std::string path, int multiplier) {
+  captures_.push_back({std::move(path), std::max(1, multiplier)});
+}
+
+void Engine::RunCaptures() {
+  std::vector<CaptureRequest> requests;
+  requests.swap(captures_);
+  for (const CaptureRequest& request : requests) {
+    std::string error;
+    if (!platform_.Capture(*this, request.path, request.multiplier, error)) {
+      Log("Screenshot " + request.path + " not written: " + error);
+    }
+  }
+}
+
+}  // namespace engine

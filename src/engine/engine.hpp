@@ -1,0 +1,268 @@
+// The engine: scenes, the frame loop and the services game code sees.
+//
+// One frame, in this order:
+//   1. platform input for the frame
+//   2. time: frame duration, smoothed frame duration, time since start
+//   3. before-first-frame hooks (Start) of components that have not had theirs
+//   4. per-frame hooks (Update), in component creation order
+//   5. frame tasks that are due, in the order they started
+//   6. removal of the objects destroyed during the frame
+//   7. a scene activation that was allowed (and the background build of a
+//      requested scene)
+//   8. drawing, then screen captures requested during the frame
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input.hpp"
+#include "engine/log.hpp"
+#include "engine/object.hpp"
+#include "engine/platform.hpp"
+#include "engine/prefs.hpp"
+#include "engine/task.hpp"
+
+namespace engine {
+
+class Scene {
+ public:
+  Scene(Engine& engine, std::string name);
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+  ~Scene();
+
+  const std::string& Name() const { return name_; }
+  Engine& GetEngine() const { return engine_; }
+
+  // A new root object, or a child of `parent`.
+  Object& CreateObject(std::string name, Object* parent = nullptr);
+  // An object outside the hierarchy, never hooked or drawn: a template for
+  // Object::Instantiate.
+  Object& CreateTemplate(std::string name);
+
+  const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
+  // True once the scene's hooks run (after it was built and activated).
+  bool Live() const { return live_; }
+
+  template <class T>
+  T* FindComponent(bool includeInactive = false) const {
+    for (const auto& root : roots_) {
+      if (T* found = FindIn<T>(*root, includeInactive)) return found;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void FindComponents(std::vector<T*>& out, bool includeInactive = false) const {
+    for (const auto& root : roots_) CollectIn<T>(*root, includeInactive, out);
+  }
+
+ private:
+  friend class Engine;
+  friend class Object;
+
+  template <class T>
+  static T* FindIn(const Object& object, bool includeInactive) {
+    if (!includeInactive && !object.ActiveSelf()) return nullptr;
+    if (T* found = object.GetComponent<T>()) return found;
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) {
+      if (T* found = FindIn<T>(object.Child(i), includeInactive)) return found;
+    }
+    return nullptr;
+  }
+  template <class T>
+  static void CollectIn(const Object& object, bool includeInactive, std::vector<T*>& out) {
+    if (!includeInactive && !object.ActiveSelf()) return;
+    for (T* found : object.GetComponents<T>()) out.push_back(found);
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) CollectIn<T>(object.Child(i), includeInactive, out);
+  }
+
+  std::unique_ptr<Object> TakeRoot(Object& object);
+  void AddRoot(std::unique_ptr<Object> object);
+
+  Engine& engine_;
+  std::string name_;
+  std::vector<std::unique_ptr<Object>> roots_;
+  std::vector<std::unique_ptr<Object>> templates_;
+  bool live_ = false;
+};
+
+// Builds a scene's objects and components with their authored values. No
+// hook runs while it builds.
+using SceneBuilder = std::function<void(Scene&)>;
+
+struct SceneEntry {
+  std::string name;
+  SceneBuilder build;
+};
+
+// A scene being loaded in the background. Progress reaches 0.9 when the
+// scene is ready and stays there until activation is allowed; it is 1 once the
+// scene is active.
+class SceneLoad {
+ public:
+  int Index() const { return index_; }
+  float Progress() const { return progress_; }
+  bool Done() const { return done_; }
+  bool ActivationAllowed() const { return allowActivation_; }
+  void AllowActivation(bool allow = true) { allowActivation_ = allow; }
+  bool Cancelled() const { return cancelled_; }
+
+ private:
+  friend class Engine;
+  int index_ = 0;
+  float progress_ = 0.0f;
+  bool allowActivation_ = false;
+  bool done_ = false;
+  bool cancelled_ = false;
+  int framesWaited_ = 0;
+  std::unique_ptr<Scene> staged_;
+};
+
+struct EngineConfig {
+  std::string dataFolder;  // empty: the platform's default
+  int loadFrames = 0;      // frames a scene load takes before it is ready (tests)
+};
+
+class Engine {
+ public:
+  Engine(Platform& platform, EngineConfig config = {});
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+  ~Engine();
+
+  // The running engine (the most recently created one that still exists).
+  static Engine& Current();
+  static bool HasCurrent();
+
+  Platform& GetPlatform() const { return platform_; }
+
+  // --- scenes ---
+  void SetSceneList(std::vector<SceneEntry> scenes);
+  int SceneCount() const { return static_cast<int>(sceneList_.size()); }
+  // Builds scene `index` of the list and activates it at once (the start of a
+  // run).
+  void OpenScene(int index);
+  // Builds a scene from `build` and activates it at once, replacing the
+  // running one (tests and tools).
+  Scene& OpenScene(const std::string& name, const SceneBuilder& build);
+  // Starts loading scene `index` in the background, activation held back.
+  // A newer request replaces one that has not activated yet.
+  std::shared_ptr<SceneLoad> LoadSceneAsync(int index);
+  Scene& ActiveScene() const { return *active_; }
+  int ActiveSceneIndex() const { return activeIndex_; }
+  // Objects that survive scene changes live here.
+  Scene& SurvivorScene() const { return *survivors_; }
+  void KeepAcrossScenes(Object& root);
+
+  template <class T>
+  T* FindComponent(bool includeInactive = false) const {
+    if (T* found = active_->FindComponent<T>(includeInactive)) return found;
+    return survivors_->FindComponent<T>(includeInactive);
+  }
+  template <class T>
+  std::vector<T*> FindComponents(bool includeInactive = false) const {
+    std::vector<T*> out;
+    active_->FindComponents<T>(out, includeInactive);
+    survivors_->FindComponents<T>(out, includeInactive);
+    return out;
+  }
+
+  // --- the frame loop ---
+  void Step();
+  // Runs frames until quit (or `maxFrames` frames when positive).
+  void Run(long long maxFrames = -1);
+  void Quit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  // --- time ---
+  float DeltaTime() const { return deltaTime_; }
+  float SmoothDeltaTime() const { return smoothDeltaTime_; }
+  double Time() const { return time_; }
+  long long FrameCount() const { return frame_; }  // -1 before the first frame
+
+  // --- services ---
+  const Input& GetInput() const { return input_; }
+  Prefs& GetPrefs() { return prefs_; }
+  const std::string& DataFolder() const { return dataFolder_; }
+  IVec2 ScreenSize() const { return platform_.ScreenSize(); }
+  void SetTargetFrameRate(int fps);
+  int TargetFrameRate() const { return targetFrameRate_; }
+  void PrepareShaders() { platform_.PrepareShaders(); }
+  // Writes the frame drawn at the end of this frame to a PNG file.
+  void CaptureScreenshot(std::string path, int multiplier = 1);
+
+  // --- used by objects, components and tasks ---
+  void RegisterComponent(Component& component);
+  void ScheduleDestroy(Object& object);
+  TaskHandle StartTask(Component& owner, Task task);
+  void StopTasks(const Component& owner);
+  std::size_t TaskCount(const Component& owner) const;
+  // Runs the created / shown hooks of a subtree that just became live.
+  void Awaken(Object& root);
+  void ActivateSubtree(Object& object);
+  void DeactivateSubtree(Object& object);
+
+ private:
+  struct TaskEntry;
+
+  void RunStarts();
+  void RunUpdates();
+  void RunTasks();
+  void RunDestroys();
+  void RunSceneLoad();
+  void RunCaptures();
+  void Resume(TaskEntry& entry);
+  void DestroyTree(Object& object);
+  void FreeObject(Object& object);
+  void ActivateStaged(std::unique_ptr<Scene> scene, int index);
+
+  Platform& platform_;
+  EngineConfig config_;
+  Engine* previous_ = nullptr;
+  std::string dataFolder_;
+  Prefs prefs_;
+  Input input_;
+  InputEvents events_;
+
+  std::vector<SceneEntry> sceneList_;
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> survivors_;
+  int activeIndex_ = -1;
+  std::shared_ptr<SceneLoad> pendingLoad_;
+
+  std::vector<Ref<Component>> components_;  // creation order
+  std::vector<Ref<Object>> pendingDestroy_;
+  std::vector<std::unique_ptr<TaskEntry>> tasks_;
+
+  struct CaptureRequest {
+    std::string path;
+    int multiplier;
+  };
+  std::vector<CaptureRequest> captures_;
+
+  float deltaTime_ = 0.0f;
+  float smoothDeltaTime_ = 0.0f;
+  std::vector<double> recentDeltas_;
+  double time_ = 0.0;
+  long long frame_ = -1;
+  int targetFrameRate_ = 60;
+  bool quitRequested_ = false;
+};
+
+// Short static accessors for game code.
+namespace Time {
+inline float DeltaTime() { return Engine::Current().DeltaTime(); }
+inline float SmoothDeltaTime() { return Engine::Current().SmoothDeltaTime(); }
+inline double Now() { return Engine::Current().Time(); }
+inline long long FrameCount() { return Engine::Current().FrameCount(); }
+}  // namespace Time
+
+namespace Screen {
+inline int Width() { return Engine::Current().ScreenSize().x; }
+inline int Height() { return Engine::Current().ScreenSize().y; }
+}  // namespace Screen
+
+}  // namespace engine

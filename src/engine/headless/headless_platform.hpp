@@ -1,0 +1,58 @@
+// The headless platform: the same frame loop with no window, no GL and no
+// audio device. Its clock is scripted (a fixed frame duration, or a list of
+// durations), and input is scripted too: touches and key presses queued for
+// the coming frames. Tests and scripted play run on it.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/platform.hpp"
+
+namespace engine {
+
+class HeadlessPlatform : public Platform {
+ public:
+  explicit HeadlessPlatform(IVec2 size = {540, 960}, double frameDuration = 1.0 / 60.0);
+
+  const char* Name() const override { return "headless"; }
+  double BeginFrame(InputEvents& events) override;
+  IVec2 ScreenSize() const override { return size_; }
+  void Draw(Engine&) override {}
+  void EndFrame() override {}
+  bool Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) override;
+  std::string DefaultDataFolder() override { return {}; }
+  void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate_ = framesPerSecond; }
+  void PrepareShaders() override { ++shaderPreparations_; }
+  void FileWritten(const std::string& path) override { writtenFiles_.push_back(path); }
+
+  // --- scripting ---
+  void SetScreenSize(IVec2 size) { size_ = size; }
+  void SetFrameDuration(double seconds) { frameDuration_ = seconds; }
+  // Durations for the coming frames, used before the fixed one.
+  void QueueFrameDurations(const std::vector<double>& seconds);
+  // Events delivered at the start of the frame `framesAhead` frames from now
+  // (0: the next frame).
+  InputEvents& InputAt(int framesAhead = 0);
+  // Key pressed in the next frame and released in the one after.
+  void PressKey(Key key);
+  // A finger down in the next frame, moved by `delta` in each later frame
+  // (one entry per frame), lifted in the frame after the last move.
+  void Swipe(Vec2 start, const std::vector<Vec2>& deltas, int id = 0);
+
+  int TargetFrameRate() const { return targetFrameRate_; }
+  int ShaderPreparations() const { return shaderPreparations_; }
+  const std::vector<std::string>& WrittenFiles() const { return writtenFiles_; }
+
+ private:
+  IVec2 size_;
+  double frameDuration_;
+  std::deque<double> durations_;
+  std::deque<InputEvents> input_;
+  int targetFrameRate_ = 0;
+  int shaderPreparations_ = 0;
+  std::vector<std::string> writtenFiles_;
+};
+
+}  // namespace engine

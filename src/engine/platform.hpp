@@ -1,0 +1,47 @@
+// What the engine needs of the machine it runs on. There are three platforms:
+// headless (tests and scripted play: no window, no GL, no audio, a scripted
+// clock), SDL (desktop window with OpenGL ES 3) and web (emscripten, WebGL 2).
+#pragma once
+
+#include <string>
+
+#include "engine/input.hpp"
+#include "engine/math.hpp"
+
+namespace engine {
+
+class Engine;
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  virtual const char* Name() const = 0;
+
+  // Start of a frame: reports the input events since the last frame and
+  // returns the duration of the last frame in seconds.
+  virtual double BeginFrame(InputEvents& events) = 0;
+  // Drawing size in pixels.
+  virtual IVec2 ScreenSize() const = 0;
+  // Draws the running scenes (nothing on the headless platform).
+  virtual void Draw(Engine& engine) = 0;
+  // End of a frame: present it and keep to the target frame rate.
+  virtual void EndFrame() = 0;
+
+  // Writes the last drawn frame to a PNG file, `multiplier` times the screen
+  // size in each direction. False, with `error`, when it cannot.
+  virtual bool Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) = 0;
+
+  // The per-user private data folder for the game.
+  virtual std::string DefaultDataFolder() = 0;
+  virtual void SetTargetFrameRate(int framesPerSecond) = 0;
+  // Compiles every shader ahead of use.
+  virtual void PrepareShaders() {}
+  // Called after the engine wrote a file into the data folder (the web
+  // platform persists it).
+  virtual void FileWritten(const std::string& /*path*/) {}
+  // True when the window was closed or the platform otherwise asks to stop.
+  virtual bool CloseRequested() const { return false; }
+};
+
+}  // namespace engine

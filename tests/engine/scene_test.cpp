@@ -1,0 +1,122 @@
+#include <string>
+#include <vector>
+
+#include "support/headless_engine.hpp"
+
+namespace {
+
+using engine::ComponentOf;
+using engine::Object;
+using engine::Ref;
+
+class Counter : public ComponentOf<Counter> {
+ public:
+  int updates = 0;
+
+ protected:
+  void Update() override { ++updates; }
+};
+
+// Keeps its object across scene changes, like a transition screen would.
+class Survivor : public ComponentOf<Survivor> {
+ protected:
+  void Awake() override { GetScene().GetEngine().KeepAcrossScenes(GetObject()); }
+};
+
+void BuildMenu(engine::Scene& scene) {
+  scene.CreateObject("menu").AddComponent<Counter>();
+  Object& keeper = scene.CreateObject("keeper");
+  keeper.AddComponent<Survivor>();
+  keeper.AddComponent<Counter>();
+}
+
+void BuildLevel(engine::Scene& scene) { scene.CreateObject("level").AddComponent<Counter>(); }
+
+class SceneTest : public test::HeadlessEngine {
+ protected:
+  void SetUp() override {
+    engine_.SetSceneList({{"menu", BuildMenu}, {"level", BuildLevel}});
+    engine_.OpenScene(0);
+  }
+  Object* Find(const std::string& name) {
+    for (auto* scene : {&engine_.ActiveScene(), &engine_.SurvivorScene()}) {
+      for (const auto& root : scene->Roots()) {
+        if (root->Name() == name) return root.get();
+      }
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(SceneTest, ActivationIsHeldAtNinetyPercentUntilAllowed) {
+  Ref<Object> menu = Find("menu");
+  auto load = engine_.LoadSceneAsync(1);
+  EXPECT_EQ(load->Progress(), 0.0f);
+  Frames(5);
+  EXPECT_FLOAT_EQ(load->Progress(), 0.9f);
+  EXPECT_FALSE(load->Done());
+  EXPECT_EQ(engine_.ActiveSceneIndex(), 0);
+  EXPECT_TRUE(menu);
+
+  load->AllowActivation();
+  Frames(1);
+  EXPECT_TRUE(load->Done());
+  EXPECT_FLOAT_EQ(load->Progress(), 1.0f);
+  EXPECT_EQ(engine_.ActiveSceneIndex(), 1);
+  EXPECT_EQ(menu, nullptr) << "the previous scene's objects are gone";
+  EXPECT_NE(Find("level"), nullptr);
+}
+
+TEST_F(SceneTest, SurvivorsKeepRunningAcrossSceneChanges) {
+  Object* keeper = Find("keeper");
+  ASSERT_NE(keeper, nullptr);
+  Counter* counter = keeper->GetComponent<Counter>();
+  Frames(2);
+  auto load = engine_.LoadSceneAsync(1);
+  load->AllowActivation();
+  Frames(1);
+  ASSERT_EQ(engine_.ActiveSceneIndex(), 1);
+  EXPECT_EQ(Find("keeper"), keeper);
+  Frames(2);
+  EXPECT_EQ(counter->updates, 5);
+  EXPECT_EQ(engine_.FindComponents<Counter>().size(), 2u);  // the level's and the survivor's
+}
+
+TEST_F(SceneTest, ASlowLoadReportsProgressBelowNinetyPercentUntilReady) {
+  engine::HeadlessPlatform platform;
+  engine::Engine slow(platform, engine::EngineConfig{"", 3});
+  slow.SetSceneList({{"menu", BuildMenu}, {"level", BuildLevel}});
+  slow.OpenScene(0);
+  auto load = slow.LoadSceneAsync(1);
+  load->AllowActivation();
+  std::vector<float> progress;
+  for (int i = 0; i < 5; ++i) {
+    slow.Step();
+    progress.push_back(load->Progress());
+  }
+  EXPECT_LT(progress[0], 0.9f);
+  EXPECT_LT(progress[2], 0.9f);
+  EXPECT_FLOAT_EQ(progress[3], 1.0f);
+  EXPECT_EQ(slow.ActiveSceneIndex(), 1);
+}
+
+TEST_F(SceneTest, ANewerLoadReplacesOneNotYetActivatedAndAMissingSceneLoadsNothing) {
+  auto first = engine_.LoadSceneAsync(1);
+  Frames(1);
+  auto second = engine_.LoadSceneAsync(0);
+  EXPECT_TRUE(first->Cancelled());
+  second->AllowActivation();
+  Frames(2);
+  EXPECT_TRUE(second->Done());
+  EXPECT_EQ(engine_.ActiveSceneIndex(), 0);
+
+  auto missing = engine_.LoadSceneAsync(7);
+  missing->AllowActivation();
+  Frames(2);
+  EXPECT_FALSE(missing->Done());
+  EXPECT_EQ(engine_.ActiveSceneIndex(), 0);
+  ASSERT_FALSE(engine::LoggedLines().empty());
+  EXPECT_NE(engine::LoggedLines().back().find("No scene 7"), std::string::npos);
+}
+
+}  // namespace
