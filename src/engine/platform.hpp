@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class AudioBackend;
 class Engine;
 
 class Platform {
@@ -42,6 +43,9 @@ class Platform {
   virtual void FileWritten(const std::string& /*path*/) {}
   // True when the window was closed or the platform otherwise asks to stop.
   virtual bool CloseRequested() const { return false; }
+  // The platform's sound output; nullptr when it has none (the engine then
+  // plays nothing).
+  virtual AudioBackend* Audio() { return nullptr; }
 };
 
 }  // namespace engine

@@ -1,0 +1,35 @@
+// The game's six sound effects and the sound switch. One per scene that plays
+// sounds; the one created last is reached through SoundManagerInstance().
+#pragma once
+
+#include <cstdint>
+
+#include "engine/audio.hpp"
+#include "engine/object.hpp"
+
+namespace tilepath {
+
+enum class SoundType : std::int32_t { Slide = 0, Connection = 1, Explosion = 2, ButtonClick = 3, Ding = 4, Success = 5 };
+
+class SoundManager : public engine::ComponentOf<SoundManager> {
+ public:
+  engine::Ref<engine::AudioSource> slideSound;
+  engine::Ref<engine::AudioSource> connectionSound;
+  engine::Ref<engine::AudioSource> explosionSound;
+  engine::Ref<engine::AudioSource> buttonSound;
+  engine::Ref<engine::AudioSource> dingSound;
+  engine::Ref<engine::AudioSource> successSound;
+
+  // The sound manager created last, or nullptr once its scene is gone.
+  static SoundManager* SoundManagerInstance();
+
+  // Plays the sound of `type` from its start, unless sound is off.
+  void RequestSound(SoundType type);
+  // Toggles sound on or off and remembers the choice ("Volume").
+  void SwitchVolume();
+
+ protected:
+  void Awake() override;
+};
+
+}  // namespace tilepath
