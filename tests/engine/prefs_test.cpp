@@ -19,7 +19,7 @@ TEST(Prefs, ValuesPersistAcrossTwoRuns) {
   engine::SetLogEcho(false);
   {
     engine::HeadlessPlatform platform;
-    engine::Engine run(platform, {folder.Path(), 0});
+    engine::Engine run(platform, engine::EngineConfig{.dataFolder = folder.Path()});
     EXPECT_EQ(run.GetPrefs().GetFloat("Volume", 1.0f), 1.0f);
     EXPECT_FALSE(run.GetPrefs().HasKey("Volume"));
     run.GetPrefs().SetFloat("Volume", 0.0f);
@@ -29,7 +29,7 @@ TEST(Prefs, ValuesPersistAcrossTwoRuns) {
     EXPECT_EQ(platform.WrittenFiles().size(), 2u);
   }
   engine::HeadlessPlatform platform;
-  engine::Engine again(platform, {folder.Path(), 0});
+  engine::Engine again(platform, engine::EngineConfig{.dataFolder = folder.Path()});
   EXPECT_EQ(again.GetPrefs().GetFloat("Volume", 1.0f), 0.0f);
   EXPECT_EQ(again.GetPrefs().GetInt("ActiveWorldPanelIndex", 0), 3);
   EXPECT_EQ(again.GetPrefs().GetInt("Volume", 42), 42) << "a float is not read as an integer";
@@ -43,7 +43,7 @@ TEST(Prefs, AnUnreadableFileGivesTheDefaultsOneLogLineAndIsKept) {
     engine::SetLogEcho(false);
     engine::ClearLog();
     engine::HeadlessPlatform platform;
-    engine::Engine run(platform, {folder.Path(), 0});
+    engine::Engine run(platform, engine::EngineConfig{.dataFolder = folder.Path()});
     EXPECT_EQ(run.GetPrefs().GetFloat("Volume", 1.0f), 1.0f) << content;
     ASSERT_EQ(engine::LoggedLines().size(), 1u) << content;
     EXPECT_NE(engine::LoggedLines()[0].find("prefs.json"), std::string::npos);
@@ -56,7 +56,7 @@ TEST(Prefs, AnUnreadableFileGivesTheDefaultsOneLogLineAndIsKept) {
     }
     EXPECT_EQ(kept, 1);
     run.GetPrefs().SetInt("x", 1);  // and the store works again
-    EXPECT_EQ(engine::Engine(platform, {folder.Path(), 0}).GetPrefs().GetInt("x", 0), 1);
+    EXPECT_EQ(engine::Engine(platform, engine::EngineConfig{.dataFolder = folder.Path()}).GetPrefs().GetInt("x", 0), 1);
   }
 }
 

@@ -84,7 +84,7 @@ TEST_F(SceneTest, SurvivorsKeepRunningAcrossSceneChanges) {
 
 TEST_F(SceneTest, ASlowLoadReportsProgressBelowNinetyPercentUntilReady) {
   engine::HeadlessPlatform platform;
-  engine::Engine slow(platform, engine::EngineConfig{"", 3});
+  engine::Engine slow(platform, engine::EngineConfig{.loadFrames = 3});
   slow.SetSceneList({{"menu", BuildMenu}, {"level", BuildLevel}});
   slow.OpenScene(0);
   auto load = slow.LoadSceneAsync(1);

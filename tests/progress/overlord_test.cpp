@@ -31,7 +31,7 @@ std::vector<std::string> AsideFiles(const std::string& folder) {
 
 class OverlordTest : public ::testing::Test {
  protected:
-  OverlordTest() : engine_(platform_, {folder_.Path(), 0}) {
+  OverlordTest() : engine_(platform_, engine::EngineConfig{.dataFolder = folder_.Path()}) {
     engine::SetLogEcho(false);
     engine::ClearLog();
     Overlord::saveData.reset();

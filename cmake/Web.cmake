@@ -1,0 +1,56 @@
+# The web build: the game as WebAssembly with WebGL 2, for phone browsers.
+# Configure it with emscripten's toolchain (scripts/web-build.sh does):
+#   emcmake cmake -S . -B build/web -Dglm_DIR=cmake/web -Dnlohmann_json_DIR=cmake/web
+# The page, the script and the .wasm land together in build/web/site, ready
+# to be served as they are.
+
+set(TILEPATH_SITE_DIR "${CMAKE_BINARY_DIR}/site")
+set(TILEPATH_WEB_DIR "${CMAKE_CURRENT_SOURCE_DIR}/src/engine/web")
+
+# libc++ 13 ships only <experimental/coroutine> (engine/coro.hpp picks it),
+# and clang 14 warns at every coroutine that its traits go away in LLVM 15.
+# There is nothing else to use with this toolchain.
+target_compile_options(tilepath_engine PUBLIC -Wno-deprecated-experimental-coroutine)
+
+# --- the web platform and the shared OpenGL ES 3 / WebGL 2 renderer ---
+file(GLOB TILEPATH_WEB_SOURCES CONFIGURE_DEPENDS
+  src/engine/web/*.cpp
+  src/engine/gl/*.cpp)
+list(FILTER TILEPATH_WEB_SOURCES EXCLUDE REGEX "/web_main\\.cpp$")
+add_library(tilepath_engine_web STATIC ${TILEPATH_WEB_SOURCES})
+target_link_libraries(tilepath_engine_web PUBLIC tilepath_engine glm::glm)
+tilepath_warnings(tilepath_engine_web)
+
+# --- the program: tilepath.js and tilepath.wasm ---
+add_executable(tilepath src/engine/web/web_main.cpp)
+target_link_libraries(tilepath PRIVATE tilepath_app tilepath_game tilepath_engine_web)
+tilepath_warnings(tilepath)
+set(TILEPATH_WEB_BOOT "${TILEPATH_WEB_DIR}/web_boot.js")
+set_target_properties(tilepath PROPERTIES
+  SUFFIX ".js"
+  RUNTIME_OUTPUT_DIRECTORY "${TILEPATH_SITE_DIR}"
+  LINK_DEPENDS "${TILEPATH_WEB_BOOT}")
+target_link_options(tilepath PRIVATE
+  -sENVIRONMENT=web
+  -sMIN_WEBGL_VERSION=2
+  -sMAX_WEBGL_VERSION=2
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=33554432
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  -lopenal
+  -lidbfs.js
+  "SHELL:--pre-js \"${TILEPATH_WEB_BOOT}\"")
+
+# --- the page ---
+file(GLOB TILEPATH_PAGE_FILES CONFIGURE_DEPENDS web/*.html web/*.css web/*.js)
+set(TILEPATH_PAGE_COPIES)
+foreach(file IN LISTS TILEPATH_PAGE_FILES)
+  get_filename_component(name "${file}" NAME)
+  add_custom_command(OUTPUT "${TILEPATH_SITE_DIR}/${name}"
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${file}" "${TILEPATH_SITE_DIR}/${name}"
+    DEPENDS "${file}"
+    COMMENT "Page file ${name}")
+  list(APPEND TILEPATH_PAGE_COPIES "${TILEPATH_SITE_DIR}/${name}")
+endforeach()
+add_custom_target(tilepath_page ALL DEPENDS ${TILEPATH_PAGE_COPIES})
+add_dependencies(tilepath tilepath_page)

@@ -1,0 +1,37 @@
+// The tilepath binary's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.hpp"
+
+namespace app {
+
+struct CliOptions {
+  std::string dataDir;              // empty: the platform's default
+  std::string contentDir;           // the game's content (fonts, levels)
+  std::optional<long long> frames;  // quit after this many frames
+  std::string screenshot;           // PNG of the last frame, written before quitting
+  int screenshotScale = 1;          // the screenshot is this many times the window size
+  engine::IVec2 size{540, 960};
+  bool headless = false;
+  int targetFrameRate = 60;  // 0: as fast as it can
+  bool stats = false;        // print the measured frame rate at the end
+};
+
+enum class CliAction { Run, Help, Version, Error };
+
+// Reads the arguments after the program name. On Error, `error` says what
+// was wrong in one line.
+CliAction ParseCli(const std::vector<std::string>& args, CliOptions& options, std::string& error);
+
+// The text --help prints.
+std::string CliUsage();
+// "tilepath 0.1.0".
+std::string VersionLine();
+// Where the content folder is unless --content-dir says otherwise.
+std::string DefaultContentDir();
+
+}  // namespace app

@@ -1,0 +1,134 @@
+// The tilepath binary: reads the command line, opens the platform (a window,
+// or none with --headless) and runs the game's scenes.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/cli.hpp"
+#include "app/placeholder_scene.hpp"
+#include "engine/engine.hpp"
+#include "engine/files.hpp"
+#include "engine/headless/headless_platform.hpp"
+#include "engine/sdl/sdl_platform.hpp"
+
+namespace {
+
+// Asks for a screenshot in the frame with the given number (the last one).
+class CaptureInFrame : public engine::ComponentOf<CaptureInFrame> {
+ public:
+  long long frame = 0;
+  std::string path;
+  int scale = 1;
+
+ protected:
+  void Update() override {
+    if (engine::Time::FrameCount() == frame) engine::Engine::Current().CaptureScreenshot(path, scale);
+  }
+};
+
+int Fail(const std::string& message, int code) {
+  std::fprintf(stderr, "tilepath: %s\n", message.c_str());
+  return code;
+}
+
+int Run(const app::CliOptions& options) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(options.contentDir, ec)) {
+    return Fail("no content folder at " + options.contentDir + " (see --help)", 2);
+  }
+
+  if (!options.screenshot.empty()) {
+    const std::filesystem::path folder = std::filesystem::absolute(options.screenshot, ec).parent_path();
+    if (ec || !std::filesystem::is_directory(folder, ec)) {
+      return Fail("no folder " + folder.string() + " for the screenshot (see --help)", 2);
+    }
+  }
+
+  std::unique_ptr<engine::Platform> platform;
+  if (options.headless) {
+    platform = std::make_unique<engine::HeadlessPlatform>(options.size);
+  } else {
+    std::string error;
+    engine::SdlConfig config;
+    config.size = options.size;
+    platform = engine::SdlPlatform::Create(config, error);
+    if (!platform) return Fail("cannot open a window: " + error + " (try --headless)", 1);
+  }
+
+  std::string dataDir = options.dataDir.empty() ? platform->DefaultDataFolder() : options.dataDir;
+  if (!dataDir.empty()) {
+    std::string error;
+    if (!engine::MakeFolders(dataDir, error)) {
+      return Fail("cannot use the data folder " + dataDir + ": " + error, options.dataDir.empty() ? 1 : 2);
+    }
+  }
+
+  engine::EngineConfig config;
+  config.dataFolder = dataDir;
+  config.contentFolder = options.contentDir;
+  engine::Engine engine(*platform, config);
+  engine.SetTargetFrameRate(options.targetFrameRate);
+  engine.SetSceneList({{"placeholder", app::BuildPlaceholderScene}});
+  engine.OpenScene(0);
+
+  const long long frames = options.frames.value_or(-1);
+  if (!options.screenshot.empty()) {
+    std::filesystem::remove(options.screenshot, ec);
+    if (frames > 0) {
+      engine::Object& capture = engine.SurvivorScene().CreateObject("Screenshot");
+      auto& component = capture.AddComponent<CaptureInFrame>();
+      component.frame = frames - 1;
+      component.path = options.screenshot;
+      component.scale = options.screenshotScale;
+    }
+  }
+
+  const auto start = std::chrono::steady_clock::now();
+  engine.Run(frames);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+  if (options.stats) {
+    const long long drawn = engine.FrameCount() + 1;
+    const double seconds = elapsed.count();
+    std::printf("frames: %lld, seconds: %.3f, frames per second: %.1f, size: %dx%d, platform: %s\n", drawn,
+                seconds, seconds > 0.0 ? static_cast<double>(drawn) / seconds : 0.0, engine.ScreenSize().x,
+                engine.ScreenSize().y, platform->Name());
+  }
+  if (!options.screenshot.empty()) {
+    // The window was closed before the frame that was to be captured: take
+    // one more.
+    if (frames < 0 || engine.FrameCount() + 1 < frames) {
+      engine.CaptureScreenshot(options.screenshot, options.screenshotScale);
+      engine.Step();
+    }
+    if (!engine::FileExists(options.screenshot)) {
+      return Fail("the screenshot " + options.screenshot + " was not written", 1);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  app::CliOptions options;
+  std::string error;
+  switch (app::ParseCli(args, options, error)) {
+    case app::CliAction::Help:
+      std::fputs(app::CliUsage().c_str(), stdout);
+      return 0;
+    case app::CliAction::Version:
+      std::printf("%s\n", app::VersionLine().c_str());
+      return 0;
+    case app::CliAction::Error:
+      std::fprintf(stderr, "tilepath: %s (see --help)\n", error.c_str());
+      return 2;
+    case app::CliAction::Run:
+      break;
+  }
+  return Run(options);
+}

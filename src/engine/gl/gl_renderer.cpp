@@ -1,0 +1,424 @@
+#include "engine/gl/gl_renderer.hpp"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/engine.hpp"
+#include "engine/files.hpp"
+#include "engine/log.hpp"
+#include "engine/render.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kShaderPrefix = "#version 300 es\nprecision highp float;\n";
+
+constexpr const char* kVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform vec2 uUvOffset;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv + uUvOffset;
+  gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr const char* kFragmentShader = R"(
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColour;
+uniform sampler2D uTexture;
+uniform bool uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColour;
+uniform float uAmbient;
+out vec4 fragColour;
+void main() {
+  vec4 base = uColour * texture(uTexture, vUv);
+  vec3 rgb = base.rgb;
+  if (uLit) {
+    float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);
+    rgb *= vec3(uAmbient) + uLightColour * diffuse;
+  }
+  fragColour = vec4(rgb, base.a);
+}
+)";
+
+// Captures larger than this are capped (their pixels are held in memory).
+constexpr int kMaxCaptureSide = 8192;
+constexpr std::uint64_t kMaxCaptureBytes = 256ull * 1024ull * 1024ull;
+
+const Vec4 kNoCameraBackground{0.0f, 0.0f, 0.0f, 1.0f};
+
+GLuint CompileShader(GLenum type, const char* body, std::string& error) {
+  const GLuint shader = glCreateShader(type);
+  const char* sources[] = {kShaderPrefix, body};
+  glShaderSource(shader, 2, sources, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader did not compile: " + log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+void AppendBytes(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+// Reads the bound framebuffer's pixels into a top-down, opaque RGBA image and
+// writes it as a PNG file.
+bool ReadAndWritePng(IVec2 size, const std::string& path, std::string& error) {
+  const auto width = static_cast<std::size_t>(size.x);
+  const auto height = static_cast<std::size_t>(size.y);
+  const std::size_t row = width * 4u;
+  std::vector<std::uint8_t> bottomUp(row * height);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  if (glGetError() != GL_NO_ERROR) {
+    error = "the frame could not be read back";
+    return false;
+  }
+  std::vector<std::uint8_t> topDown(row * height);
+  for (std::size_t y = 0; y < height; ++y) {
+    std::copy_n(bottomUp.data() + (height - 1 - y) * row, row, topDown.data() + y * row);
+  }
+  bottomUp = {};
+  for (std::size_t i = 3; i < topDown.size(); i += 4) topDown[i] = 255;
+  std::string png;
+  if (!stbi_write_png_to_func(AppendBytes, &png, size.x, size.y, 4, topDown.data(), static_cast<int>(row))) {
+    error = "the PNG could not be encoded";
+    return false;
+  }
+  return WriteFileAtomic(path, png, error);
+}
+
+}  // namespace
+
+GlRenderer::~GlRenderer() {
+  for (auto& [id, mesh] : meshes_) {
+    glDeleteVertexArrays(1, &mesh.vertexArray);
+    glDeleteBuffers(1, &mesh.vertexBuffer);
+    glDeleteBuffers(1, &mesh.indexBuffer);
+  }
+  for (auto& [id, texture] : textures_) glDeleteTextures(1, &texture.name);
+  if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+  if (program_) glDeleteProgram(program_);
+}
+
+bool GlRenderer::Init(std::string& error) {
+  if (program_) return true;
+  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
+  if (!vertex) return false;
+  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
+  if (!fragment) {
+    glDeleteShader(vertex);
+    return false;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string("shaders did not link: ") + log;
+    glDeleteProgram(program);
+    return false;
+  }
+  program_ = program;
+  uniforms_.model = glGetUniformLocation(program_, "uModel");
+  uniforms_.viewProjection = glGetUniformLocation(program_, "uViewProjection");
+  uniforms_.normalMatrix = glGetUniformLocation(program_, "uNormalMatrix");
+  uniforms_.uvOffset = glGetUniformLocation(program_, "uUvOffset");
+  uniforms_.colour = glGetUniformLocation(program_, "uColour");
+  uniforms_.texture = glGetUniformLocation(program_, "uTexture");
+  uniforms_.lit = glGetUniformLocation(program_, "uLit");
+  uniforms_.lightDirection = glGetUniformLocation(program_, "uLightDirection");
+  uniforms_.lightColour = glGetUniformLocation(program_, "uLightColour");
+  uniforms_.ambient = glGetUniformLocation(program_, "uAmbient");
+
+  // Untextured materials sample a single white texel.
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &whiteTexture_);
+  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  return true;
+}
+
+const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
+  auto found = meshes_.find(mesh->Id());
+  if (found != meshes_.end()) return &found->second;
+  if (mesh->Indices().empty() || mesh->Vertices().empty()) return nullptr;
+
+  GpuMesh gpu;
+  gpu.source = mesh;
+  gpu.indexCount = static_cast<GLsizei>(mesh->Indices().size());
+  glGenVertexArrays(1, &gpu.vertexArray);
+  glGenBuffers(1, &gpu.vertexBuffer);
+  glGenBuffers(1, &gpu.indexBuffer);
+  glBindVertexArray(gpu.vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Vertices().size() * sizeof(Vertex)),
+               mesh->Vertices().data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                        reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint32_t)),
+               mesh->Indices().data(), GL_STATIC_DRAW);
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return &meshes_.emplace(mesh->Id(), gpu).first->second;
+}
+
+GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
+  if (!texture || texture->Width() == 0 || texture->Height() == 0) return whiteTexture_;
+  auto found = textures_.find(texture->Id());
+  if (found != textures_.end()) return found->second.name;
+
+  // The picture's rows run from the top; GL's from the bottom. Uploading the
+  // rows reversed puts uv (0, 0) at the picture's bottom left.
+  const auto row = static_cast<std::size_t>(texture->Width()) * 4u;
+  const auto height = static_cast<std::size_t>(texture->Height());
+  std::vector<std::uint8_t> flipped(texture->Pixels().size());
+  for (std::size_t y = 0; y < height; ++y) {
+    std::copy_n(texture->Pixels().data() + (height - 1 - y) * row, row, flipped.data() + y * row);
+  }
+  GpuTexture gpu;
+  gpu.source = texture;
+  glGenTextures(1, &gpu.name);
+  glBindTexture(GL_TEXTURE_2D, gpu.name);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               flipped.data());
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  textures_.emplace(texture->Id(), gpu);
+  return gpu.name;
+}
+
+void GlRenderer::ForgetExpired() {
+  for (auto it = meshes_.begin(); it != meshes_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteVertexArrays(1, &it->second.vertexArray);
+      glDeleteBuffers(1, &it->second.vertexBuffer);
+      glDeleteBuffers(1, &it->second.indexBuffer);
+      it = meshes_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.source.expired()) {
+      glDeleteTextures(1, &it->second.name);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+namespace {
+// Walks a subtree, skipping inactive objects (and with them their children).
+template <class Visit>
+void WalkActive(const Object& object, const Visit& visit) {
+  if (!object.ActiveSelf()) return;
+  visit(object);
+  for (std::size_t i = 0; i < object.ChildCount(); ++i) WalkActive(object.Child(i), visit);
+}
+}  // namespace
+
+void GlRenderer::Collect(const Engine& engine, const Mat4& view, std::vector<DrawItem>& opaque,
+                         std::vector<DrawItem>& transparent) const {
+  const auto visit = [&](const Object& object) {
+    bool any = false;
+    Mat4 model{1.0f};
+    for (const MeshRenderer* renderer : object.GetComponents<MeshRenderer>()) {
+      if (!renderer->Enabled() || !renderer->mesh) continue;
+      if (!any) {
+        model = object.LocalToWorld();
+        any = true;
+      }
+      const float depth = (view * model[3]).z;
+      (renderer->material.colour.a < 1.0f ? transparent : opaque).push_back({renderer, model, depth});
+    }
+  };
+  for (const Scene* scene : {&engine.ActiveScene(), &engine.SurvivorScene()}) {
+    for (const auto& root : scene->Roots()) WalkActive(*root, visit);
+  }
+}
+
+void GlRenderer::DrawItems(const std::vector<DrawItem>& items) {
+  for (const DrawItem& item : items) {
+    const GpuMesh* mesh = MeshFor(item.renderer->mesh);
+    if (!mesh) continue;
+    const glm::mat3 linear{item.model};
+    const float determinant = glm::determinant(linear);
+    if (std::fabs(determinant) < 1e-12f) continue;  // scaled to nothing
+    const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
+    const Material& material = item.renderer->material;
+    const Vec2 offset = material.GetTextureOffset("_BaseMap");
+
+    glUniformMatrix4fv(uniforms_.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix3fv(uniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform2f(uniforms_.uvOffset, offset.x, offset.y);
+    glUniform4f(uniforms_.colour, material.colour.r, material.colour.g, material.colour.b, material.colour.a);
+    glUniform1i(uniforms_.lit, material.lit ? 1 : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(material.texture));
+    // A mirroring scale turns the triangles' winding around.
+    glFrontFace(determinant < 0.0f ? GL_CCW : GL_CW);
+    glBindVertexArray(mesh->vertexArray);
+    glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+  }
+  glBindVertexArray(0);
+}
+
+void GlRenderer::Draw(const Engine& engine, IVec2 size) {
+  ForgetExpired();
+  glViewport(0, 0, size.x, size.y);
+  const Camera* camera = Camera::Main();
+  const Vec4 background = camera ? camera->background : kNoCameraBackground;
+  glClearColor(background.r, background.g, background.b, background.a);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!camera || !program_ || size.x <= 0 || size.y <= 0) return;
+
+  const Mat4 view = camera->View();
+  const Mat4 viewProjection =
+      camera->Projection(static_cast<float>(size.x) / static_cast<float>(size.y)) * view;
+  opaque_.clear();
+  transparent_.clear();
+  Collect(engine, view, opaque_, transparent_);
+  std::stable_sort(transparent_.begin(), transparent_.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+
+  glUseProgram(program_);
+  glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform1i(uniforms_.texture, 0);
+  if (const Light* light = Light::Main()) {
+    const Vec3 direction = light->Direction();
+    const Vec3 colour = light->colour * light->intensity;
+    glUniform3f(uniforms_.lightDirection, direction.x, direction.y, direction.z);
+    glUniform3f(uniforms_.lightColour, colour.r, colour.g, colour.b);
+    glUniform1f(uniforms_.ambient, light->ambient);
+  } else {
+    // No light: lit materials show their plain colour.
+    glUniform3f(uniforms_.lightDirection, 0.0f, -1.0f, 0.0f);
+    glUniform3f(uniforms_.lightColour, 0.0f, 0.0f, 0.0f);
+    glUniform1f(uniforms_.ambient, 1.0f);
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  DrawItems(opaque_);
+  if (!transparent_.empty()) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawItems(transparent_);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glFrontFace(GL_CW);
+  glUseProgram(0);
+}
+
+int GlRenderer::CapMultiplier(IVec2 screen, int multiplier, int maxSide, std::uint64_t maxBytes) {
+  int m = std::max(1, multiplier);
+  const auto fits = [&](int k) {
+    const auto w = static_cast<std::uint64_t>(screen.x) * static_cast<std::uint64_t>(k);
+    const auto h = static_cast<std::uint64_t>(screen.y) * static_cast<std::uint64_t>(k);
+    return w <= static_cast<std::uint64_t>(maxSide) && h <= static_cast<std::uint64_t>(maxSide) &&
+           w * h * 4u <= maxBytes;
+  };
+  while (m > 1 && !fits(m)) --m;
+  return m;
+}
+
+bool GlRenderer::Capture(const Engine& engine, IVec2 screen, const std::string& path, int multiplier,
+                         std::string& error) {
+  if (screen.x <= 0 || screen.y <= 0) {
+    error = "the screen has no size";
+    return false;
+  }
+  GLint maxRenderbuffer = 0;
+  GLint maxViewport[2] = {0, 0};
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport);
+  const int maxSide = std::min({kMaxCaptureSide, static_cast<int>(maxRenderbuffer),
+                                static_cast<int>(maxViewport[0]), static_cast<int>(maxViewport[1])});
+  const int m = CapMultiplier(screen, multiplier, maxSide, kMaxCaptureBytes);
+  if (m < multiplier) {
+    Log("Screenshot " + path + ": multiplier " + std::to_string(multiplier) + " capped to " +
+        std::to_string(m) + " (the image may be at most " + std::to_string(maxSide) +
+        " px on a side and 256 MB)");
+  }
+  if (m == 1) return ReadAndWritePng(screen, path, error);
+
+  const IVec2 size = screen * m;
+  GLuint framebuffer = 0;
+  GLuint buffers[2] = {0, 0};
+  glGenFramebuffers(1, &framebuffer);
+  glGenRenderbuffers(2, buffers);
+  glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+  bool ok = false;
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+    Draw(engine, size);
+    ok = ReadAndWritePng(size, path, error);
+  } else {
+    error = "no offscreen buffer of " + std::to_string(size.x) + "x" + std::to_string(size.y) + " pixels";
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDeleteFramebuffers(1, &framebuffer);
+  glDeleteRenderbuffers(2, buffers);
+  glViewport(0, 0, screen.x, screen.y);
+  return ok;
+}
+
+}  // namespace engine

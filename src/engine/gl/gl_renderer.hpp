@@ -1,0 +1,82 @@
+// Draws the running scenes with OpenGL ES 3.0 (also WebGL 2): every active
+// mesh renderer, seen by the main camera and lit by the main light, and
+// writes screen captures. Needs a current GL context for its whole life.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/gl/gl.hpp"
+#include "engine/math.hpp"
+
+namespace engine {
+
+class Engine;
+class Mesh;
+class MeshRenderer;
+class Texture;
+
+class GlRenderer {
+ public:
+  GlRenderer() = default;
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+  ~GlRenderer();
+
+  // Compiles the shaders; false, with `error`, when the driver refuses them.
+  bool Init(std::string& error);
+
+  // Draws the frame into the bound framebuffer, which is `size` pixels.
+  void Draw(const Engine& engine, IVec2 size);
+
+  // Writes the frame that was just drawn on the screen (`screen` pixels) as a
+  // PNG; with a multiplier above 1 the frame is drawn again, that many times
+  // larger in each direction, into an offscreen buffer.
+  bool Capture(const Engine& engine, IVec2 screen, const std::string& path, int multiplier,
+               std::string& error);
+
+  // The largest multiplier for a capture of a `screen`-sized frame that keeps
+  // the image within `maxSide` pixels on a side and `maxBytes` of RGBA.
+  static int CapMultiplier(IVec2 screen, int multiplier, int maxSide, std::uint64_t maxBytes);
+
+ private:
+  struct GpuMesh {
+    std::weak_ptr<const Mesh> source;
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    GLsizei indexCount = 0;
+  };
+  struct GpuTexture {
+    std::weak_ptr<const Texture> source;
+    GLuint name = 0;
+  };
+  struct DrawItem {
+    const MeshRenderer* renderer;
+    Mat4 model;
+    float depth;  // distance along the camera's forward axis
+  };
+
+  const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
+  GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
+  void ForgetExpired();
+  void Collect(const Engine& engine, const Mat4& view, std::vector<DrawItem>& opaque,
+               std::vector<DrawItem>& transparent) const;
+  void DrawItems(const std::vector<DrawItem>& items);
+
+  GLuint program_ = 0;
+  GLuint whiteTexture_ = 0;
+  struct Uniforms {
+    GLint model = -1, viewProjection = -1, normalMatrix = -1, uvOffset = -1;
+    GLint colour = -1, texture = -1, lit = -1, lightDirection = -1, lightColour = -1, ambient = -1;
+  } uniforms_;
+  std::unordered_map<std::uint64_t, GpuMesh> meshes_;
+  std::unordered_map<std::uint64_t, GpuTexture> textures_;
+  std::vector<DrawItem> opaque_;
+  std::vector<DrawItem> transparent_;
+};
+
+}  // namespace engine

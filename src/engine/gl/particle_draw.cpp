@@ -1,0 +1,190 @@
+#include "engine/gl/particle_draw.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/particles.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kShaderPrefix = "#version 300 es\nprecision highp float;\n";
+
+constexpr const char* kVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aOffset;
+layout(location = 2) in vec4 aColour;
+uniform mat4 uViewProjection;
+out vec2 vOffset;
+out vec4 vColour;
+void main() {
+  vOffset = aOffset;
+  vColour = aColour;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+// A round dot with a soft rim.
+constexpr const char* kFragmentShader = R"(
+in vec2 vOffset;
+in vec4 vColour;
+out vec4 fragColour;
+void main() {
+  float edge = 1.0 - smoothstep(0.75, 1.0, length(vOffset));
+  if (edge <= 0.0) discard;
+  fragColour = vec4(vColour.rgb, vColour.a * edge);
+}
+)";
+
+GLuint Compile(GLenum type, const char* body, std::string& error) {
+  const GLuint shader = glCreateShader(type);
+  const char* sources[] = {kShaderPrefix, body};
+  glShaderSource(shader, 2, sources, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string("particle ") + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+            " shader did not compile: " + log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+template <class Visit>
+void WalkActive(const Object& object, const Visit& visit) {
+  if (!object.ActiveSelf()) return;
+  visit(object);
+  for (std::size_t i = 0; i < object.ChildCount(); ++i) WalkActive(object.Child(i), visit);
+}
+
+struct Sprite {
+  Vec3 position;
+  float half;
+  Vec4 colour;
+  float depth;
+};
+
+}  // namespace
+
+ParticleDraw::~ParticleDraw() {
+  if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+  if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
+  if (program_) glDeleteProgram(program_);
+}
+
+bool ParticleDraw::Init(std::string& error) {
+  if (program_) return true;
+  const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader, error);
+  if (!vertex) return false;
+  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+  if (!fragment) {
+    glDeleteShader(vertex);
+    return false;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string("particle shaders did not link: ") + log;
+    glDeleteProgram(program);
+    return false;
+  }
+  program_ = program;
+  viewProjection_ = glGetUniformLocation(program_, "uViewProjection");
+
+  glGenVertexArrays(1, &vertexArray_);
+  glGenBuffers(1, &vertexBuffer_);
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Corner),
+                        reinterpret_cast<const void*>(offsetof(Corner, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Corner),
+                        reinterpret_cast<const void*>(offsetof(Corner, offset)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Corner),
+                        reinterpret_cast<const void*>(offsetof(Corner, colour)));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return true;
+}
+
+void ParticleDraw::Draw(const Engine& engine, const Mat4& view, const Mat4& viewProjection) {
+  lastCount_ = 0;
+  std::vector<Sprite> sprites;
+  const auto visit = [&](const Object& object) {
+    for (const ParticleSystem* system : object.GetComponents<ParticleSystem>()) {
+      if (!system->Enabled() || !system->IsPlaying()) continue;
+      const float half = 0.5f * std::max(0.0f, system->startSize);
+      for (const ParticleSystem::Particle& p : system->Particles()) {
+        const Vec4 colour = system->ColourOf(p);
+        if (colour.a <= 0.0f || half <= 0.0f) continue;
+        sprites.push_back({p.position, half, colour, (view * Vec4(p.position, 1.0f)).z});
+      }
+    }
+  };
+  for (const Scene* scene : {&engine.ActiveScene(), &engine.SurvivorScene()}) {
+    for (const auto& root : scene->Roots()) WalkActive(*root, visit);
+  }
+  if (sprites.empty()) return;
+  if (!program_ && !failed_) {
+    std::string error;
+    if (!Init(error)) {
+      failed_ = true;
+      Log("Particles are not drawn: " + error);
+    }
+  }
+  if (!program_) return;
+
+  // Farthest first, so that nearer particles blend over farther ones.
+  std::stable_sort(sprites.begin(), sprites.end(),
+                   [](const Sprite& a, const Sprite& b) { return a.depth > b.depth; });
+  // The camera's right and up in scene space: rows of the view's rotation.
+  const Vec3 right{view[0][0], view[1][0], view[2][0]};
+  const Vec3 up{view[0][1], view[1][1], view[2][1]};
+  static constexpr Vec2 kSquare[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+  corners_.clear();
+  corners_.reserve(sprites.size() * 6);
+  for (const Sprite& s : sprites) {
+    for (const Vec2& c : kSquare)
+      corners_.push_back({s.position + (right * c.x + up * c.y) * s.half, c, s.colour});
+  }
+
+  glUseProgram(program_);
+  glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(Corner)), corners_.data(),
+               GL_STREAM_DRAW);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners_.size()));
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindVertexArray(0);
+  lastCount_ = sprites.size();
+}
+
+}  // namespace engine

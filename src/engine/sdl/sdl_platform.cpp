@@ -1,0 +1,237 @@
+// GL comes first: epoxy must be included before any SDL header.
+#include "engine/gl/gl.hpp"
+//
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/gl/gl_renderer.hpp"
+#include "engine/log.hpp"
+#include "engine/sdl/sdl_input.hpp"
+#include "engine/sdl/sdl_platform.hpp"
+
+namespace engine {
+
+namespace {
+// The longest frame the game is told about: after a stall (a breakpoint, a
+// dragged window) time goes on as if the frame had been this long.
+constexpr double kMaxFrameSeconds = 0.1;
+// Vsync that lets this many frames in a row through far faster than the
+// display refreshes does not work (a virtual display): pace by sleeping.
+constexpr int kFastFramesBeforeSleeping = 30;
+
+struct ContextKind {
+  int profile;
+  int major;
+  int minor;
+  const char* name;
+};
+constexpr ContextKind kContextKinds[] = {
+    {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"},
+    {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
+};
+}  // namespace
+
+struct SdlPlatform::Impl {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  std::unique_ptr<GlRenderer> renderer;
+  SdlInput input;
+  IVec2 windowSize{0};
+  IVec2 drawableSize{0};
+  bool closeRequested = false;
+
+  Uint64 frequency = 1;
+  Uint64 lastBegin = 0;
+  Uint64 deadline = 0;
+  int targetFrameRate = 60;
+  bool vsync = false;
+  bool vsyncWorks = true;
+  int refreshRate = 60;
+  int fastFrames = 0;
+  Uint64 lastSwap = 0;
+
+  ~Impl() {
+    if (context) {
+      SDL_GL_MakeCurrent(window, context);
+      renderer.reset();
+      SDL_GL_DeleteContext(context);
+    }
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+
+  void UpdateSizes() {
+    SDL_GetWindowSize(window, &windowSize.x, &windowSize.y);
+    SDL_GL_GetDrawableSize(window, &drawableSize.x, &drawableSize.y);
+    input.SetSizes(windowSize, drawableSize);
+  }
+
+  void ApplySwapInterval() {
+    vsync = targetFrameRate > 0 && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync) SDL_GL_SetSwapInterval(0);
+    fastFrames = 0;
+    deadline = 0;
+  }
+
+  // Sleeps when vsync does not already hold the frame rate to the target.
+  bool NeedsSleep() const {
+    if (targetFrameRate <= 0) return false;
+    if (!vsync || !vsyncWorks) return true;
+    return targetFrameRate < refreshRate - 1;
+  }
+
+  void Pace() {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (vsync && vsyncWorks && lastSwap != 0) {
+      const double seconds = static_cast<double>(now - lastSwap) / static_cast<double>(frequency);
+      fastFrames = seconds < 0.5 / refreshRate ? fastFrames + 1 : 0;
+      if (fastFrames >= kFastFramesBeforeSleeping) vsyncWorks = false;
+    }
+    lastSwap = now;
+    if (!NeedsSleep()) return;
+    const Uint64 period = frequency / static_cast<Uint64>(targetFrameRate);
+    // Far behind (a slow frame): start counting again from now.
+    if (deadline == 0 || now > deadline + period) deadline = now;
+    deadline += period;
+    for (Uint64 t = SDL_GetPerformanceCounter(); t < deadline; t = SDL_GetPerformanceCounter()) {
+      const Uint64 ms = (deadline - t) * 1000u / frequency;
+      SDL_Delay(static_cast<Uint32>(ms > 1 ? ms - 1 : 0));
+    }
+  }
+};
+
+SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlPlatform::~SdlPlatform() = default;
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::string& error) {
+  // A mouse drag is one touch (the mouse's own events), a finger is one touch
+  // (the finger events): SDL must not make up the one from the other.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    error = std::string("no display: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  auto impl = std::make_unique<Impl>();
+  std::string lastError;
+  const ContextKind* kind = nullptr;
+  for (const ContextKind& candidate : kContextKinds) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, candidate.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, candidate.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, candidate.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    impl->window =
+        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.size.x,
+                         config.size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) {
+      lastError = SDL_GetError();
+      continue;
+    }
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (impl->context) {
+      kind = &candidate;
+      break;
+    }
+    lastError = SDL_GetError();
+    SDL_DestroyWindow(impl->window);
+    impl->window = nullptr;
+  }
+  if (!kind) {
+    error = "no OpenGL ES 3.0 or OpenGL 3.3 context: " + lastError;
+    return nullptr;
+  }
+  if (kind != &kContextKinds[0]) Log(std::string("OpenGL ES 3.0 unavailable; drawing with ") + kind->name);
+  SDL_GL_MakeCurrent(impl->window, impl->context);
+
+  impl->renderer = std::make_unique<GlRenderer>();
+  if (!impl->renderer->Init(error)) return nullptr;
+
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(impl->window, &mode) == 0 && mode.refresh_rate > 0) {
+    impl->refreshRate = mode.refresh_rate;
+  }
+  impl->frequency = std::max<Uint64>(SDL_GetPerformanceFrequency(), 1);
+  impl->ApplySwapInterval();
+  impl->UpdateSizes();
+  return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
+}
+
+double SdlPlatform::BeginFrame(InputEvents& events) {
+  Impl& p = *impl_;
+  p.UpdateSizes();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        p.closeRequested = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) p.closeRequested = true;
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.UpdateSizes();
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.keysym.scancode == SDL_SCANCODE_F11 && !event.key.repeat) {
+          const bool full = (SDL_GetWindowFlags(p.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+          SDL_SetWindowFullscreen(p.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        break;
+      default:
+        break;
+    }
+    p.input.Translate(event, events);
+  }
+
+  const Uint64 now = SDL_GetPerformanceCounter();
+  double seconds = p.targetFrameRate > 0 ? 1.0 / p.targetFrameRate : 1.0 / 60.0;
+  if (p.lastBegin != 0) seconds = static_cast<double>(now - p.lastBegin) / static_cast<double>(p.frequency);
+  p.lastBegin = now;
+  return std::clamp(seconds, 0.0, kMaxFrameSeconds);
+}
+
+IVec2 SdlPlatform::ScreenSize() const { return impl_->drawableSize; }
+
+void SdlPlatform::Draw(Engine& engine) { impl_->renderer->Draw(engine, impl_->drawableSize); }
+
+void SdlPlatform::EndFrame() {
+  SDL_GL_SwapWindow(impl_->window);
+  impl_->Pace();
+}
+
+bool SdlPlatform::Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) {
+  return impl_->renderer->Capture(engine, impl_->drawableSize, path, multiplier, error);
+}
+
+std::string SdlPlatform::DefaultDataFolder() {
+  char* path = SDL_GetPrefPath("tilepath", "tilepath");
+  if (!path) return {};
+  std::string folder = path;
+  SDL_free(path);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+void SdlPlatform::SetTargetFrameRate(int framesPerSecond) {
+  impl_->targetFrameRate = framesPerSecond;
+  impl_->ApplySwapInterval();
+}
+
+void SdlPlatform::PrepareShaders() {
+  std::string error;
+  if (!impl_->renderer->Init(error)) Log("Shaders not prepared: " + error);
+}
+
+bool SdlPlatform::CloseRequested() const { return impl_->closeRequested; }
+
+std::string SdlPlatform::GlVersion() const {
+  const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return version ? version : "unknown";
+}
+
+}  // namespace engine

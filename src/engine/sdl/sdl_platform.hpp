@@ -1,0 +1,48 @@
+// The desktop platform: an SDL2 window with an OpenGL ES 3.0 context (or,
+// where there is none, OpenGL 3.3 core), touch and mouse input, the real
+// clock, and the per-user data folder.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform.hpp"
+
+namespace engine {
+
+struct SdlConfig {
+  IVec2 size{540, 960};  // window size
+  std::string title = "Tilepath";
+};
+
+class SdlPlatform : public Platform {
+ public:
+  // Opens the window and its GL context; nullptr, with `error`, when that
+  // cannot be done (no display, no GL).
+  static std::unique_ptr<SdlPlatform> Create(const SdlConfig& config, std::string& error);
+  SdlPlatform(const SdlPlatform&) = delete;
+  SdlPlatform& operator=(const SdlPlatform&) = delete;
+  ~SdlPlatform() override;
+
+  const char* Name() const override { return "sdl"; }
+  double BeginFrame(InputEvents& events) override;
+  IVec2 ScreenSize() const override;
+  void Draw(Engine& engine) override;
+  void EndFrame() override;
+  bool Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) override;
+  std::string DefaultDataFolder() override;
+  // At most this many frames per second; 0 or less: as many as it can.
+  void SetTargetFrameRate(int framesPerSecond) override;
+  void PrepareShaders() override;
+  bool CloseRequested() const override;
+
+  // The GL version string of the context, for reports.
+  std::string GlVersion() const;
+
+ private:
+  struct Impl;
+  explicit SdlPlatform(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+// Runs the real tilepath binary: its command line, a headless run, and a
+// windowed run under a virtual X display whose screenshot is checked.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Quote(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+std::string Slurp(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+int LineCount(const std::string& text) {
+  int lines = 0;
+  for (const char c : text) lines += c == '\n' ? 1 : 0;
+  if (!text.empty() && text.back() != '\n') ++lines;
+  return lines;
+}
+
+struct Outcome {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class Binary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::path(::testing::TempDir()) /
+           ("tilepath_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+
+  // Runs the binary with `args`, in a shell, behind `prefix` (environment
+  // settings, a wrapper).
+  Outcome Run(const std::vector<std::string>& args, const std::string& prefix = "") const {
+    std::string command = prefix + " " + Quote(TILEPATH_BINARY);
+    for (const std::string& arg : args) command += " " + Quote(arg);
+    const fs::path out = dir_ / "stdout.txt";
+    const fs::path err = dir_ / "stderr.txt";
+    command += " </dev/null >" + Quote(out.string()) + " 2>" + Quote(err.string());
+    const int status = std::system(command.c_str());
+    Outcome outcome;
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    outcome.out = Slurp(out);
+    outcome.err = Slurp(err);
+    return outcome;
+  }
+
+  // Under a virtual display; the GL driver's allocations that live until
+  // exit are not leaks of ours.
+  Outcome RunWindowed(const std::vector<std::string>& args) const {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
+    // Tests run in parallel: each looks for a free display from a number of
+    // its own, so that two never race for the same one.
+    const std::string firstDisplay = std::to_string(100 + ::getpid() % 20000);
+    return Run(args, "ASAN_OPTIONS=" + Quote(options) + " xvfb-run -a -n " + firstDisplay +
+                         " -s '-screen 0 1080x1920x24'");
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(Binary, HelpAndVersionExitZero) {
+  const Outcome version = Run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "tilepath 0.1.0\n");
+  const Outcome help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--screenshot FILE"), std::string::npos) << help.out;
+  EXPECT_TRUE(help.err.empty()) << help.err;
+}
+
+TEST_F(Binary, BadArgumentsGiveOneLineAndExitTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {"--bogus"},
+      {"--frames", "zero"},
+      {"--size", "huge"},
+      {"--headless", "--content-dir", (dir_ / "no such folder").string()},
+      {"--headless", "--data-dir", "/proc/tilepath-cannot-be-made"},
+      {"--headless", "--screenshot", (dir_ / "no such folder" / "shot.png").string()},
+  };
+  for (const auto& args : cases) {
+    const Outcome outcome = Run(args);
+    EXPECT_EQ(outcome.exitCode, 2) << args.back() << ": " << outcome.err;
+    EXPECT_EQ(LineCount(outcome.err), 1) << outcome.err;
+    EXPECT_NE(outcome.err.find("tilepath: "), std::string::npos) << outcome.err;
+    EXPECT_TRUE(outcome.out.empty()) << outcome.out;
+  }
+  EXPECT_NE(Run({"--bogus"}).err.find("see --help"), std::string::npos);
+}
+
+TEST_F(Binary, HeadlessRunEndsByItselfAndMakesTheDataFolder) {
+  const fs::path data = dir_ / "data" / "nested";
+  const Outcome outcome = Run({"--headless", "--frames", "30", "--data-dir", data.string()});
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_TRUE(fs::is_directory(data));
+  EXPECT_EQ(Run({"--headless"}).exitCode, 0);
+}
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+Picture Load(const fs::path& path) {
+  Picture picture;
+  int channels = 0;
+  unsigned char* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
+  if (pixels) {
+    picture.rgb.assign(pixels, pixels + static_cast<std::size_t>(picture.width) * picture.height * 3);
+    stbi_image_free(pixels);
+  }
+  return picture;
+}
+
+// What the placeholder scene must show: its boxes' colours (red on the left,
+// blue on the right), the ground, and more than one flat background.
+void ExpectPlaceholderScene(const Picture& p, int width, int height) {
+  ASSERT_EQ(p.width, width);
+  ASSERT_EQ(p.height, height);
+  struct Hue {
+    long long count = 0;
+    double sumX = 0.0;
+  };
+  std::map<std::string, Hue> hues;
+  std::map<int, long long> colours;
+  const long long total = static_cast<long long>(width) * height;
+  for (long long i = 0; i < total; ++i) {
+    const int r = p.rgb[i * 3], g = p.rgb[i * 3 + 1], b = p.rgb[i * 3 + 2];
+    ++colours[(r << 16) | (g << 8) | b];
+    const char* hue = nullptr;
+    if (r > 100 && g < 70 && b < 70) hue = "red";
+    if (b > 100 && r < 80 && g < 110) hue = "blue";
+    if (g > 100 && r < 80 && b < 100) hue = "green";
+    if (r > 120 && g > 100 && b < 60) hue = "yellow";
+    if (r > 70 && b > 90 && g < 70) hue = "purple";
+    if (std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 50 && r < 160) hue = "grey ground";
+    if (!hue) continue;
+    hues[hue].count++;
+    hues[hue].sumX += static_cast<double>(i % width);
+  }
+  EXPECT_GE(colours.size(), 12u) << "a nearly flat picture";
+  long long mostCommon = 0;
+  for (const auto& [colour, count] : colours) mostCommon = std::max(mostCommon, count);
+  EXPECT_LT(mostCommon, total * 85 / 100) << "mostly one colour";
+  const long long enough = total / 500;
+  for (const char* hue : {"red", "blue", "green", "yellow", "purple", "grey ground"}) {
+    EXPECT_GE(hues[hue].count, enough) << hue << " is missing";
+  }
+  ASSERT_GT(hues["red"].count, 0);
+  ASSERT_GT(hues["blue"].count, 0);
+  EXPECT_LT(hues["red"].sumX / hues["red"].count, width / 2.0) << "the red box must be on the left";
+  EXPECT_GT(hues["blue"].sumX / hues["blue"].count, width / 2.0) << "the blue box must be on the right";
+}
+
+TEST_F(Binary, WindowedRunDrawsThePlaceholderScene) {
+  const fs::path shot = dir_ / "shot.png";
+  const Outcome outcome = RunWindowed(
+      {"--frames", "10", "--size", "540x960", "--screenshot", shot.string(), "--data-dir", dir_.string()});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  ExpectPlaceholderScene(Load(shot), 540, 960);
+}
+
+TEST_F(Binary, ScaledScreenshotIsDrawnLarger) {
+  const fs::path shot = dir_ / "large.png";
+  const Outcome outcome = RunWindowed({"--frames", "3", "--size", "270x480", "--screenshot", shot.string(),
+                                       "--screenshot-scale", "3", "--data-dir", dir_.string()});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  ExpectPlaceholderScene(Load(shot), 810, 1440);
+}
+
+}  // namespace
