@@ -26,7 +26,9 @@ void GameInputManager::Update() {
     Key arrow;
     Key letter;
     IVec2 direction;
-  } keys[] = {{Key::Up, Key::W, {0, 1}}, {Key::Down, Key::S, {0, -1}}, {Key::Left, Key::A, {-1, 0}},
+  } keys[] = {{Key::Up, Key::W, {0, 1}},
+              {Key::Down, Key::S, {0, -1}},
+              {Key::Left, Key::A, {-1, 0}},
               {Key::Right, Key::D, {1, 0}}};
   for (const auto& key : keys) {
     if (input.GetKeyDown(key.arrow) || input.GetKeyDown(key.letter)) {

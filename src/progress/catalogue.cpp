@@ -19,7 +19,8 @@ bool ReadInt(const Json& object, const char* key, const std::string& place, std:
     error = place + ": missing \"" + key + "\"";
     return false;
   }
-  if (!it->is_number_integer() || it->get<std::int64_t>() < INT32_MIN || it->get<std::int64_t>() > INT32_MAX) {
+  if (!it->is_number_integer() || it->get<std::int64_t>() < INT32_MIN ||
+      it->get<std::int64_t>() > INT32_MAX) {
     error = place + "/" + key + ": must be a whole number";
     return false;
   }
@@ -54,7 +55,8 @@ std::int32_t NextThreshold(const LevelData& level, std::int32_t moves) {
   return -1;
 }
 
-std::optional<WorldList> ParseCatalogue(const std::string& text, const std::string& fileName, std::string& error) {
+std::optional<WorldList> ParseCatalogue(const std::string& text, const std::string& fileName,
+                                        std::string& error) {
   const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   auto fail = [&](const std::string& what) {
     error = fileName + ": " + what;
@@ -84,14 +86,15 @@ std::optional<WorldList> ParseCatalogue(const std::string& text, const std::stri
     auto levels = world.find("levels");
     if (levels == world.end() || !levels->is_array()) return fail(place + ": missing \"levels\" (a list)");
     if (levels->size() != static_cast<std::size_t>(kLevelsPerWorld)) {
-      return fail(place + "/levels: a world holds exactly " + std::to_string(kLevelsPerWorld) + " levels, not " +
-                  std::to_string(levels->size()));
+      return fail(place + "/levels: a world holds exactly " + std::to_string(kLevelsPerWorld) +
+                  " levels, not " + std::to_string(levels->size()));
     }
     for (std::size_t l = 0; l < levels->size(); ++l) {
       const Json& level = (*levels)[l];
       const std::string at = place + "/levels/" + std::to_string(l);
       if (!level.is_object()) return fail(at + ": a level must be an object");
-      if (!CheckKeys(level, {"file", "pointsToUnlock", "movesTo3", "movesTo2"}, at, message)) return fail(message);
+      if (!CheckKeys(level, {"file", "pointsToUnlock", "movesTo3", "movesTo2"}, at, message))
+        return fail(message);
       LevelData entry;
       entry.ID = static_cast<std::int32_t>(l + 1);
       entry.SceneID = sceneID++;

@@ -47,10 +47,12 @@ std::int32_t NextThreshold(const LevelData& level, std::int32_t moves);
 // movesTo2, with movesTo3 <= movesTo2). IDs and scene indices follow from the
 // order (the menu is scene 0, then every level in catalogue order). Nothing,
 // with one clear `error`, for a catalogue that breaks these rules.
-std::optional<WorldList> ParseCatalogue(const std::string& text, const std::string& fileName, std::string& error);
+std::optional<WorldList> ParseCatalogue(const std::string& text, const std::string& fileName,
+                                        std::string& error);
 std::optional<WorldList> LoadCatalogue(const std::string& path, std::string& error);
 
 // The level held by scene `sceneID`, or nullptr.
-const LevelData* FindLevelByScene(const WorldList& list, std::int32_t sceneID, const WorldData** world = nullptr);
+const LevelData* FindLevelByScene(const WorldList& list, std::int32_t sceneID,
+                                  const WorldData** world = nullptr);
 
 }  // namespace tilepath

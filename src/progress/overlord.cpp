@@ -1,7 +1,6 @@
 #include "progress/overlord.hpp"
 
 #include <ctime>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.hpp"
@@ -37,7 +36,8 @@ std::optional<GameSaveData> FromJson(const Json& root, std::string& error) {
     return std::nullopt;
   }
   for (const Json& entry : record["levelSaveDatas"]) {
-    const Json* level = entry.is_object() && entry.contains("LevelSaveData") ? &entry["LevelSaveData"] : nullptr;
+    const Json* level =
+        entry.is_object() && entry.contains("LevelSaveData") ? &entry["LevelSaveData"] : nullptr;
     if (!level || !level->is_object() || !level->contains("worldID") || !level->contains("levelID") ||
         !level->contains("points") || !IsInt32((*level)["worldID"]) || !IsInt32((*level)["levelID"]) ||
         !IsInt32((*level)["points"])) {

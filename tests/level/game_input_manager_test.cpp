@@ -1,6 +1,7 @@
+#include "level/game_input_manager.hpp"
+
 #include <vector>
 
-#include "level/game_input_manager.hpp"
 #include "support/headless_engine.hpp"
 
 namespace {
@@ -29,12 +30,12 @@ TEST_F(GameInputTest, DragsBecomeDirectionsByAngleAndThreshold) {
     Vec2 drag;
     IVec2 direction;
   } cases[] = {
-      {{10, 9}, {1, 0}},    // about 48 degrees from up: sideways
-      {{3, 10}, {0, 1}},    // about 17 degrees: up
-      {{-10, -9}, {-1, 0}}, // about 132 degrees: sideways
-      {{0, -12}, {0, -1}},  // straight down
-      {{6, 7}, {0, 0}},     // 9.2 pixels: below the threshold
-      {{10, 0}, {1, 0}},    // exactly the threshold counts
+      {{10, 9}, {1, 0}},                     // about 48 degrees from up: sideways
+      {{3, 10}, {0, 1}},                     // about 17 degrees: up
+      {{-10, -9}, {-1, 0}},                  // about 132 degrees: sideways
+      {{0, -12}, {0, -1}},                   // straight down
+      {{6, 7}, {0, 0}},                      // 9.2 pixels: below the threshold
+      {{10, 0}, {1, 0}},                     // exactly the threshold counts
       {{-7.0710678f, 7.0710678f}, {-1, 0}},  // exactly 45 degrees counts as sideways
   };
   for (const auto& c : cases) {

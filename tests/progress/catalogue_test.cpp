@@ -1,9 +1,9 @@
-#include <string>
+#include "progress/catalogue.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include "progress/catalogue.hpp"
+#include <nlohmann/json.hpp>
+#include <string>
 
 namespace {
 
@@ -24,7 +24,8 @@ json Levels(int count) {
 json Catalogue(int worlds) {
   json list = json::array();
   for (int w = 0; w < worlds; ++w) {
-    list.push_back({{"name", "World " + std::to_string(w)}, {"scoreToUnlock", w * 30}, {"levels", Levels(12)}});
+    list.push_back(
+        {{"name", "World " + std::to_string(w)}, {"scoreToUnlock", w * 30}, {"levels", Levels(12)}});
   }
   return {{"worlds", list}};
 }
@@ -80,7 +81,8 @@ TEST(Catalogue, ABrokenCatalogueIsRejectedWithOneClearError) {
        "/worlds/0/levels/3: movesTo3 must not exceed movesTo2"},
       {with([](json& c) { c["worlds"][0]["levels"][2]["movesTo2"] = "five"; }),
        "/worlds/0/levels/2/movesTo2: must be a whole number"},
-      {with([](json& c) { c["worlds"][0]["levels"][0].erase("file"); }), "/worlds/0/levels/0: missing \"file\""},
+      {with([](json& c) { c["worlds"][0]["levels"][0].erase("file"); }),
+       "/worlds/0/levels/0: missing \"file\""},
       {with([](json& c) { c["worlds"][0]["scoretounlock"] = 3; }), "unknown key \"scoretounlock\""},
   };
   for (const auto& c : cases) {

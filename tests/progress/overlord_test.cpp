@@ -1,12 +1,12 @@
+#include "progress/overlord.hpp"
+
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/files.hpp"
-#include "progress/overlord.hpp"
 #include "support/headless_engine.hpp"
 
 namespace {
@@ -142,10 +142,10 @@ TEST_F(OverlordTest, AnUnusableFileIsMovedAsideAndAFreshRecordUsed) {
       {"not a record", cbor(nlohmann::json::array({1, 2, 3}))},
       {"other root", cbor({{"SomethingElse", {{"score", 1}}}})},
       {"wrong member type", cbor({{"GameSaveData",
-                                    {{"score", "many"},
-                                     {"levelSaveDatas", nlohmann::json::array()},
-                                     {"unlockedWorlds", {0}},
-                                     {"firstPlay", false}}}})},
+                                   {{"score", "many"},
+                                    {"levelSaveDatas", nlohmann::json::array()},
+                                    {"unlockedWorlds", {0}},
+                                    {"firstPlay", false}}}})},
   };
   for (const auto& [name, content] : cases) {
     for (const auto& old : AsideFiles(folder_.Path())) std::filesystem::remove(old);

@@ -1,8 +1,9 @@
+#include "progress/scene_transitor.hpp"
+
 #include <string>
 #include <vector>
 
 #include "engine/ui.hpp"
-#include "progress/scene_transitor.hpp"
 #include "support/headless_engine.hpp"
 
 namespace {
@@ -26,10 +27,18 @@ void AddTransitor(engine::Scene& scene) {
 
 class TransitorTest : public ::testing::Test {
  protected:
-  explicit TransitorTest(int loadFrames = 0) : engine_(platform_, engine::EngineConfig{.loadFrames = loadFrames}) {
+  explicit TransitorTest(int loadFrames = 0)
+      : engine_(platform_, engine::EngineConfig{.loadFrames = loadFrames}) {
     engine::SetLogEcho(false);
-    engine_.SetSceneList({{"menu", [](engine::Scene& s) { AddTransitor(s); s.CreateObject("menu-marker"); }},
-                          {"level", [](engine::Scene& s) { AddTransitor(s); s.CreateObject("level-marker"); }}});
+    engine_.SetSceneList({{"menu",
+                           [](engine::Scene& s) {
+                             AddTransitor(s);
+                             s.CreateObject("menu-marker");
+                           }},
+                          {"level", [](engine::Scene& s) {
+                             AddTransitor(s);
+                             s.CreateObject("level-marker");
+                           }}});
     engine_.OpenScene(0);
   }
   SceneTransitor& Transitor() { return *SceneTransitor::instance(); }

@@ -1,0 +1,95 @@
+#include "level/end_menu.hpp"
+
+#include <string>
+
+#include "engine/engine.hpp"
+#include "progress/sound_manager.hpp"
+
+namespace tilepath {
+
+namespace {
+void Request(SoundType type) {
+  if (SoundManager* sound = SoundManager::SoundManagerInstance()) sound->RequestSound(type);
+}
+}  // namespace
+
+void EndMenu::RemapReferences(const engine::CloneMap& map) {
+  map.Remap(restartBtn);
+  map.Remap(menuBtn);
+  map.Remap(nextBtn);
+  map.Remap(scoreImg);
+  map.Remap(scoreTxt);
+  for (auto& sign : signs) map.Remap(sign);
+}
+
+void EndMenu::OnEnable() {
+  if (restartBtn) restartBtn->OnClick().AddListener([this] { ButtonSubject.Publish(ButtonType::Restart); });
+  if (menuBtn) menuBtn->OnClick().AddListener([this] { ButtonSubject.Publish(ButtonType::Menu); });
+  if (nextBtn) nextBtn->OnClick().AddListener([this] { ButtonSubject.Publish(ButtonType::NextLvl); });
+}
+
+void EndMenu::OnDisable() {
+  for (auto* button : {restartBtn.Get(), menuBtn.Get(), nextBtn.Get()}) {
+    if (button) button->OnClick().RemoveAllListeners();
+  }
+}
+
+void EndMenu::ShowScore() {
+  if (scoreTxt) scoreTxt->text = std::to_string(score);
+}
+
+void EndMenu::SetUp(std::int32_t gained, std::int32_t startScore, bool nextLevelAvailable,
+                    std::int32_t before) {
+  score = startScore;
+  ShowScore();
+  pointsGained = gained;
+  pointsGainedBefore = before;
+  for (std::int32_t i = 0; i < before && i < static_cast<std::int32_t>(signs.size()); ++i) {
+    if (signs[static_cast<std::size_t>(i)]) signs[static_cast<std::size_t>(i)]->colour = kGrey;
+  }
+  for (std::int32_t i = gained < 0 ? 0 : gained; i < 3 && i < static_cast<std::int32_t>(signs.size()); ++i) {
+    if (signs[static_cast<std::size_t>(i)]) signs[static_cast<std::size_t>(i)]->colour = kBlack;
+  }
+  if (nextBtn) nextBtn->interactable = nextLevelAvailable;
+  Request(SoundType::Success);
+}
+
+void EndMenu::AddPoints() { StartTask(CountPoints()); }
+
+engine::Task EndMenu::CountPoints() {
+  for (std::int32_t i = pointsGainedBefore; i < pointsGained; ++i) {
+    if (i >= 0 && i < static_cast<std::int32_t>(signs.size()) && signs[static_cast<std::size_t>(i)]) {
+      engine::Object& sign = signs[static_cast<std::size_t>(i)]->GetObject();
+      engine::Object* parent = sign.Parent();
+      engine::Object& copy = parent ? engine::Object::Instantiate(sign, *parent)
+                                    : engine::Object::Instantiate(sign, sign.GetScene(), nullptr);
+      if (auto* rect = copy.GetComponent<engine::RectTransform>()) StartTask(FlySign(rect));
+    }
+    co_await engine::WaitSeconds(0.3);
+  }
+}
+
+engine::Task EndMenu::FlySign(engine::Ref<engine::RectTransform> copy) {
+  Request(SoundType::Slide);
+  if (!copy || !scoreImg) co_return;
+  const float initialDistance = glm::distance(copy->Position(), scoreImg->Position());
+  while (copy && scoreImg) {
+    const engine::Vec3 target = scoreImg->Position();
+    if (glm::distance(copy->Position(), target) <= 0.01f) {
+      Request(SoundType::Ding);
+      ++score;
+      ShowScore();
+      co_return;
+    }
+    const float step =
+        signMoveSpeed * static_cast<float>(engine::Screen::Height()) * engine::Time::DeltaTime();
+    const engine::Vec2 moved =
+        engine::MoveTowards(engine::Vec2(copy->Position()), engine::Vec2(target), step);
+    copy->SetPosition(engine::Vec3(moved, 0.0f));
+    const float k = initialDistance > 0.0f ? glm::distance(copy->Position(), target) / initialDistance : 0.0f;
+    copy->GetObject().SetLocalScale(engine::Vec3(k));
+    co_await engine::NextFrame();
+  }
+}
+
+}  // namespace tilepath

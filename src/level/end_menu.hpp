@@ -1,0 +1,59 @@
+// The panel that opens when a level is finished: the total score and three
+// point signs (earned before in grey, not earned in black, newly earned in
+// their own colour). Each newly earned sign flies to the score, shrinking, and
+// the counter goes up by one as it arrives.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/object.hpp"
+#include "engine/stream.hpp"
+#include "engine/task.hpp"
+#include "engine/ui.hpp"
+#include "progress/button_type.hpp"
+
+namespace tilepath {
+
+class EndMenu : public engine::ComponentOf<EndMenu> {
+ public:
+  // A flying sign covers signMoveSpeed x the screen height in pixels per second.
+  float signMoveSpeed = 1.0f;
+  engine::Ref<engine::Button> restartBtn;
+  engine::Ref<engine::Button> menuBtn;
+  engine::Ref<engine::Button> nextBtn;
+  engine::Ref<engine::RectTransform> scoreImg;
+  engine::Ref<engine::Text> scoreTxt;
+  std::vector<engine::Ref<engine::Image>> signs;
+
+  engine::Stream<ButtonType> ButtonStream() const { return ButtonSubject.AsStream(); }
+
+  void SetUp(std::int32_t pointsGained, std::int32_t score, bool nextLevelAvailable,
+             std::int32_t pointsGainedBefore);
+  // Starts counting the newly earned points in (the panel's opening animation
+  // calls it).
+  void AddPoints();
+
+  std::int32_t Score() const { return score; }
+
+  static constexpr engine::Vec4 kGrey{0.5f, 0.5f, 0.5f, 1.0f};
+  static constexpr engine::Vec4 kBlack{0.0f, 0.0f, 0.0f, 1.0f};
+
+  void RemapReferences(const engine::CloneMap& map) override;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  engine::Task CountPoints();
+  engine::Task FlySign(engine::Ref<engine::RectTransform> copy);
+  void ShowScore();
+
+  engine::Subject<ButtonType> ButtonSubject;
+  std::int32_t pointsGained = 0;
+  std::int32_t pointsGainedBefore = 0;
+  std::int32_t score = 0;
+};
+
+}  // namespace tilepath
