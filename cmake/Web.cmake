@@ -12,10 +12,11 @@ set(TILEPATH_WEB_DIR "${CMAKE_CURRENT_SOURCE_DIR}/src/engine/web")
 # There is nothing else to use with this toolchain.
 target_compile_options(tilepath_engine PUBLIC -Wno-deprecated-experimental-coroutine)
 
-# --- the web platform and the shared OpenGL ES 3 / WebGL 2 renderer ---
+# --- the web platform, the shared OpenGL ES 3 / WebGL 2 renderer and OpenAL ---
 file(GLOB TILEPATH_WEB_SOURCES CONFIGURE_DEPENDS
   src/engine/web/*.cpp
-  src/engine/gl/*.cpp)
+  src/engine/gl/*.cpp
+  src/engine/openal/*.cpp)
 list(FILTER TILEPATH_WEB_SOURCES EXCLUDE REGEX "/web_main\\.cpp$")
 add_library(tilepath_engine_web STATIC ${TILEPATH_WEB_SOURCES})
 target_link_libraries(tilepath_engine_web PUBLIC tilepath_engine glm::glm)

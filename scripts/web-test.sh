@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the web target and runs its browser test: a loopback server on a
+# free port and Debian's Chromium, headless, driven by playwright-core.
+#   scripts/web-test.sh
+# The test's screenshots are kept in build/web/shots. The test prints one line
+# per check and "N passed, N failed" last; the exit code is the test's.
+set -uo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+tests=$root/tests/web
+site=$root/build/web/site
+
+if [[ -x $root/scripts/deps.sh ]]; then
+  "$root/scripts/deps.sh" chromium || exit 1
+  # Node and npm may come from elsewhere than Debian (its npm conflicts then).
+  if ! command -v npm >/dev/null; then "$root/scripts/deps.sh" nodejs npm || exit 1; fi
+fi
+"$root/scripts/web-build.sh" || exit 1
+
+# playwright-core and pngjs, exactly as locked; installed again only when the
+# lock changed (a copy of the lock installed last is kept beside them).
+stamp=$tests/node_modules/.tilepath-installed-lock.json
+if ! cmp -s "$tests/package-lock.json" "$stamp" 2>/dev/null; then
+  if ! (cd "$tests" && npm ci --no-audit --no-fund --loglevel=error >"$root/build/web/npm.log" 2>&1); then
+    cat "$root/build/web/npm.log" >&2
+    echo "tilepath: npm ci in tests/web failed" >&2
+    exit 1
+  fi
+  cp "$tests/package-lock.json" "$stamp"
+fi
+
+log=$(mktemp -d)
+server=
+cleanup() {
+  if [[ -n $server ]]; then
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+  fi
+  rm -rf "$log"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+node "$root/scripts/web-server.mjs" --root "$site" --host 127.0.0.1 --port 0 >"$log/server.out" 2>"$log/server.err" &
+server=$!
+url=
+for _ in $(seq 1 100); do
+  url=$(head -n 1 "$log/server.out" 2>/dev/null)
+  [[ -n $url ]] && break
+  if ! kill -0 "$server" 2>/dev/null; then break; fi
+  sleep 0.1
+done
+if [[ -z $url ]]; then
+  cat "$log/server.err" >&2
+  echo "tilepath: the test server did not start"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+
+cd "$tests" && node web_test.mjs --url "$url" --shots "$root/build/web/shots"

@@ -1,0 +1,354 @@
+#include "engine/gl/gl.hpp"
+//
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/engine.hpp"
+#include "engine/gl/gl_renderer.hpp"
+#include "engine/log.hpp"
+#include "engine/openal/openal_audio.hpp"
+#include "engine/web/web_input.hpp"
+#include "engine/web/web_platform.hpp"
+#include "engine/web/web_probe.hpp"
+
+// --- the page's side (the functions below run in the browser) ---
+
+// 0: no sound context, 1: suspended (waiting for a gesture), 2: running.
+EM_JS(int, tilepath_web_audio_state, (), {
+  if (typeof AL == 'undefined' || !AL.currentCtx) return 0;
+  return AL.currentCtx.audioCtx.state == 'running' ? 2 : 1;
+});
+
+EM_JS(void, tilepath_web_audio_resume, (), {
+  if (typeof AL == 'undefined' || !AL.currentCtx) return;
+  var context = AL.currentCtx.audioCtx;
+  if (context.state == 'suspended') context.resume();
+});
+
+// Copies the data folder to IndexedDB (web_boot.js).
+EM_JS(void, tilepath_web_sync_data, (), { tilepathData.sync(); });
+
+EM_JS(void, tilepath_web_page_running, (), {
+  if (Module['tilepathRunning']) Module['tilepathRunning']();
+});
+
+EM_JS(void, tilepath_web_page_message, (const char* text), {
+  var message = UTF8ToString(text);
+  if (Module['tilepathShowMessage']) Module['tilepathShowMessage'](message);
+});
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+// The longest frame the game is told about: a page that was hidden goes on
+// as if its last frame had been this long.
+constexpr double kMaxFrameSeconds = 0.1;
+// With a target frame rate below the display's, a refresh is skipped when it
+// comes sooner than this share of the target's frame time.
+constexpr double kFrameSlack = 0.75;
+
+// Event coordinates come as whole CSS pixels.
+float CssPixel(long v) { return static_cast<float>(v); }
+
+}  // namespace
+
+struct WebPlatform::Impl {
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+  std::unique_ptr<GlRenderer> renderer;
+  WebInput input;
+  InputEvents pending;  // events since the last frame
+  Vec2 cssSize{1.0f};
+  IVec2 bufferSize{1};
+  bool contextLost = false;
+
+  double lastBeginMs = 0.0;
+  double lastStepMs = 0.0;
+  int targetFrameRate = 0;
+
+  // Closed until the first gesture; plays nothing until then.
+  OpenAlAudio audio;
+  bool audioTried = false;
+  std::string audioOpenedBy;
+
+  ~Impl() {
+    audio.Close();
+    renderer.reset();
+    if (context > 0) emscripten_webgl_destroy_context(context);
+  }
+
+  // Follows the canvas's size on the page and the device's pixel ratio: the
+  // drawing buffer has one pixel per device pixel.
+  void UpdateSizes() {
+    double width = 0.0;
+    double height = 0.0;
+    emscripten_get_element_css_size(kCanvas, &width, &height);
+    const double ratio = std::max(emscripten_get_device_pixel_ratio(), 0.25);
+    cssSize = {static_cast<float>(std::max(width, 1.0)), static_cast<float>(std::max(height, 1.0))};
+    const IVec2 wanted{std::max(1L, std::lround(width * ratio)), std::max(1L, std::lround(height * ratio))};
+    if (wanted != bufferSize) {
+      emscripten_set_canvas_element_size(kCanvas, wanted.x, wanted.y);
+      bufferSize = wanted;
+    }
+    input.SetSizes(cssSize, bufferSize);
+  }
+
+  // A touch end, a click or a key press: the browser lets sound start now.
+  // The context opened on a gesture that does not count for the browser (such
+  // as Escape) stays suspended until one that does.
+  void OnGesture(const char* event) {
+    if (audio.IsOpen()) {
+      tilepath_web_audio_resume();
+      return;
+    }
+    if (audioTried) return;  // no device: silent for good (logged once)
+    audioTried = true;
+    if (audio.Open()) audioOpenedBy = event;
+  }
+
+  static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* event, void* data) {
+    Impl& p = *static_cast<Impl*>(data);
+    p.UpdateSizes();
+    for (int i = 0; i < event->numTouches; ++i) {
+      const EmscriptenTouchPoint& t = event->touches[i];
+      if (!t.isChanged) continue;
+      const int id = static_cast<int>(t.identifier);
+      switch (type) {
+        case EMSCRIPTEN_EVENT_TOUCHSTART:
+          p.input.TouchStart(id, CssPixel(t.targetX), CssPixel(t.targetY), p.pending);
+          break;
+        case EMSCRIPTEN_EVENT_TOUCHMOVE:
+          p.input.TouchMove(id, CssPixel(t.targetX), CssPixel(t.targetY), p.pending);
+          break;
+        case EMSCRIPTEN_EVENT_TOUCHEND:
+          p.input.TouchEnd(id, CssPixel(t.targetX), CssPixel(t.targetY), p.pending);
+          break;
+        default:
+          p.input.TouchCancel(id, p.pending);
+          break;
+      }
+    }
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) p.OnGesture("touchend");
+    // Consumed: no scrolling, zooming or made-up mouse events. A cancel
+    // cannot be refused (the browser complains when one tries).
+    return type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
+  }
+
+  static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* data) {
+    Impl& p = *static_cast<Impl*>(data);
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE && event->button != 0) return EM_FALSE;
+    switch (type) {
+      case EMSCRIPTEN_EVENT_MOUSEDOWN:
+        p.UpdateSizes();
+        p.input.MouseDown(CssPixel(event->targetX), CssPixel(event->targetY), p.pending);
+        return EM_TRUE;
+      case EMSCRIPTEN_EVENT_MOUSEMOVE:
+        p.input.MouseMove(CssPixel(event->targetX), CssPixel(event->targetY), p.pending);
+        return EM_FALSE;
+      case EMSCRIPTEN_EVENT_MOUSEUP: {
+        const bool wasDown = p.input.MouseHeld();
+        p.input.MouseUp(p.pending);
+        if (wasDown) p.OnGesture("mouseup");
+        return EM_FALSE;
+      }
+      default:
+        return EM_FALSE;
+    }
+  }
+
+  static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* data) {
+    Impl& p = *static_cast<Impl*>(data);
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN) p.OnGesture("keydown");
+    if (!KeyFromCode(event->code)) return EM_FALSE;  // the browser's, not the game's
+    if (event->repeat) return EM_TRUE;
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+      p.input.KeyDown(event->code, p.pending);
+    } else {
+      p.input.KeyUp(event->code, p.pending);
+    }
+    // Consumed: Space and the arrows do not scroll the page.
+    return EM_TRUE;
+  }
+
+  static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* data) {
+    Impl& p = *static_cast<Impl*>(data);
+    p.input.CancelAll(p.pending);
+    return EM_FALSE;
+  }
+
+  static EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* data) {
+    static_cast<Impl*>(data)->UpdateSizes();
+    return EM_FALSE;
+  }
+
+  static EM_BOOL OnContextLost(int, const void*, void* data) {
+    Impl& p = *static_cast<Impl*>(data);
+    if (!p.contextLost) {
+      p.contextLost = true;
+      Log("The WebGL context was lost; nothing is drawn any more");
+      tilepath_web_page_message("The graphics stopped working. Reload the page to go on.");
+    }
+    return EM_FALSE;
+  }
+
+  void Listen() {
+    void* self = this;
+    emscripten_set_touchstart_callback(kCanvas, self, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(kCanvas, self, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(kCanvas, self, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(kCanvas, self, EM_TRUE, OnTouch);
+    emscripten_set_mousedown_callback(kCanvas, self, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(kCanvas, self, EM_TRUE, OnMouse);
+    // Let go anywhere: the drag ends even outside the canvas.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnKey);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnBlur);
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, OnResize);
+    emscripten_set_webglcontextlost_callback(kCanvas, self, EM_FALSE, OnContextLost);
+  }
+};
+
+WebPlatform::WebPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+WebPlatform::~WebPlatform() = default;
+
+std::unique_ptr<WebPlatform> WebPlatform::Create(std::string& error) {
+  auto impl = std::make_unique<Impl>();
+  EmscriptenWebGLContextAttributes attributes;
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 2;
+  attributes.minorVersion = 0;
+  attributes.alpha = EM_FALSE;  // an opaque canvas: the page never shows through
+  attributes.depth = EM_TRUE;
+  attributes.stencil = EM_FALSE;
+  attributes.antialias = EM_FALSE;  // as on the desktop
+  attributes.preserveDrawingBuffer = EM_FALSE;
+  impl->context = emscripten_webgl_create_context(kCanvas, &attributes);
+  if (impl->context <= 0) {
+    error = "this browser has no WebGL 2";
+    return nullptr;
+  }
+  emscripten_webgl_make_context_current(impl->context);
+  impl->UpdateSizes();
+  impl->renderer = std::make_unique<GlRenderer>();
+  if (!impl->renderer->Init(error)) return nullptr;
+  impl->Listen();
+  return std::unique_ptr<WebPlatform>(new WebPlatform(std::move(impl)));
+}
+
+double WebPlatform::BeginFrame(InputEvents& events) {
+  Impl& p = *impl_;
+  p.UpdateSizes();
+  events = std::move(p.pending);
+  p.pending.Clear();
+
+  const double now = emscripten_get_now();
+  double seconds = 1.0 / 60.0;
+  if (p.lastBeginMs > 0.0) seconds = (now - p.lastBeginMs) / 1000.0;
+  p.lastBeginMs = now;
+  return std::clamp(seconds, 0.0, kMaxFrameSeconds);
+}
+
+IVec2 WebPlatform::ScreenSize() const { return impl_->bufferSize; }
+
+void WebPlatform::Draw(Engine& engine) {
+  ProbeRecordFrame(engine);
+  if (impl_->contextLost || emscripten_is_webgl_context_lost(impl_->context)) return;
+  impl_->renderer->Draw(engine, impl_->bufferSize);
+}
+
+bool WebPlatform::Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) {
+  if (impl_->contextLost) {
+    error = "the WebGL context was lost";
+    return false;
+  }
+  return impl_->renderer->Capture(engine, impl_->bufferSize, path, multiplier, error);
+}
+
+void WebPlatform::SetTargetFrameRate(int framesPerSecond) { impl_->targetFrameRate = framesPerSecond; }
+
+bool WebPlatform::FrameDue(double nowMs) {
+  Impl& p = *impl_;
+  if (p.targetFrameRate > 0 && p.lastStepMs > 0.0 &&
+      nowMs - p.lastStepMs < kFrameSlack * 1000.0 / p.targetFrameRate) {
+    return false;
+  }
+  p.lastStepMs = nowMs;
+  return true;
+}
+
+void WebPlatform::PrepareShaders() {
+  std::string error;
+  if (!impl_->renderer->Init(error)) Log("Shaders not prepared: " + error);
+}
+
+void WebPlatform::FileWritten(const std::string& path) {
+  const std::string folder = std::string(kWebDataFolder) + "/";
+  if (path.compare(0, folder.size(), folder) == 0) tilepath_web_sync_data();
+}
+
+WebAudioState WebPlatform::AudioState() const {
+  switch (tilepath_web_audio_state()) {
+    case 1:
+      return WebAudioState::Suspended;
+    case 2:
+      return WebAudioState::Running;
+    default:
+      return WebAudioState::Closed;
+  }
+}
+
+const std::string& WebPlatform::AudioOpenedBy() const { return impl_->audioOpenedBy; }
+
+AudioBackend* WebPlatform::Audio() { return &impl_->audio; }
+
+// --- the frame loop ---
+
+namespace {
+
+struct WebGame {
+  std::unique_ptr<WebPlatform> platform;
+  std::unique_ptr<Engine> engine;
+  bool announced = false;
+};
+
+void RunFrame(void* data) {
+  WebGame& game = *static_cast<WebGame*>(data);
+  if (!game.platform->FrameDue(emscripten_get_now())) return;
+  game.engine->Step();
+  if (!game.announced) {
+    game.announced = true;
+    tilepath_web_page_running();
+  }
+  if (game.engine->QuitRequested()) {
+    emscripten_cancel_main_loop();
+    tilepath_web_page_message("The game has ended.");
+  }
+}
+
+}  // namespace
+
+int RunInBrowser(const std::function<void(Engine&)>& setup) {
+  // The game lives as long as the page: the loop goes on after main returns.
+  static WebGame game;
+  std::string error;
+  game.platform = WebPlatform::Create(error);
+  if (!game.platform) {
+    std::fprintf(stderr, "tilepath: cannot start: %s\n", error.c_str());
+    tilepath_web_page_message(("Tilepath cannot run in this browser: " + error + ".").c_str());
+    return 1;
+  }
+  ProbeAttach(game.platform.get());
+  game.engine = std::make_unique<Engine>(*game.platform);
+  setup(*game.engine);
+  // 0: once per display refresh (requestAnimationFrame).
+  emscripten_set_main_loop_arg(RunFrame, &game, 0, EM_FALSE);
+  return 0;
+}
+
+}  // namespace engine

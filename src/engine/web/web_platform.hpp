@@ -1,0 +1,69 @@
+// The web platform (emscripten): a canvas that fills the page at the device's
+// pixel ratio, WebGL 2 through the OpenGL ES 3.0 renderer, touch, mouse and
+// key input from the browser's events, OpenAL sound once the player has
+// touched the page, and the data folder kept in the browser's IndexedDB.
+//
+// The page loads tilepath.js with a <canvas id="canvas">; web_boot.js (linked
+// in ahead of the program) mounts the data folder and loads what was saved
+// before main runs.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/platform.hpp"
+
+namespace engine {
+
+// Where the saved data lives in the browser's file system (web_boot.js
+// mounts IndexedDB there).
+inline constexpr const char* kWebDataFolder = "/data";
+
+enum class WebAudioState { Closed, Suspended, Running };
+
+class WebPlatform : public Platform {
+ public:
+  // Takes the canvas and a WebGL 2 context; nullptr, with `error`, when the
+  // browser has no WebGL 2.
+  static std::unique_ptr<WebPlatform> Create(std::string& error);
+  WebPlatform(const WebPlatform&) = delete;
+  WebPlatform& operator=(const WebPlatform&) = delete;
+  ~WebPlatform() override;
+
+  const char* Name() const override { return "web"; }
+  double BeginFrame(InputEvents& events) override;
+  IVec2 ScreenSize() const override;
+  void Draw(Engine& engine) override;
+  void EndFrame() override {}
+  bool Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) override;
+  std::string DefaultDataFolder() override { return kWebDataFolder; }
+  // At most this many frames per second; 0 or less: every display refresh.
+  void SetTargetFrameRate(int framesPerSecond) override;
+  void PrepareShaders() override;
+  // Writes into the data folder reach IndexedDB at once.
+  void FileWritten(const std::string& path) override;
+  // OpenAL, opened by the player's first touch end, click or key press.
+  AudioBackend* Audio() override;
+
+  // Whether a frame is due at `nowMs` (the browser's clock): the display's
+  // refreshes come faster than a lower target frame rate wants.
+  bool FrameDue(double nowMs);
+  // Sound starts after the player's first touch or key press.
+  WebAudioState AudioState() const;
+  // The event that opened the sound device ("" while it is closed).
+  const std::string& AudioOpenedBy() const;
+
+ private:
+  struct Impl;
+  explicit WebPlatform(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// Runs the game in the browser: opens the platform and the engine, lets
+// `setup` fill the scene list and open the first scene, and hands the frame
+// loop to the browser. Returns at once (the loop goes on); non-zero, with a
+// message on the page, when the game cannot run here.
+int RunInBrowser(const std::function<void(Engine&)>& setup);
+
+}  // namespace engine
