@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <numeric>
 
+#include "engine/audio.hpp"
 #include "engine/files.hpp"
+#include "engine/ui.hpp"
 
 namespace engine {
 
@@ -80,7 +82,7 @@ struct Engine::TaskEntry {
 };
 
 Engine::Engine(Platform& platform, EngineConfig config)
-    : platform_(platform), config_(std::move(config)), previous_(gCurrent) {
+    : platform_(platform), config_(std::move(config)), previous_(gCurrent), uiPointer_(std::make_unique<UiPointer>()) {
   gCurrent = this;
   dataFolder_ = config_.dataFolder.empty() ? platform_.DefaultDataFolder() : config_.dataFolder;
   if (!dataFolder_.empty()) {
@@ -93,6 +95,7 @@ Engine::Engine(Platform& platform, EngineConfig config)
   survivors_->live_ = true;
   active_ = std::make_unique<Scene>(*this, "empty");
   active_->live_ = true;
+  if (AudioBackend* audio = platform_.Audio()) audio->SetListenerVolume(listenerVolume_);
 }
 
 Engine::~Engine() {
@@ -191,6 +194,7 @@ void Engine::Step() {
   smoothDeltaTime_ = static_cast<float>(std::accumulate(recentDeltas_.begin(), recentDeltas_.end(), 0.0) /
                                         static_cast<double>(recentDeltas_.size()));
 
+  uiPointer_->Process(*this);
   RunStarts();
   RunUpdates();
   RunTasks();
@@ -415,6 +419,12 @@ void Engine::RunSceneLoad() {
 void Engine::SetTargetFrameRate(int fps) {
   targetFrameRate_ = fps;
   platform_.SetTargetFrameRate(fps);
+}
+
+void Engine::SetListenerVolume(float volume) {
+  // Anything that is not a number above 0 is silence.
+  listenerVolume_ = volume > 0.0f ? std::min(volume, 1.0f) : 0.0f;
+  if (AudioBackend* audio = platform_.Audio()) audio->SetListenerVolume(listenerVolume_);
 }
 
 void Engine::CaptureScreenshot(std::string path, int multiplier) {

@@ -2,7 +2,8 @@
 //
 // One frame, in this order:
 //   1. platform input for the frame
-//   2. time: frame duration, smoothed frame duration, time since start
+//   2. time: frame duration, smoothed frame duration, time since start; then
+//      the clicks that this frame's touches make on buttons
 //   3. before-first-frame hooks (Start) of components that have not had theirs
 //   4. per-frame hooks (Update), in component creation order
 //   5. frame tasks that are due, in the order they started
@@ -26,6 +27,8 @@
 #include "engine/task.hpp"
 
 namespace engine {
+
+class UiPointer;
 
 class Scene {
  public:
@@ -122,8 +125,9 @@ class SceneLoad {
 };
 
 struct EngineConfig {
-  std::string dataFolder;  // empty: the platform's default
+  std::string dataFolder{};  // empty: the platform's default
   int loadFrames = 0;      // frames a scene load takes before it is ready (tests)
+  std::string contentFolder{};  // where levels, the catalogue, the font and sounds are
 };
 
 class Engine {
@@ -187,12 +191,20 @@ class Engine {
   const Input& GetInput() const { return input_; }
   Prefs& GetPrefs() { return prefs_; }
   const std::string& DataFolder() const { return dataFolder_; }
+  const std::string& ContentFolder() const { return config_.contentFolder; }
   IVec2 ScreenSize() const { return platform_.ScreenSize(); }
   void SetTargetFrameRate(int fps);
   int TargetFrameRate() const { return targetFrameRate_; }
   void PrepareShaders() { platform_.PrepareShaders(); }
   // Writes the frame drawn at the end of this frame to a PNG file.
   void CaptureScreenshot(std::string path, int multiplier = 1);
+
+  // --- sound ---
+  // The platform's sound output, or nullptr (then nothing plays).
+  AudioBackend* Audio() const { return platform_.Audio(); }
+  // The one listener volume (0 to 1, 1 at start): scales everything played.
+  float ListenerVolume() const { return listenerVolume_; }
+  void SetListenerVolume(float volume);
 
   // --- used by objects, components and tasks ---
   void RegisterComponent(Component& component);
@@ -226,6 +238,7 @@ class Engine {
   Prefs prefs_;
   Input input_;
   InputEvents events_;
+  std::unique_ptr<UiPointer> uiPointer_;
 
   std::vector<SceneEntry> sceneList_;
   std::unique_ptr<Scene> active_;
@@ -249,6 +262,7 @@ class Engine {
   double time_ = 0.0;
   long long frame_ = -1;
   int targetFrameRate_ = 60;
+  float listenerVolume_ = 1.0f;
   bool quitRequested_ = false;
 };
 

@@ -50,6 +50,12 @@ class Subscription {
 // Keeps subscriptions for as long as its owner lives.
 class SubscriptionBag {
  public:
+  SubscriptionBag() = default;
+  SubscriptionBag(SubscriptionBag&&) = default;
+  SubscriptionBag& operator=(SubscriptionBag&&) = default;
+  // Not copyable: a component that holds subscriptions is never copied.
+  SubscriptionBag(const SubscriptionBag&) = delete;
+  SubscriptionBag& operator=(const SubscriptionBag&) = delete;
   void Add(Subscription subscription) { items_.push_back(std::move(subscription)); }
   void Clear() { items_.clear(); }
   std::size_t Size() const { return items_.size(); }

@@ -9,7 +9,14 @@
 
 namespace tilepath {
 
-enum class SoundType : std::int32_t { Slide = 0, Connection = 1, Explosion = 2, ButtonClick = 3, Ding = 4, Success = 5 };
+enum class SoundType : std::int32_t {
+  Slide = 0,
+  Connection = 1,
+  Explosion = 2,
+  ButtonClick = 3,
+  Ding = 4,
+  Success = 5
+};
 
 class SoundManager : public engine::ComponentOf<SoundManager> {
  public:
@@ -27,6 +34,14 @@ class SoundManager : public engine::ComponentOf<SoundManager> {
   void RequestSound(SoundType type);
   // Toggles sound on or off and remembers the choice ("Volume").
   void SwitchVolume();
+
+  // The source that plays `type`, or nullptr (none set, or not a sound type).
+  engine::AudioSource* SourceFor(SoundType type) const;
+
+  // The preference that keeps the sound switch: 0 (off) or 1 (on).
+  static constexpr const char* kVolumeKey = "Volume";
+
+  void RemapReferences(const engine::CloneMap& map) override;
 
  protected:
   void Awake() override;

@@ -167,7 +167,7 @@ bool GlRenderer::Init(std::string& error) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  return true;
+  return particles_.Init(error) && ui_.Init(error);
 }
 
 const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
@@ -309,7 +309,7 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items) {
   glBindVertexArray(0);
 }
 
-void GlRenderer::Draw(const Engine& engine, IVec2 size) {
+void GlRenderer::DrawScene(const Engine& engine, IVec2 size) {
   ForgetExpired();
   glViewport(0, 0, size.x, size.y);
   const Camera* camera = Camera::Main();
@@ -358,8 +358,15 @@ void GlRenderer::Draw(const Engine& engine, IVec2 size) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
+  particles_.Draw(engine, view, viewProjection);
   glFrontFace(GL_CW);
   glUseProgram(0);
+}
+
+void GlRenderer::Draw(const Engine& engine, IVec2 size) {
+  DrawScene(engine, size);
+  ui_.Draw(engine, size,
+           [this](const std::shared_ptr<const Texture>& texture) { return TextureFor(texture); });
 }
 
 int GlRenderer::CapMultiplier(IVec2 screen, int multiplier, int maxSide, std::uint64_t maxBytes) {

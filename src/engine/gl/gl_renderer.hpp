@@ -1,6 +1,7 @@
 // Draws the running scenes with OpenGL ES 3.0 (also WebGL 2): every active
-// mesh renderer, seen by the main camera and lit by the main light, and
-// writes screen captures. Needs a current GL context for its whole life.
+// mesh renderer, seen by the main camera and lit by the main light, then the
+// user interface over it, and writes screen captures. Needs a current GL
+// context for its whole life.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "engine/gl/gl.hpp"
+#include "engine/gl/particle_draw.hpp"
+#include "engine/gl/ui_draw.hpp"
 #include "engine/math.hpp"
 
 namespace engine {
@@ -29,7 +32,8 @@ class GlRenderer {
   // Compiles the shaders; false, with `error`, when the driver refuses them.
   bool Init(std::string& error);
 
-  // Draws the frame into the bound framebuffer, which is `size` pixels.
+  // Draws the frame into the bound framebuffer, which is `size` pixels: the
+  // scene, then the canvases.
   void Draw(const Engine& engine, IVec2 size);
 
   // Writes the frame that was just drawn on the screen (`screen` pixels) as a
@@ -66,6 +70,7 @@ class GlRenderer {
   void Collect(const Engine& engine, const Mat4& view, std::vector<DrawItem>& opaque,
                std::vector<DrawItem>& transparent) const;
   void DrawItems(const std::vector<DrawItem>& items);
+  void DrawScene(const Engine& engine, IVec2 size);
 
   GLuint program_ = 0;
   GLuint whiteTexture_ = 0;
@@ -77,6 +82,8 @@ class GlRenderer {
   std::unordered_map<std::uint64_t, GpuTexture> textures_;
   std::vector<DrawItem> opaque_;
   std::vector<DrawItem> transparent_;
+  ParticleDraw particles_;
+  UiDraw ui_;
 };
 
 }  // namespace engine

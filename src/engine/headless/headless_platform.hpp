@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/headless/recording_audio.hpp"
 #include "engine/platform.hpp"
 
 namespace engine {
@@ -26,6 +27,8 @@ class HeadlessPlatform : public Platform {
   void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate_ = framesPerSecond; }
   void PrepareShaders() override { ++shaderPreparations_; }
   void FileWritten(const std::string& path) override { writtenFiles_.push_back(path); }
+  // Records what is played instead of playing it.
+  AudioBackend* Audio() override { return &audio_; }
 
   // --- scripting ---
   void SetScreenSize(IVec2 size) { size_ = size; }
@@ -44,6 +47,7 @@ class HeadlessPlatform : public Platform {
   int TargetFrameRate() const { return targetFrameRate_; }
   int ShaderPreparations() const { return shaderPreparations_; }
   const std::vector<std::string>& WrittenFiles() const { return writtenFiles_; }
+  RecordingAudio& Recorder() { return audio_; }
 
  private:
   IVec2 size_;
@@ -53,6 +57,7 @@ class HeadlessPlatform : public Platform {
   int targetFrameRate_ = 0;
   int shaderPreparations_ = 0;
   std::vector<std::string> writtenFiles_;
+  RecordingAudio audio_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 
 #include "engine/gl/gl_renderer.hpp"
 #include "engine/log.hpp"
+#include "engine/openal/openal_audio.hpp"
 #include "engine/sdl/sdl_input.hpp"
 #include "engine/sdl/sdl_platform.hpp"
 
@@ -36,6 +37,7 @@ struct SdlPlatform::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::unique_ptr<GlRenderer> renderer;
+  OpenAlAudio audio;
   SdlInput input;
   IVec2 windowSize{0};
   IVec2 drawableSize{0};
@@ -52,6 +54,7 @@ struct SdlPlatform::Impl {
   Uint64 lastSwap = 0;
 
   ~Impl() {
+    audio.Close();
     if (context) {
       SDL_GL_MakeCurrent(window, context);
       renderer.reset();
@@ -160,6 +163,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
   impl->frequency = std::max<Uint64>(SDL_GetPerformanceFrequency(), 1);
   impl->ApplySwapInterval();
   impl->UpdateSizes();
+  impl->audio.Open();
   return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 
@@ -228,6 +232,8 @@ void SdlPlatform::PrepareShaders() {
 }
 
 bool SdlPlatform::CloseRequested() const { return impl_->closeRequested; }
+
+AudioBackend* SdlPlatform::Audio() { return &impl_->audio; }
 
 std::string SdlPlatform::GlVersion() const {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

@@ -35,6 +35,9 @@ class SdlPlatform : public Platform {
   void SetTargetFrameRate(int framesPerSecond) override;
   void PrepareShaders() override;
   bool CloseRequested() const override;
+  // OpenAL on the default device, opened with the window (silent when there
+  // is none).
+  AudioBackend* Audio() override;
 
   // The GL version string of the context, for reports.
   std::string GlVersion() const;

@@ -1,0 +1,478 @@
+#include "engine/gl/ui_draw.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "engine/render.hpp"
+#include "engine/ui.hpp"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kShaderPrefix = "#version 300 es\nprecision highp float;\n";
+
+constexpr const char* kVertexShader = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in vec2 aStyle;
+uniform vec2 uViewport;
+out vec2 vUv;
+out vec4 vColour;
+out vec4 vShape;
+out vec2 vStyle;
+void main() {
+  vUv = aUv;
+  vColour = aColour;
+  vShape = aShape;
+  vStyle = aStyle;
+  gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Glyphs take their coverage from the atlas; everything else is coloured by
+// its picture (a white texel for plain rectangles). Rounded corners cut the
+// rectangle by its distance field, a pixel wide edge smoothed.
+constexpr const char* kFragmentShader = R"(
+in vec2 vUv;
+in vec4 vColour;
+in vec4 vShape;
+in vec2 vStyle;
+uniform sampler2D uPicture;
+uniform sampler2D uGlyphs;
+out vec4 fragColour;
+void main() {
+  vec4 colour = vColour;
+  if (vStyle.y > 0.5) {
+    colour.a *= texture(uGlyphs, vUv).r;
+  } else {
+    colour *= texture(uPicture, vUv);
+  }
+  float radius = vStyle.x;
+  if (radius > 0.0) {
+    vec2 q = abs(vShape.xy) - vShape.zw + radius;
+    float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+    colour.a *= clamp(0.5 - outside, 0.0, 1.0);
+  }
+  fragColour = colour;
+}
+)";
+
+// Text larger than this on the screen is baked at this size and magnified:
+// it keeps a handful of huge glyphs (in a large capture) from filling the
+// atlas.
+constexpr int kMaxBakedPixelSize = 384;
+constexpr int kAtlasInitialSide = 256;
+constexpr int kAtlasLargestSide = 2048;
+
+GLuint CompileShader(GLenum type, const char* body, std::string& error) {
+  const GLuint shader = glCreateShader(type);
+  const char* sources[] = {kShaderPrefix, body};
+  glShaderSource(shader, 2, sources, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string("UI ") + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+            " shader did not compile: " + log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+// One graphic to draw, in framebuffer pixels.
+struct UiDraw::Item {
+  enum class Kind { Image, Text };
+  Kind kind = Kind::Image;
+  Rect rect;
+  Vec4 colour{1.0f};
+
+  // Images.
+  std::shared_ptr<const Texture> picture;
+  Image::Fill fill = Image::Fill::None;
+  float fillAmount = 1.0f;
+  float radius = 0.0f;
+
+  // Text: the characters and the glyphs found for them, each with the atlas
+  // generation it was found in (a glyph from an older one has moved).
+  std::u32string chars;
+  Text::Align align = Text::Align::Centre;
+  int bakedSize = 0;
+  float magnify = 1.0f;  // drawn size / baked size
+  float stretch = 1.0f;  // horizontal / vertical scale of the object
+  std::vector<GlyphAtlas::Glyph> glyphs;
+  std::vector<std::uint64_t> generations;
+};
+
+UiDraw::~UiDraw() {
+  if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
+  if (sampler_) glDeleteSamplers(1, &sampler_);
+  if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+  if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
+  if (program_) glDeleteProgram(program_);
+}
+
+bool UiDraw::Init(std::string& error) {
+  if (program_) return true;
+  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
+  if (!vertex) return false;
+  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
+  if (!fragment) {
+    glDeleteShader(vertex);
+    return false;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string("UI shaders did not link: ") + log;
+    glDeleteProgram(program);
+    return false;
+  }
+  program_ = program;
+  viewport_ = glGetUniformLocation(program_, "uViewport");
+  picture_ = glGetUniformLocation(program_, "uPicture");
+  glyphs_ = glGetUniformLocation(program_, "uGlyphs");
+
+  glGenVertexArrays(1, &vertexArray_);
+  glGenBuffers(1, &vertexBuffer_);
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  const auto attribute = [](GLuint index, GLint count, std::size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offset));
+  };
+  attribute(0, 2, offsetof(Vertex, position));
+  attribute(1, 2, offsetof(Vertex, uv));
+  attribute(2, 4, offsetof(Vertex, colour));
+  attribute(3, 4, offsetof(Vertex, shape));
+  attribute(4, 2, offsetof(Vertex, style));
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+  // Pictures on the UI are stretched, not tiled: their edges must not pick
+  // up the opposite edge.
+  glGenSamplers(1, &sampler_);
+  glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  GLint maxTexture = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+  atlas_ = std::make_unique<GlyphAtlas>(
+      kAtlasInitialSide, std::max(kAtlasInitialSide, std::min<int>(kAtlasLargestSide, maxTexture)));
+  glGenTextures(1, &atlasTexture_);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  atlasTextureSize_ = IVec2{0};
+  return true;
+}
+
+namespace {
+
+// The tint of the nearest enabled button at or above an object: its disabled
+// tint when it refuses clicks.
+Vec4 TintOf(const Object& object, const Vec4& inherited) {
+  const Button* button = object.GetComponent<Button>();
+  if (!button || !button->Enabled()) return inherited;
+  return button->interactable ? Vec4{1.0f} : button->disabledTint;
+}
+
+Rect ToFramebuffer(const Rect& screen, Vec2 scale) { return Rect{screen.min * scale, screen.max * scale}; }
+
+// The part of `box` a picture of `aspect` (width / height) fills, centred.
+Rect FitAspect(const Rect& box, float aspect) {
+  const Vec2 size = box.Size();
+  if (size.x <= 0.0f || size.y <= 0.0f || aspect <= 0.0f) return box;
+  Vec2 fitted = size;
+  if (size.x / size.y > aspect) {
+    fitted.x = size.y * aspect;
+  } else {
+    fitted.y = size.x / aspect;
+  }
+  const Vec2 centre = box.Centre();
+  return Rect{centre - fitted * 0.5f, centre + fitted * 0.5f};
+}
+
+}  // namespace
+
+void UiDraw::Collect(const Engine& engine, float framebufferScale, std::vector<Item>& items) const {
+  const Vec2 toFramebuffer{framebufferScale};
+  // The draw-order query only reads the engine.
+  for (Canvas* canvas : CanvasesInDrawOrder(const_cast<Engine&>(engine))) {
+    const float canvasScale = canvas->Scale();
+    const Object& root = canvas->GetObject();
+    // Pre-order: parents below their children, later siblings on top.
+    struct Visit {
+      const Object* object;
+      Vec2 scale;
+      Vec4 tint;
+    };
+    std::vector<Visit> stack{{&root, Vec2{1.0f}, Vec4{1.0f}}};
+    while (!stack.empty()) {
+      const Visit visit = stack.back();
+      stack.pop_back();
+      const Object& object = *visit.object;
+      if (!object.ActiveSelf()) continue;
+      // A canvas inside a canvas draws as a canvas of its own.
+      if (&object != &root && object.GetComponent<Canvas>()) continue;
+      const auto* rect = object.GetComponent<RectTransform>();
+      const Vec2 scale =
+          rect ? visit.scale * Vec2{object.LocalScale().x, object.LocalScale().y} : visit.scale;
+      const Vec4 tint = TintOf(object, visit.tint);
+      for (std::size_t i = object.ChildCount(); i-- > 0;) stack.push_back({&object.Child(i), scale, tint});
+      if (!rect) continue;
+
+      const Rect screenRect = rect->ScreenRect();
+      for (const auto& component : object.Components()) {
+        const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+        if (!graphic || !graphic->Enabled()) continue;
+        Item item;
+        item.rect = ToFramebuffer(screenRect, toFramebuffer);
+        item.colour = graphic->colour * tint;
+        if (item.colour.a <= 0.0f) continue;
+        if (const auto* image = dynamic_cast<const Image*>(graphic)) {
+          item.kind = Item::Kind::Image;
+          item.picture = image->picture;
+          item.fill = image->fill;
+          item.fillAmount = std::clamp(image->fillAmount, 0.0f, 1.0f);
+          const float objectScale = std::min(std::fabs(scale.x), std::fabs(scale.y));
+          item.radius = item.picture ? 0.0f
+                                     : std::max(0.0f, image->cornerRadius) * canvasScale * objectScale *
+                                           framebufferScale;
+          if (item.picture && image->preserveAspect && item.picture->Width() > 0 &&
+              item.picture->Height() > 0) {
+            item.rect = FitAspect(item.rect, static_cast<float>(item.picture->Width()) /
+                                                 static_cast<float>(item.picture->Height()));
+          }
+          items.push_back(std::move(item));
+        } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
+          const float sy = std::fabs(scale.y);
+          const float pixels = text->fontSize * canvasScale * sy * framebufferScale;
+          if (text->text.empty() || !(pixels >= 0.5f) || !std::isfinite(pixels)) continue;
+          item.kind = Item::Kind::Text;
+          item.chars = DecodeUtf8(text->text);
+          item.align = text->alignment;
+          item.bakedSize = std::clamp(static_cast<int>(std::lround(pixels)), 1, kMaxBakedPixelSize);
+          item.magnify = pixels > static_cast<float>(kMaxBakedPixelSize) ? pixels / kMaxBakedPixelSize : 1.0f;
+          item.stretch = std::fabs(scale.x) / sy;
+          items.push_back(std::move(item));
+        }
+      }
+    }
+  }
+}
+
+// Finds every glyph the frame's text needs. When the atlas had to be emptied
+// on the way, glyphs found before then have moved: look them all up again,
+// once (a frame that needs more than a whole atlas loses the glyphs that
+// were found before it was emptied the second time).
+void UiDraw::PrepareText(std::vector<Item>& items) {
+  const Font* font = Font::Default();
+  if (!font) return;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (Item& item : items) {
+      if (item.kind != Item::Kind::Text) continue;
+      item.glyphs.clear();
+      item.generations.clear();
+      for (const char32_t c : item.chars) {
+        const GlyphAtlas::Glyph* glyph = atlas_->Find(*font, c, item.bakedSize);
+        item.glyphs.push_back(glyph ? *glyph : GlyphAtlas::Glyph{});
+        // A glyph that does not fit is left out.
+        item.generations.push_back(glyph ? atlas_->Generation() : ~std::uint64_t{0});
+      }
+    }
+    bool moved = false;
+    for (const Item& item : items) {
+      for (const std::uint64_t generation : item.generations) {
+        moved = moved || (generation != atlas_->Generation() && generation != ~std::uint64_t{0});
+      }
+    }
+    if (!moved) break;
+  }
+}
+
+void UiDraw::AddQuad(GLuint texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Vec4& colour,
+                     Vec2 centre, Vec2 half, float radius, bool glyph) {
+  if (batches_.empty() || batches_.back().texture != texture)
+    batches_.push_back({texture, vertices_.size(), 0});
+  const Vec2 style{radius, glyph ? 1.0f : 0.0f};
+  const auto corner = [&](float x, float y, float u, float v) {
+    vertices_.push_back({Vec2{x, y}, Vec2{u, v}, colour, Vec4{Vec2{x, y} - centre, half}, style});
+  };
+  corner(min.x, min.y, uvMin.x, uvMin.y);
+  corner(max.x, min.y, uvMax.x, uvMin.y);
+  corner(max.x, max.y, uvMax.x, uvMax.y);
+  corner(min.x, min.y, uvMin.x, uvMin.y);
+  corner(max.x, max.y, uvMax.x, uvMax.y);
+  corner(min.x, max.y, uvMin.x, uvMax.y);
+  batches_.back().count += 6;
+  ++stats_.quads;
+  if (glyph) ++stats_.glyphs;
+}
+
+void UiDraw::Build(const std::vector<Item>& items, const TextureLookup& textureFor) {
+  const GLuint white = textureFor(nullptr);
+  const Font* font = Font::Default();
+  const float atlasWidth = static_cast<float>(atlas_->Width());
+  const float atlasHeight = static_cast<float>(atlas_->Height());
+  for (const Item& item : items) {
+    const Rect& r = item.rect;
+    if (item.kind == Item::Kind::Image) {
+      if (!(r.max.x > r.min.x) || !(r.max.y > r.min.y) || item.fillAmount <= 0.0f) continue;
+      // Filling from the left or the bottom: the quad and its picture are cut
+      // short; rounded corners stay those of the whole rectangle.
+      Vec2 max = r.max;
+      Vec2 uvMax{1.0f};
+      if (item.fill == Image::Fill::Horizontal) {
+        max.x = r.min.x + (r.max.x - r.min.x) * item.fillAmount;
+        uvMax.x = item.fillAmount;
+      } else if (item.fill == Image::Fill::Vertical) {
+        max.y = r.min.y + (r.max.y - r.min.y) * item.fillAmount;
+        uvMax.y = item.fillAmount;
+      }
+      const Vec2 half = r.Size() * 0.5f;
+      const float radius = std::min({item.radius, half.x, half.y});
+      const GLuint texture = item.picture ? textureFor(item.picture) : white;
+      AddQuad(texture, r.min, max, Vec2{0.0f}, uvMax, item.colour, r.Centre(), half, radius, false);
+      continue;
+    }
+    if (!font || item.glyphs.empty()) continue;
+    const float scaleY = item.magnify;
+    const float scaleX = item.magnify * item.stretch;
+    const auto size = static_cast<float>(item.bakedSize);
+    std::vector<float> kerning(item.chars.size(), 0.0f);
+    float width = 0.0f;
+    for (std::size_t i = 0; i < item.chars.size(); ++i) {
+      if (i + 1 < item.chars.size()) kerning[i] = font->Kerning(item.chars[i], item.chars[i + 1], size);
+      width += (item.glyphs[i].advance + kerning[i]) * scaleX;
+    }
+    float pen = r.Centre().x - width * 0.5f;
+    if (item.align == Text::Align::Left) pen = r.min.x;
+    if (item.align == Text::Align::Right) pen = r.max.x - width;
+    // The line's ascent-to-descent box centred in the rectangle, the
+    // baseline on a whole pixel so that the glyphs' texels meet the pixels.
+    const FontMetrics metrics = font->Metrics(size);
+    const float baseline = std::round(r.Centre().y - (metrics.ascent + metrics.descent) * 0.5f * scaleY);
+    pen = std::round(pen);
+    for (std::size_t i = 0; i < item.glyphs.size(); ++i) {
+      const GlyphAtlas::Glyph& g = item.glyphs[i];
+      if (g.width > 0 && item.generations[i] == atlas_->Generation()) {
+        const float x0 = std::round(pen + static_cast<float>(g.left) * scaleX);
+        const float top = baseline + static_cast<float>(g.top) * scaleY;
+        const Vec2 min{x0, top - static_cast<float>(g.height) * scaleY};
+        const Vec2 max{x0 + static_cast<float>(g.width) * scaleX, top};
+        // Atlas rows run from the top, as uploaded: its first row is t = 0.
+        const Vec2 uvMin{static_cast<float>(g.x) / atlasWidth,
+                         static_cast<float>(g.y + g.height) / atlasHeight};
+        const Vec2 uvMax{static_cast<float>(g.x + g.width) / atlasWidth,
+                         static_cast<float>(g.y) / atlasHeight};
+        AddQuad(white, min, max, uvMin, uvMax, item.colour, (min + max) * 0.5f, (max - min) * 0.5f, 0.0f,
+                true);
+      }
+      pen += (g.advance + kerning[i]) * scaleX;
+    }
+  }
+}
+
+void UiDraw::UploadAtlas() {
+  const GlyphAtlas::Rows rows = atlas_->TakeDirtyRows();
+  const IVec2 size{atlas_->Width(), atlas_->Height()};
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (rows.resized || size != atlasTextureSize_) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.x, size.y, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas_->Pixels().data());
+    atlasTextureSize_ = size;
+  } else if (rows.end > rows.first) {
+    glTexSubImage2D(
+        GL_TEXTURE_2D, 0, 0, rows.first, size.x, rows.end - rows.first, GL_RED, GL_UNSIGNED_BYTE,
+        atlas_->Pixels().data() + static_cast<std::size_t>(rows.first) * static_cast<std::size_t>(size.x));
+  }
+}
+
+void UiDraw::Draw(const Engine& engine, IVec2 size, const TextureLookup& textureFor) {
+  stats_ = {};
+  const IVec2 screen = engine.ScreenSize();
+  if (screen.x <= 0 || screen.y <= 0 || size.x <= 0 || size.y <= 0) return;
+  std::vector<Item> items;
+  // A capture is a whole multiple of the screen in each direction.
+  Collect(engine, static_cast<float>(size.x) / static_cast<float>(screen.x), items);
+  if (items.empty()) return;
+  if (!program_ && !failed_) {
+    std::string error;
+    if (!Init(error)) {
+      failed_ = true;
+      Log("The user interface is not drawn: " + error);
+    }
+  }
+  if (!program_) return;
+
+  PrepareText(items);
+  vertices_.clear();
+  batches_.clear();
+  glActiveTexture(GL_TEXTURE0);
+  Build(items, textureFor);
+  if (vertices_.empty()) return;
+
+  glUseProgram(program_);
+  glUniform2f(viewport_, static_cast<float>(size.x), static_cast<float>(size.y));
+  glUniform1i(picture_, 0);
+  glUniform1i(glyphs_, 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+  UploadAtlas();
+  glBindSampler(0, sampler_);
+  glBindVertexArray(vertexArray_);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  for (const Batch& batch : batches_) {
+    glBindTexture(GL_TEXTURE_2D, batch.texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
+  }
+  stats_.batches = batches_.size();
+
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glBindSampler(0, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindVertexArray(0);
+  glUseProgram(0);
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+// Draws the user interface over the frame: every enabled canvas in drawing
+// order, and on each its images (plain or rounded rectangles, pictures, fill
+// bars) and text labels, blended, with no depth test.
+//
+// Text is drawn from a glyph atlas baked at the size the text has on the
+// screen in pixels (font size x canvas scale x the objects' scale), so it is
+// sharp at any resolution; labels are single lines, aligned left, centre or
+// right and centred vertically in their rectangle. A non-interactable button
+// and what lies inside it are drawn tinted with its disabled tint.
+//
+// Needs the renderer's GL context for its whole life.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/font.hpp"
+#include "engine/gl/gl.hpp"
+#include "engine/math.hpp"
+
+namespace engine {
+
+class Engine;
+class Texture;
+
+class UiDraw {
+ public:
+  // The GL texture of a picture (the renderer's cache); for nullptr, a
+  // single white texel.
+  using TextureLookup = std::function<GLuint(const std::shared_ptr<const Texture>&)>;
+
+  UiDraw() = default;
+  UiDraw(const UiDraw&) = delete;
+  UiDraw& operator=(const UiDraw&) = delete;
+  ~UiDraw();
+
+  // Compiles the shaders; false, with `error`, when the driver refuses them.
+  // Draw calls it when it has not been called.
+  bool Init(std::string& error);
+
+  // Draws over the bound framebuffer, which is `size` pixels. The canvases
+  // are laid out for the engine's screen size and drawn scaled to `size`
+  // (a capture larger than the screen), text baked at the larger size.
+  void Draw(const Engine& engine, IVec2 size, const TextureLookup& textureFor);
+
+  // What the last Draw drew.
+  struct Stats {
+    std::size_t quads = 0;    // rectangles and glyphs
+    std::size_t batches = 0;  // draw calls
+    std::size_t glyphs = 0;   // glyphs among the quads
+  };
+  const Stats& LastStats() const { return stats_; }
+  const GlyphAtlas* Atlas() const { return atlas_.get(); }
+
+ private:
+  struct Vertex {
+    Vec2 position;  // framebuffer pixels, y up
+    Vec2 uv;
+    Vec4 colour;
+    Vec4 shape;  // offset from the rectangle's centre, and its half size
+    Vec2 style;  // corner radius in pixels; 1 for glyphs
+  };
+  struct Batch {
+    GLuint texture;
+    std::size_t first;
+    std::size_t count;
+  };
+  struct Item;
+
+  void Collect(const Engine& engine, float framebufferScale, std::vector<Item>& items) const;
+  void PrepareText(std::vector<Item>& items);
+  void Build(const std::vector<Item>& items, const TextureLookup& textureFor);
+  void AddQuad(GLuint texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Vec4& colour, Vec2 centre,
+               Vec2 half, float radius, bool glyph);
+  void UploadAtlas();
+
+  GLuint program_ = 0;
+  GLint viewport_ = -1;
+  GLint picture_ = -1;
+  GLint glyphs_ = -1;
+  GLuint vertexArray_ = 0;
+  GLuint vertexBuffer_ = 0;
+  GLuint sampler_ = 0;
+  GLuint atlasTexture_ = 0;
+  IVec2 atlasTextureSize_{0};
+  bool failed_ = false;
+  std::unique_ptr<GlyphAtlas> atlas_;
+  std::vector<Vertex> vertices_;
+  std::vector<Batch> batches_;
+  Stats stats_;
+};
+
+}  // namespace engine
