@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "app/check_command.hpp"
 #include "app/cli.hpp"
-#include "app/placeholder_scene.hpp"
+#include "app/game_scenes.hpp"
+#include "app/play_command.hpp"
+#include "app/solve_command.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/headless/headless_platform.hpp"
@@ -66,12 +69,16 @@ int Run(const app::CliOptions& options) {
     }
   }
 
+  std::string contentError;
+  const std::unique_ptr<app::GameContent> content = app::LoadGameContent(options.contentDir, contentError);
+  if (!content) return Fail(contentError, 2);
+
   engine::EngineConfig config;
   config.dataFolder = dataDir;
   config.contentFolder = options.contentDir;
   engine::Engine engine(*platform, config);
   engine.SetTargetFrameRate(options.targetFrameRate);
-  engine.SetSceneList({{"placeholder", app::BuildPlaceholderScene}});
+  engine.SetSceneList(app::GameScenes(*content));
   engine.OpenScene(0);
 
   const long long frames = options.frames.value_or(-1);
@@ -115,6 +122,12 @@ int Run(const app::CliOptions& options) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "play") {
+    return app::RunPlayCommand(std::vector<std::string>(args.begin() + 1, args.end()), app::DefaultContentDir());
+  }
+  const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
+  if (!args.empty() && args[0] == "solve") return app::RunSolveCommand(rest, app::DefaultContentDir());
+  if (!args.empty() && args[0] == "check") return app::RunCheckCommand(rest, app::DefaultContentDir());
   app::CliOptions options;
   std::string error;
   switch (app::ParseCli(args, options, error)) {

@@ -1,6 +1,7 @@
 #include "app/placeholder_scene.hpp"
 
 #include "engine/render.hpp"
+#include "engine/ui.hpp"
 
 namespace app {
 
@@ -55,6 +56,29 @@ void BuildPlaceholderScene(engine::Scene& scene) {
     renderer.material.colour = spec.colour;
     box.AddComponent<Spinner>().degreesPerSecond = spec.speed;
   }
+
+  // The title over the scene: the game's name on a rounded, half-clear panel
+  // at the top of the screen, and a caption under it.
+  engine::Object& canvasObject = scene.CreateObject("Canvas");
+  canvasObject.AddComponent<engine::Canvas>();
+  engine::Object& panel = scene.CreateObject("Title panel", &canvasObject);
+  panel.AddComponent<engine::RectTransform>().Place({0.5f, 1.0f}, {760.0f, 300.0f}, {0.0f, -230.0f});
+  auto& panelImage = panel.AddComponent<engine::Image>();
+  panelImage.colour = {0.08f, 0.10f, 0.16f, 0.55f};
+  panelImage.cornerRadius = 48.0f;
+  panelImage.raycastTarget = false;
+
+  const auto label = [&](const char* name, const char* text, float fontSize, Vec4 colour, float y) {
+    engine::Object& object = scene.CreateObject(name, &panel);
+    object.AddComponent<engine::RectTransform>().Place({0.5f, 0.5f}, {720.0f, fontSize * 1.4f}, {0.0f, y});
+    auto& component = object.AddComponent<engine::Text>();
+    component.text = text;
+    component.fontSize = fontSize;
+    component.colour = colour;
+    component.raycastTarget = false;
+  };
+  label("Title", "Tilepath", 128.0f, {1.0f, 1.0f, 1.0f, 1.0f}, 30.0f);
+  label("Caption", "Placeholder scene \u2014 v" TILEPATH_VERSION, 44.0f, {0.85f, 0.90f, 1.0f, 1.0f}, -85.0f);
 }
 
 }  // namespace app

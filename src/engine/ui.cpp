@@ -312,7 +312,16 @@ void UiPointer::Process(Engine& engine) {
       pressed_ = ButtonOf(Pick(engine, touch.position));
       pressing_ = static_cast<bool>(pressed_);
       pressedFinger_ = touch.fingerId;
+      pressedAt_ = touch.position;
     } else if (pressing_ && touch.fingerId == pressedFinger_) {
+      // A finger that travels is sliding, not tapping: it clicks nothing.
+      const IVec2 screen = engine.ScreenSize();
+      const float dragThreshold = std::max(10.0f, 0.02f * static_cast<float>(std::min(screen.x, screen.y)));
+      if (glm::distance(touch.position, pressedAt_) > dragThreshold) {
+        pressed_ = nullptr;
+        pressing_ = false;
+        continue;
+      }
       if (touch.phase == TouchPhase::Ended) {
         Button* released = ButtonOf(Pick(engine, touch.position));
         Button* pressed = pressed_.Get();

@@ -175,7 +175,9 @@ class Animator : public ComponentOf<Animator> {
 };
 
 // The pointer side of the toolkit: turns touches into clicks on the topmost
-// button under the finger. The engine runs it once per frame, after input.
+// button under the finger: a touch that begins and ends on the same button,
+// without travelling farther than a tap does (2% of the screen's shorter
+// side, at least 10 pixels). The engine runs it once per frame, after input.
 class UiPointer {
  public:
   void Process(Engine& engine);
@@ -186,6 +188,7 @@ class UiPointer {
   Ref<Button> pressed_;
   bool pressing_ = false;
   int pressedFinger_ = 0;
+  Vec2 pressedAt_{0.0f};
 };
 
 // Canvases of the running scenes in drawing order (lowest sort order first,

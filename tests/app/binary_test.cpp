@@ -148,14 +148,15 @@ Picture Load(const fs::path& path) {
   return picture;
 }
 
-// What the placeholder scene must show: its boxes' colours (red on the left,
-// blue on the right), the ground, and more than one flat background.
-void ExpectPlaceholderScene(const Picture& p, int width, int height) {
+// What the menu must show on a portrait screen: the bar's green completion
+// fill near the top, the blue buttons of open levels in the middle, and more
+// than one flat background.
+void ExpectMenu(const Picture& p, int width, int height) {
   ASSERT_EQ(p.width, width);
   ASSERT_EQ(p.height, height);
   struct Hue {
     long long count = 0;
-    double sumX = 0.0;
+    double sumY = 0.0;  // from the top
   };
   std::map<std::string, Hue> hues;
   std::map<int, long long> colours;
@@ -164,36 +165,29 @@ void ExpectPlaceholderScene(const Picture& p, int width, int height) {
     const int r = p.rgb[i * 3], g = p.rgb[i * 3 + 1], b = p.rgb[i * 3 + 2];
     ++colours[(r << 16) | (g << 8) | b];
     const char* hue = nullptr;
-    if (r > 100 && g < 70 && b < 70) hue = "red";
-    if (b > 100 && r < 80 && g < 110) hue = "blue";
-    if (g > 100 && r < 80 && b < 100) hue = "green";
-    if (r > 120 && g > 100 && b < 60) hue = "yellow";
-    if (r > 70 && b > 90 && g < 70) hue = "purple";
-    if (std::abs(r - g) < 12 && std::abs(g - b) < 12 && r > 50 && r < 160) hue = "grey ground";
+    if (g > 150 && r < 140 && b < 150 && g > r + 40) hue = "green";
+    if (b > 180 && r < 120 && g > 100 && g < 190) hue = "blue";
     if (!hue) continue;
     hues[hue].count++;
-    hues[hue].sumX += static_cast<double>(i % width);
+    hues[hue].sumY += static_cast<double>(i / width);
   }
   EXPECT_GE(colours.size(), 12u) << "a nearly flat picture";
   long long mostCommon = 0;
   for (const auto& [colour, count] : colours) mostCommon = std::max(mostCommon, count);
   EXPECT_LT(mostCommon, total * 85 / 100) << "mostly one colour";
-  const long long enough = total / 500;
-  for (const char* hue : {"red", "blue", "green", "yellow", "purple", "grey ground"}) {
-    EXPECT_GE(hues[hue].count, enough) << hue << " is missing";
+  for (const char* hue : {"green", "blue"}) {
+    ASSERT_GE(hues[hue].count, total / 500) << hue << " is missing";
   }
-  ASSERT_GT(hues["red"].count, 0);
-  ASSERT_GT(hues["blue"].count, 0);
-  EXPECT_LT(hues["red"].sumX / hues["red"].count, width / 2.0) << "the red box must be on the left";
-  EXPECT_GT(hues["blue"].sumX / hues["blue"].count, width / 2.0) << "the blue box must be on the right";
+  EXPECT_LT(hues["green"].sumY / hues["green"].count, height * 0.25) << "the completion bar is at the top";
+  EXPECT_GT(hues["blue"].sumY / hues["blue"].count, height * 0.25) << "the level buttons are below the bar";
 }
 
-TEST_F(Binary, WindowedRunDrawsThePlaceholderScene) {
+TEST_F(Binary, WindowedRunDrawsTheMenu) {
   const fs::path shot = dir_ / "shot.png";
   const Outcome outcome = RunWindowed(
       {"--frames", "10", "--size", "540x960", "--screenshot", shot.string(), "--data-dir", dir_.string()});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-  ExpectPlaceholderScene(Load(shot), 540, 960);
+  ExpectMenu(Load(shot), 540, 960);
 }
 
 TEST_F(Binary, ScaledScreenshotIsDrawnLarger) {
@@ -201,7 +195,7 @@ TEST_F(Binary, ScaledScreenshotIsDrawnLarger) {
   const Outcome outcome = RunWindowed({"--frames", "3", "--size", "270x480", "--screenshot", shot.string(),
                                        "--screenshot-scale", "3", "--data-dir", dir_.string()});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-  ExpectPlaceholderScene(Load(shot), 810, 1440);
+  ExpectMenu(Load(shot), 810, 1440);
 }
 
 }  // namespace

@@ -107,6 +107,11 @@ TEST_F(UiTest, ATapClicksTheTopmostButtonUnderTheFinger) {
   Tap({20, 130}, {20, 130});  // only "below" is there
   Tap({190, 130}, {190, 130});  // both: the later one is on top
   Tap({190, 130}, {700, 130});  // pressed on one button, released on another: no click
+  // A slide that starts and ends on the same button is a slide, not a tap.
+  platform_.InputAt(0).TouchDown(0, {20, 130});
+  platform_.InputAt(1).TouchMove(0, {180, 130});
+  platform_.InputAt(2).TouchUp(0, {30, 130});
+  Frames(3);
   EXPECT_EQ(below, 1);
   EXPECT_EQ(above, 1);
   EXPECT_EQ(other, 0);

@@ -1,0 +1,71 @@
+#include "app/check_command.hpp"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "app/level_choice.hpp"
+#include "tools/level_checker.hpp"
+
+namespace app {
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "tilepath check: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+std::string CheckUsage() {
+  return "usage: tilepath check [--content-dir DIR] [--max-states N]\n"
+         "Validates the catalogue and every level it names: the layout, that the level is not solved at the\n"
+         "start, that it can be solved, and that movesTo3 and movesTo2 follow from its shortest solution.\n"
+         "Prints one line per fault, FILE: PLACE: WHAT, then a summary.\n"
+         "Exit status: 0 no faults, 1 faults found, 2 bad arguments.\n";
+}
+
+int RunCheckCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
+  std::string contentDir = defaultContentDir;
+  tilepath::SolveOptions options;
+  for (std::size_t i = 0; i < args.size();) {
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(CheckUsage().c_str(), stdout);
+      return 0;
+    }
+    if (arg == "--content-dir") {
+      if (i + 1 >= args.size()) return Fail("--content-dir needs a folder (see --help)");
+      contentDir = args[i + 1];
+      i += 2;
+      continue;
+    }
+    if (arg == "--max-states") {
+      long long value = 0;
+      if (i + 1 >= args.size() || !ParseNumber(args[i + 1], 1, 1'000'000'000, value)) {
+        return Fail("--max-states takes a whole number from 1 to 1000000000" +
+                    (i + 1 < args.size() ? ", not '" + args[i + 1] + "'" : std::string()) + " (see --help)");
+      }
+      options.maxStates = static_cast<std::size_t>(value);
+      i += 2;
+      continue;
+    }
+    return Fail("unknown option '" + arg + "' (see --help)");
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(contentDir, ec)) return Fail("no content folder at " + contentDir);
+
+  const tilepath::ContentCheck report = tilepath::CheckContent(contentDir, options);
+  for (const std::string& fault : report.faults) std::printf("%s\n", fault.c_str());
+  if (report.faults.empty()) {
+    std::printf("tilepath check: %d levels (%d level files) checked, no faults\n", report.levels,
+                report.files);
+  } else {
+    std::printf("tilepath check: %d levels (%d level files) checked, %zu fault%s\n", report.levels,
+                report.files, report.faults.size(), report.faults.size() == 1 ? "" : "s");
+  }
+  std::fflush(stdout);
+  return report.faults.empty() ? 0 : 1;
+}
+
+}  // namespace app

@@ -1,0 +1,81 @@
+#include "app/level_session.hpp"
+
+#include "board/map.hpp"
+#include "level/game_controler.hpp"
+#include "progress/overlord.hpp"
+
+namespace app {
+
+namespace {
+
+// Game time one key may take before the board counts as stuck.
+constexpr int kMaxFramesPerMove = 60 * 600;
+
+engine::EngineConfig SessionConfig(const std::string& dataDir, const std::string& contentDir) {
+  engine::EngineConfig config;
+  config.dataFolder = dataDir;
+  config.contentFolder = contentDir;
+  return config;
+}
+
+}  // namespace
+
+LevelSession::LevelSession(const ResolvedLevel& level, const std::string& dataDir,
+                           const std::string& contentDir)
+    : level_(level), engine_(platform_, SessionConfig(dataDir, contentDir)) {
+  tilepath::Overlord::saveData.reset();
+  tilepath::Overlord::menuChangeData.reset();
+  tilepath::Overlord::Load();
+  std::vector<engine::SceneEntry> scenes;
+  scenes.push_back({"menu", [](engine::Scene&) {}});
+  for (const auto& world : level_.list.worlds) {
+    for (const auto& entry : world.levels) {
+      const bool isChosen = &entry == &level_.Level();
+      scenes.push_back(
+          {entry.file, [this, isChosen, entryPtr = &entry, worldPtr = &world](engine::Scene& scene) {
+             if (!isChosen) return;  // only the chosen level is played
+             parts_ = tilepath::BuildPlayableLevel(scene, level_.file, *entryPtr, *worldPtr, level_.list);
+           }});
+    }
+  }
+  engine_.SetSceneList(std::move(scenes));
+}
+
+LevelSession::~LevelSession() {
+  tilepath::Overlord::saveData.reset();
+  tilepath::Overlord::menuChangeData.reset();
+}
+
+bool LevelSession::Open() {
+  parts_ = {};
+  started_ = 0;
+  completedSignals_ = 0;
+  engine_.OpenScene(level_.Level().SceneID);
+  if (!parts_.board.map || !parts_.controler) return false;
+  startedWatch_ =
+      parts_.board.map->moveStartedStream().Subscribe([this](const engine::Signal&) { ++started_; });
+  completedWatch_ = parts_.board.map->moveCompletedStream().Subscribe(
+      [this](const engine::Signal&) { ++completedSignals_; });
+  engine_.Step();  // the first frame: every component has set itself up
+  return true;
+}
+
+LevelSession::KeyResult LevelSession::Press(engine::Key key) {
+  KeyResult result;
+  const int startedBefore = started_;
+  platform_.PressKey(key);
+  engine_.Step();
+  int frames = 0;
+  // At rest: nothing moves and the move's completion test has run.
+  while (!Controler().IsLevelCompleted() && !Board().MoveSettled()) {
+    if (++frames > kMaxFramesPerMove) {
+      result.rested = false;
+      break;
+    }
+    engine_.Step();
+  }
+  result.counted = started_ > startedBefore;
+  return result;
+}
+
+}  // namespace app

@@ -1,0 +1,408 @@
+#include "board/map.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "roads/road_completion_tester.hpp"
+#include "roads/special_field.hpp"
+
+namespace tilepath {
+
+namespace {
+
+// Reads as none once the running level's scene is gone.
+engine::Ref<Map> gInstance;
+
+// Truncation towards zero of a scene coordinate, or nullopt when the value
+// is not a number or too large for a cell index.
+std::optional<int> Truncate(float value) {
+  if (!std::isfinite(value) || std::fabs(value) > 1.0e9f) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+// The cell of a scene position: (truncate(x - 0.5), truncate(z - 0.5)).
+std::optional<engine::IVec2> CellOf(const engine::Vec3& p) {
+  const std::optional<int> x = Truncate(p.x - 0.5f);
+  const std::optional<int> y = Truncate(p.z - 0.5f);
+  if (!x || !y) return std::nullopt;
+  return engine::IVec2{*x, *y};
+}
+
+// The cell below a teleporter's partner: (floor(x), floor(z)).
+std::optional<engine::IVec2> FloorCellOf(const engine::Vec3& p) {
+  const std::optional<int> x = Truncate(std::floor(p.x));
+  const std::optional<int> y = Truncate(std::floor(p.z));
+  if (!x || !y) return std::nullopt;
+  return engine::IVec2{*x, *y};
+}
+
+constexpr engine::IVec2 kNoCell{std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+
+}  // namespace
+
+Map* Map::instance() { return gInstance.Get(); }
+
+Block* Map::GetBlock(int x, int y) const { return blocks.Contains(x, y) ? blocks.At(x, y).Get() : nullptr; }
+
+SpecialField* Map::GetSpecialField(int x, int y) const {
+  return specialFields.Contains(x, y) ? specialFields.At(x, y).Get() : nullptr;
+}
+
+// --- faults in the authored level ---
+
+std::string Map::CellText(engine::IVec2 cell) const {
+  if (cell == kNoCell) return "a cell that is not a number";
+  return "cell (" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
+}
+
+void Map::LogFaultOnce(const std::string& fault, engine::IVec2 cell, const std::string& line) {
+  if (!loggedFaults_.insert({fault, cell.x, cell.y}).second) return;
+  engine::Log("Level '" + levelName + "': " + line);
+}
+
+// --- set-up ---
+
+void Map::Awake() { gInstance = this; }
+
+void Map::Start() {
+  gInstance = this;
+  // The previous level's blocks are gone with their scene: nothing is busy.
+  Block::movingBlockCount_ = 0;
+  if (mapSize.x < 0 || mapSize.y < 0) {
+    engine::Log("Level '" + levelName + "': the board's size " + std::to_string(mapSize.x) + " x " +
+                std::to_string(mapSize.y) + " is negative; the board is empty");
+  }
+  PlaceBlocks(mapSize.x, mapSize.y);
+  PlaceSpecialFields(mapSize.x, mapSize.y);
+  PlaceMapRoads();
+}
+
+void Map::PlaceBlocks(int mapSizeX, int mapSizeY) {
+  blocks = BlockGrid(mapSizeX, mapSizeY);
+  for (const engine::Ref<Block>& ref : startingBlocks) {
+    const Block* block = ref.Get();
+    if (!block) continue;
+    const std::optional<engine::IVec2> cell = CellOf(block->GetObject().Position());
+    if (!cell || !blocks.Contains(*cell)) {
+      const engine::IVec2 shown = cell.value_or(kNoCell);
+      LogFaultOnce("block outside", shown,
+                   "the block '" + block->GetObject().Name() + "' lies outside the board, on " +
+                       CellText(shown) + "; it is not placed");
+      continue;
+    }
+    blocks.At(*cell) = ref;  // a later block on the same cell replaces an earlier one
+  }
+  startingBlocks.clear();
+}
+
+void Map::PlaceSpecialFields(int mapSizeX, int mapSizeY) {
+  specialFields = FieldGrid(mapSizeX, mapSizeY);
+  for (const engine::Ref<SpecialField>& ref : startingSpecialFields) {
+    const SpecialField* field = ref.Get();
+    if (!field) continue;
+    const std::optional<engine::IVec2> cell = CellOf(field->GetObject().Position());
+    if (!cell || !specialFields.Contains(*cell)) {
+      const engine::IVec2 shown = cell.value_or(kNoCell);
+      LogFaultOnce("field outside", shown,
+                   "the special field '" + field->GetObject().Name() + "' lies outside the board, on " +
+                       CellText(shown) + "; it is not placed");
+      continue;
+    }
+    specialFields.At(*cell) = ref;
+  }
+  startingSpecialFields.clear();
+
+  // Teleporter pairs: a partner that is missing, is not a teleporter, or
+  // stands outside the board leaves its teleporter idle (the post-move phase
+  // checks again and skips it).
+  for (int x = 0; x < specialFields.Width(); ++x) {
+    for (int y = 0; y < specialFields.Height(); ++y) {
+      const auto* teleporter = dynamic_cast<const Teleporter*>(specialFields.At(x, y).Get());
+      if (!teleporter) continue;
+      const engine::Object* partner = teleporter->otherTeleporter.Get();
+      const std::optional<engine::IVec2> partnerCell =
+          partner ? FloorCellOf(partner->Position()) : std::optional<engine::IVec2>{};
+      if (!partner || !partner->GetComponent<Teleporter>()) {
+        LogFaultOnce("teleporter partner", {x, y},
+                     "the teleporter on " + CellText({x, y}) + " has no partner teleporter; it does nothing");
+      } else if (!partnerCell || !specialFields.Contains(*partnerCell)) {
+        LogFaultOnce("teleporter partner", {x, y},
+                     "the partner of the teleporter on " + CellText({x, y}) +
+                         " stands outside the board, on " + CellText(partnerCell.value_or(kNoCell)) +
+                         "; the teleporter does nothing");
+      }
+    }
+  }
+}
+
+void Map::PlaceMapRoads() {
+  mapRoads.assign(startingMapRoads.begin(), startingMapRoads.end());
+  startingMapRoads.clear();
+  for (const engine::Ref<MapRoad>& ref : mapRoads) {
+    const MapRoad* road = ref.Get();
+    if (!road || blocks.Contains(road->ServedCell())) continue;
+    // The quick test counts such a served cell as empty, so the level can
+    // never be completed.
+    LogFaultOnce("map road serves outside", road->ServedCell(),
+                 "the map road at (" + std::to_string(road->MapPosition().x) + ", " +
+                     std::to_string(road->MapPosition().y) + ") serves " + CellText(road->ServedCell()) +
+                     ", outside the board; the level cannot be completed");
+  }
+}
+
+MapRoad* Map::FindMapRoadAt(engine::IVec2 position) const {
+  for (const engine::Ref<MapRoad>& ref : mapRoads) {
+    if (MapRoad* road = ref.Get(); road && road->MapPosition() == position) return road;
+  }
+  return nullptr;
+}
+
+// --- move resolution ---
+
+void Map::Move(engine::IVec2 direction) {
+  if (BlocksMoving()) {
+    // Handing a busy block a new path would count it twice and the move
+    // would never end; the level controller never does this.
+    LogFaultOnce("swipe while moving", {0, 0}, "a swipe arrived while blocks were moving; it is ignored");
+    return;
+  }
+  beltTrails_.clear();
+  MoveBlocks(direction);
+  moved = true;
+}
+
+void Map::MoveBlocks(engine::IVec2 direction) {
+  const int width = blocks.Width();
+  const int height = blocks.Height();
+  bool anyMoved = false;
+  // Cells farther in the swipe direction first, so that every block ahead of
+  // a block is already in its final cell when the block's path is computed.
+  for (int i = 0; i < width; ++i) {
+    const int x = direction.x > 0 ? width - 1 - i : i;
+    for (int j = 0; j < height; ++j) {
+      const int y = direction.y > 0 ? height - 1 - j : j;
+      Block* block = blocks.At(x, y).Get();
+      if (!block || block->IsStatic()) continue;
+      int distance = 0;
+      CommandQueue path = GetMoveList(x, y, direction, distance);
+      if (!path.empty()) block->IssueCommands(std::move(path));
+      if (distance != 0) {
+        blocks.At(x + direction.x * distance, y + direction.y * distance) = blocks.At(x, y);
+        blocks.At(x, y) = nullptr;
+        anyMoved = true;
+      }
+    }
+  }
+  if (!anyMoved) return;
+  moveStartedSubject.Publish(engine::Signal{});
+  ScanNeighbours();
+}
+
+CommandQueue Map::GetMoveList(int x, int y, engine::IVec2 direction, int& distance) const {
+  distance = 0;
+  CommandQueue path;
+  engine::IVec2 p{x + direction.x, y + direction.y};
+  while (blocks.Contains(p)) {
+    if (blocks.At(p)) break;  // the path ends in front of any block
+    if (distance == 0) path.reserve(static_cast<std::size_t>(std::max(blocks.Width(), blocks.Height())) + 2);
+    path.push_back(std::make_shared<tilepath::Move>(CommandType::Move, nullptr, direction));
+    SpecialField* field = specialFields.At(p).Get();
+    const bool stopper = dynamic_cast<Stopper*>(field) != nullptr;
+    if ((stopper || dynamic_cast<Rotor*>(field)) && field->Command()) path.push_back(field->Command());
+    ++distance;
+    p += direction;
+    if (stopper) break;  // the path ends on the stopper's cell
+  }
+  return path;
+}
+
+void Map::ScanNeighbours() {
+  for (int x = 0; x < blocks.Width(); ++x) {
+    for (int y = 0; y < blocks.Height(); ++y) {
+      Block* block = blocks.At(x, y).Get();
+      if (!block) continue;
+      Block::NeighbourArray neighbours;
+      Block::MapRoadArray roads;
+      for (std::size_t j = 0; j < Block::directions.size(); ++j) {
+        const engine::IVec2 n{x + Block::directions[j].x, y + Block::directions[j].y};
+        if (!blocks.Contains(n)) {
+          roads[j] = FindMapRoadAt(n);
+        } else {
+          neighbours[j] = blocks.At(n);
+        }
+      }
+      block->SetNeighbours(std::move(neighbours), std::move(roads));
+    }
+  }
+}
+
+// --- turn cycle ---
+
+void Map::Update() {
+  if (blocksMovingLastFrame && !BlocksMoving()) {
+    if (worldID == kBeltWorldID) {
+      UseConveyorBelts();
+    } else {
+      UsePostMoveFields();
+    }
+    moveCompletedSubject.Publish(engine::Signal{});
+    blocksMovingLastFrame = false;
+  } else if (BlocksMoving()) {
+    blocksMovingLastFrame = true;
+  }
+
+  if (moved && !BlocksMoving()) {
+    moved = false;
+    if (CheckLevelCompleted()) {
+      lvlCompletedSubject.Publish(engine::Signal{});
+      SetEnabled(false);  // the cycle never runs again in this level
+    }
+  }
+}
+
+// --- post-move phase ---
+
+bool Map::BeltCarryAllowed(const Block& block, engine::IVec2 cell, engine::IVec2 target) {
+  if (!blocks.Contains(target)) {
+    LogFaultOnce("belt out", cell,
+                 "the conveyor belt on " + CellText(cell) + " points out of the board; its block stays");
+    return false;
+  }
+  if (blocks.At(target)) {
+    LogFaultOnce("belt blocked", cell,
+                 "the conveyor belt on " + CellText(cell) + " pushes its block onto the occupied " +
+                     CellText(target) + "; the block stays");
+    return false;
+  }
+  // A block follows the belts' arrows; coming back to a cell it has already
+  // been carried across since the swipe means it rides a closed loop of belts
+  // that would carry it for ever.
+  for (const BeltTrail& trail : beltTrails_) {
+    if (trail.block.Get() != &block) continue;
+    if (std::find(trail.cells.begin(), trail.cells.end(), target) != trail.cells.end()) {
+      LogFaultOnce(
+          "belt loop", target,
+          "a closed loop of conveyor belts runs through " + CellText(target) + "; the blocks stop on it");
+      return false;
+    }
+  }
+  return true;
+}
+
+void Map::NoteBeltCarry(Block& block, engine::IVec2 from, engine::IVec2 to) {
+  for (BeltTrail& trail : beltTrails_) {
+    if (trail.block.Get() == &block) {
+      trail.cells.push_back(to);
+      return;
+    }
+  }
+  beltTrails_.push_back({engine::Ref<Block>(&block), {from, to}});
+}
+
+void Map::UseConveyorBelts() {
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    for (int x = 0; x < blocks.Width(); ++x) {
+      for (int y = 0; y < blocks.Height(); ++y) {
+        const auto* belt = dynamic_cast<const ConveyorBelt*>(specialFields.At(x, y).Get());
+        Block* block = blocks.At(x, y).Get();
+        if (!belt || !block || !belt->Command()) continue;
+        const engine::IVec2 d = static_cast<const tilepath::Move&>(*belt->Command()).direction();
+        const engine::IVec2 cell{x, y};
+        const engine::IVec2 target = cell + d;
+        // Here a blocked or outward belt is part of the game: nothing happens.
+        if (!blocks.Contains(target) || blocks.At(target)) continue;
+        if (!BeltCarryAllowed(*block, cell, target)) continue;
+        block->EnqueueCommand(belt->Command());
+        blocks.At(target) = blocks.At(cell);
+        blocks.At(cell) = nullptr;
+        NoteBeltCarry(*block, cell, target);
+        changed = true;
+      }
+    }
+  }
+}
+
+void Map::UsePostMoveFields() {
+  std::vector<int> usedTeleporters;
+  for (int x = 0; x < blocks.Width(); ++x) {
+    for (int y = 0; y < blocks.Height(); ++y) {
+      SpecialField* field = specialFields.At(x, y).Get();
+      Block* block = blocks.At(x, y).Get();
+      if (!field || !block) continue;
+      const engine::IVec2 cell{x, y};
+
+      if (auto* teleporter = dynamic_cast<Teleporter*>(field)) {
+        const int index = teleporter->teleporterIndex;
+        if (std::find(usedTeleporters.begin(), usedTeleporters.end(), index) != usedTeleporters.end())
+          continue;
+        const engine::Object* other = teleporter->otherTeleporter.Get();
+        const Teleporter* partner = other ? other->GetComponent<Teleporter>() : nullptr;
+        const std::optional<engine::IVec2> partnerCell =
+            other ? FloorCellOf(other->Position()) : std::optional<engine::IVec2>{};
+        if (!partner || !partner->Command() || !teleporter->Command() || !partnerCell ||
+            !blocks.Contains(*partnerCell)) {
+          LogFaultOnce("teleporter partner", cell,
+                       "the teleporter on " + CellText(cell) +
+                           " has no partner teleporter on the board; it does nothing");
+          continue;
+        }
+        block->EnqueueCommand(teleporter->Command());
+        Swap(blocks.At(cell), blocks.At(*partnerCell));
+        if (Block* otherBlock = blocks.At(cell).Get()) otherBlock->EnqueueCommand(partner->Command());
+        usedTeleporters.push_back(index);
+        continue;
+      }
+
+      if (dynamic_cast<WreckingBall*>(field)) {
+        if (!field->Command()) continue;
+        block->EnqueueCommand(field->Command());
+        blocks.At(cell) = nullptr;  // the grid forgets it now; the block goes 0.25 s later
+        continue;
+      }
+
+      if (const auto* belt = dynamic_cast<const ConveyorBelt*>(field)) {
+        if (!belt->Command()) continue;
+        const engine::IVec2 d = static_cast<const tilepath::Move&>(*belt->Command()).direction();
+        const engine::IVec2 target = cell + d;
+        if (!BeltCarryAllowed(*block, cell, target)) continue;
+        block->EnqueueCommand(belt->Command());
+        blocks.At(target) = blocks.At(cell);
+        blocks.At(cell) = nullptr;
+        NoteBeltCarry(*block, cell, target);
+      }
+    }
+  }
+}
+
+// --- completion ---
+
+bool Map::CheckLevelCompleted() {
+  ++completionTests_;
+  // Quick test: every map road's served cell must hold a block (a served cell
+  // outside the board holds none).
+  for (const engine::Ref<MapRoad>& ref : mapRoads) {
+    const MapRoad* road = ref.Get();
+    if (!road) continue;
+    const engine::IVec2 served = road->ServedCell();
+    if (!blocks.Contains(served) || !blocks.At(served)) return false;
+  }
+  RoadCompletionTester tester;
+  std::optional<engine::IVec2> loopCell;
+  const bool complete = tester.CheckIfCompleted(blocks, mapRoads, &loopCell);
+  if (loopCell) {
+    LogFaultOnce("road loop", *loopCell,
+                 "the roads run round a closed loop through " + CellText(*loopCell) +
+                     "; the completion search stops there and fails");
+  }
+  return complete;
+}
+
+}  // namespace tilepath

@@ -1,0 +1,128 @@
+// The board of one level: the grid of blocks and special fields, the map
+// roads around it, the resolution of a swipe into per-block command queues,
+// the turn cycle that notices when a move is over, the post-move phase of the
+// fields, the completion test call and the level's three event streams.
+#pragma once
+
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "board/block.hpp"
+#include "board/grid.hpp"
+#include "engine/math.hpp"
+#include "engine/object.hpp"
+#include "engine/stream.hpp"
+#include "roads/map_road.hpp"
+
+namespace tilepath {
+
+class SpecialField;
+
+using BlockGrid = Grid<engine::Ref<Block>>;
+using FieldGrid = Grid<engine::Ref<SpecialField>>;
+
+class Map : public engine::ComponentOf<Map> {
+ public:
+  // The world whose post-move phase runs conveyor belts only.
+  static constexpr int kBeltWorldID = 5;
+
+  // --- authored (set by the scene builder) ---
+  // Number of columns (x) and rows (y).
+  engine::IVec2 mapSize{0, 0};
+  // Every block, field and map road of the level; emptied by the set-up.
+  std::vector<engine::Ref<Block>> startingBlocks;
+  std::vector<engine::Ref<SpecialField>> startingSpecialFields;
+  std::vector<engine::Ref<MapRoad>> startingMapRoads;
+  // The world the level belongs to; written by the level controller before
+  // the first frame.
+  int worldID = 0;
+  // Names the level in log lines; set by whoever builds the scene.
+  std::string levelName;
+
+  // The map of the running level, or nullptr once its scene is gone.
+  static Map* instance();
+
+  engine::Stream<engine::Signal> lvlCompletedStream() const { return lvlCompletedSubject.AsStream(); }
+  engine::Stream<engine::Signal> moveCompletedStream() const { return moveCompletedSubject.AsStream(); }
+  engine::Stream<engine::Signal> moveStartedStream() const { return moveStartedSubject.AsStream(); }
+
+  // True while some block executes commands or waits to be removed.
+  bool BlocksMoving() const { return Block::MovingBlockCount() > 0; }
+  // True when nothing moves and the last swipe's completion test has run.
+  bool MoveSettled() const { return !moved && !BlocksMoving(); }
+
+  // Resolves one swipe in `direction` (one of the four unit steps). Called
+  // only while no block is moving and the level is not completed; a swipe
+  // while blocks move is ignored.
+  void Move(engine::IVec2 direction);
+
+  // The block stored on cell (x, y), or nullptr; the cell must lie inside the
+  // grid.
+  Block* GetBlock(int x, int y) const;
+  // The special field lying on cell (x, y), or nullptr; likewise.
+  SpecialField* GetSpecialField(int x, int y) const;
+
+ protected:
+  void Awake() override;
+  void Start() override;   // the set-up
+  void Update() override;  // the turn cycle
+
+ private:
+  friend struct BoardTestPeer;
+
+  // --- set-up ---
+  void PlaceBlocks(int mapSizeX, int mapSizeY);
+  void PlaceSpecialFields(int mapSizeX, int mapSizeY);
+  void PlaceMapRoads();
+  MapRoad* FindMapRoadAt(engine::IVec2 position) const;
+  template <class T>
+  static void Swap(T& a, T& b) {
+    T saved = a;
+    a = b;
+    b = saved;
+  }
+
+  // --- move resolution ---
+  void MoveBlocks(engine::IVec2 direction);
+  CommandQueue GetMoveList(int x, int y, engine::IVec2 direction, int& distance) const;
+  void ScanNeighbours();
+
+  // --- post-move phase ---
+  void UseConveyorBelts();
+  void UsePostMoveFields();
+  // Whether a belt may carry the block on `cell` to `target`: the target lies
+  // inside the grid, is free, and the block has not already been carried
+  // across it by belts since the swipe (which only a closed loop of belts can
+  // do). Otherwise logs the fault once and returns false.
+  bool BeltCarryAllowed(const Block& block, engine::IVec2 cell, engine::IVec2 target);
+  void NoteBeltCarry(Block& block, engine::IVec2 from, engine::IVec2 to);
+
+  // --- completion ---
+  bool CheckLevelCompleted();
+
+  // One log line per fault and place for the life of the level.
+  void LogFaultOnce(const std::string& fault, engine::IVec2 cell, const std::string& line);
+  std::string CellText(engine::IVec2 cell) const;
+
+  engine::Subject<engine::Signal> lvlCompletedSubject;
+  engine::Subject<engine::Signal> moveCompletedSubject;
+  engine::Subject<engine::Signal> moveStartedSubject;
+  BlockGrid blocks;
+  FieldGrid specialFields;
+  std::vector<engine::Ref<MapRoad>> mapRoads;
+  bool moved = false;
+  bool blocksMovingLastFrame = false;
+
+  // Cells each block has been carried across by belts since the last swipe.
+  struct BeltTrail {
+    engine::Ref<Block> block;
+    std::vector<engine::IVec2> cells;
+  };
+  std::vector<BeltTrail> beltTrails_;
+  std::set<std::tuple<std::string, int, int>> loggedFaults_;
+  int completionTests_ = 0;  // how many completion tests ran (diagnostics)
+};
+
+}  // namespace tilepath

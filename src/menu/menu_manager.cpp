@@ -1,0 +1,189 @@
+#include "menu/menu_manager.hpp"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/engine.hpp"
+#include "engine/log.hpp"
+#include "progress/overlord.hpp"
+#include "progress/scene_transitor.hpp"
+#include "progress/sound_manager.hpp"
+
+namespace tilepath {
+
+namespace {
+
+void Request(SoundType type) {
+  if (SoundManager* sound = SoundManager::SoundManagerInstance()) sound->RequestSound(type);
+}
+
+std::vector<LevelSaveData> RecordsOfWorld(const std::vector<LevelSaveData>& records, std::int32_t world) {
+  std::vector<LevelSaveData> found;
+  for (const LevelSaveData& record : records) {
+    if (record.worldID == world) found.push_back(record);
+  }
+  return found;
+}
+
+SceneTransitor* Transitor() {
+  SceneTransitor* transitor = SceneTransitor::instance();
+  if (!transitor) engine::Log("Menu: no scene transitor; the menu stays");
+  return transitor;
+}
+
+}  // namespace
+
+void MenuManager::RemapReferences(const engine::CloneMap& map) {
+  map.Remap(inputManager);
+  map.Remap(uiManager);
+  for (auto& panel : worldPanels) map.Remap(panel);
+}
+
+std::int32_t MenuManager::PanelCount() const {
+  const std::size_t worlds = worldList ? worldList->worlds.size() : 0;
+  return static_cast<std::int32_t>(std::min(worlds, worldPanels.size()));
+}
+
+void MenuManager::Start() {
+  activeWorldPanelIndex = engine::Engine::Current().GetPrefs().GetInt(kActiveWorldPanelKey, 0);
+  // A remembered world beyond the panels (the catalogue shrank, or the
+  // preference file was edited) falls back to the nearest one, so that a
+  // panel is always on screen.
+  const std::int32_t panels = PanelCount();
+  activeWorldPanelIndex = panels > 0 ? std::clamp(activeWorldPanelIndex, 0, panels - 1) : 0;
+
+  if (!Overlord::saveData) Overlord::Load();
+  if (!Overlord::saveData) Overlord::saveData = std::make_unique<GameSaveData>();
+  SubscribeStreams();
+  SetUpWorldPanels();
+  SetUpUI();
+
+  if (Overlord::saveData && Overlord::saveData->firstPlay) {
+    Overlord::saveData->firstPlay = false;
+    Overlord::Save();
+    ExitMenuInstant(1);
+  }
+}
+
+void MenuManager::Update() {
+  if (engine::Input::Current().GetKeyDown(engine::Key::Escape)) {
+    RememberPanel();
+    engine::Engine::Current().Quit();
+  }
+}
+
+void MenuManager::SubscribeStreams() {
+  if (inputManager && uiManager) {
+    subscriptions_.Add(inputManager->SlideStream()
+                           .Merge(uiManager->MenuWPBtnStream())
+                           .Where([](const bool&) { return WorldPanel::MovingPanels() < 2; })
+                           .Subscribe([this](const bool& left) { ChangePanel(left); }));
+  }
+  if (uiManager) {
+    subscriptions_.Add(
+        uiManager->MenuBtnStream().Subscribe([this](const ButtonType& button) { HandleMenuButton(button); }));
+  }
+  for (std::size_t i = 0; i < worldPanels.size(); ++i) {
+    WorldPanel* panel = worldPanels[i].Get();
+    if (!panel) continue;
+    subscriptions_.Add(panel->LvlBtnClickStream().Subscribe(
+        [this](const std::int32_t& sceneID) { HandleLevelClick(sceneID); }));
+    const auto world = static_cast<std::int32_t>(i);
+    subscriptions_.Add(panel->UnlockClickStream().Subscribe(
+        [this, world](const engine::Signal&) { HandleWorldUnlock(world); }));
+  }
+}
+
+void MenuManager::SetUpWorldPanels() {
+  const GameSaveData& save = *Overlord::saveData;
+  const MenuStateChangeData* change = Overlord::menuChangeData.get();
+  const std::int32_t panels = PanelCount();
+  for (std::int32_t i = 0; i < panels; ++i) {
+    WorldPanel* panel = worldPanels[static_cast<std::size_t>(i)].Get();
+    if (!panel) continue;
+    const WorldData& world = worldList->worlds[static_cast<std::size_t>(i)];
+    const bool isUnlocked =
+        std::find(save.unlockedWorlds.begin(), save.unlockedWorlds.end(), i) != save.unlockedWorlds.end();
+    const std::int32_t currentGlobalPoints = save.score;
+    const std::int32_t lastGlobalPoints = change ? change->lastScore : save.score;
+    const std::vector<LevelSaveData> current = RecordsOfWorld(save.levelSaveDatas, i);
+    const std::vector<LevelSaveData> previous =
+        RecordsOfWorld(change ? change->levelSaveDatas : save.levelSaveDatas, i);
+    panel->SetUp(world.levels, world, i == activeWorldPanelIndex, i < activeWorldPanelIndex, isUnlocked,
+                 currentGlobalPoints, lastGlobalPoints, current, previous);
+  }
+}
+
+void MenuManager::SetUpUI() {
+  const GameSaveData& save = *Overlord::saveData;
+  const std::int32_t previousScore =
+      Overlord::menuChangeData ? Overlord::menuChangeData->lastScore : save.score;
+  if (uiManager) uiManager->SetUp(save.score, kMaxScore, previousScore);
+  // The change record has been shown: a later visit without a new completion
+  // shows no change.
+  Overlord::menuChangeData.reset();
+}
+
+void MenuManager::ChangePanel(bool left) {
+  if (left) {
+    if (activeWorldPanelIndex <= 0) return;
+    Request(SoundType::Slide);
+    if (WorldPanel* shown = worldPanels[static_cast<std::size_t>(activeWorldPanelIndex)].Get()) {
+      shown->Activate(false, false);
+    }
+    --activeWorldPanelIndex;
+  } else {
+    if (activeWorldPanelIndex >= PanelCount() - 1) return;
+    Request(SoundType::Slide);
+    if (WorldPanel* shown = worldPanels[static_cast<std::size_t>(activeWorldPanelIndex)].Get()) {
+      shown->Activate(false, true);
+    }
+    ++activeWorldPanelIndex;
+  }
+  if (WorldPanel* next = worldPanels[static_cast<std::size_t>(activeWorldPanelIndex)].Get()) {
+    next->Activate(true, true);
+  }
+}
+
+void MenuManager::HandleMenuButton(ButtonType button) {
+  switch (button) {
+    case ButtonType::Sound:
+      if (SoundManager* sound = SoundManager::SoundManagerInstance()) sound->SwitchVolume();
+      break;
+    case ButtonType::Back:
+      RememberPanel();
+      engine::Engine::Current().Quit();
+      break;
+    default:
+      break;  // Settings and the rest only click
+  }
+  Request(SoundType::ButtonClick);
+}
+
+void MenuManager::HandleLevelClick(std::int32_t sceneID) {
+  Request(SoundType::ButtonClick);
+  ExitMenu(sceneID);
+}
+
+void MenuManager::HandleWorldUnlock(std::int32_t worldIndex) {
+  Request(SoundType::ButtonClick);
+  if (!Overlord::saveData) return;
+  Overlord::saveData->unlockedWorlds.push_back(worldIndex);
+  Overlord::Save();
+}
+
+void MenuManager::RememberPanel() {
+  engine::Engine::Current().GetPrefs().SetInt(kActiveWorldPanelKey, activeWorldPanelIndex);
+}
+
+void MenuManager::ExitMenu(std::int32_t toScene) {
+  RememberPanel();
+  if (SceneTransitor* transitor = Transitor()) transitor->LoadScene(toScene);
+}
+
+void MenuManager::ExitMenuInstant(std::int32_t toScene) {
+  RememberPanel();
+  if (SceneTransitor* transitor = Transitor()) transitor->LoadSceneInstant(toScene);
+}
+
+}  // namespace tilepath

@@ -1,0 +1,471 @@
+#include "menu/menu_scene.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/particles.hpp"
+#include "engine/render.hpp"
+#include "engine/ui.hpp"
+#include "menu/level_button.hpp"
+#include "menu/menu_input_manager.hpp"
+#include "menu/menu_manager.hpp"
+#include "menu/menu_particle_manager.hpp"
+#include "menu/menu_ui_manager.hpp"
+#include "menu/world_panel.hpp"
+#include "progress/scene_transitor.hpp"
+#include "progress/sound_clips.hpp"
+#include "tools/settings_panel.hpp"
+
+namespace tilepath {
+
+namespace {
+
+using engine::Object;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+// --- colours ---
+
+constexpr Vec4 kBackdrop{0.13f, 0.16f, 0.22f, 1.0f};
+constexpr Vec4 kBarColour{0.08f, 0.10f, 0.15f, 1.0f};
+constexpr Vec4 kBarButtonColour{0.24f, 0.29f, 0.39f, 1.0f};
+constexpr Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Vec4 kInk{0.05f, 0.05f, 0.07f, 1.0f};
+constexpr Vec4 kTrackColour{0.22f, 0.24f, 0.31f, 1.0f};
+constexpr Vec4 kFillColour{0.36f, 0.78f, 0.45f, 1.0f};
+constexpr Vec4 kGold{1.0f, 0.80f, 0.15f, 1.0f};
+constexpr Vec4 kLockShade{0.10f, 0.12f, 0.18f, 0.55f};
+constexpr Vec4 kWorldLockShade{0.04f, 0.05f, 0.08f, 0.9f};
+constexpr Vec4 kUnlockColour{0.30f, 0.70f, 0.40f, 1.0f};
+// One tint per world, repeated beyond the sixth.
+constexpr Vec4 kWorldTints[] = {
+    {0.29f, 0.56f, 0.89f, 1.0f}, {0.36f, 0.70f, 0.38f, 1.0f}, {0.90f, 0.56f, 0.22f, 1.0f},
+    {0.62f, 0.40f, 0.80f, 1.0f}, {0.86f, 0.35f, 0.42f, 1.0f}, {0.25f, 0.70f, 0.70f, 1.0f},
+};
+
+// --- procedural pictures: white shapes with soft edges, tinted by the Image ---
+
+using Shape = std::function<bool(Vec2)>;  // point in the unit square, y up
+
+std::shared_ptr<const engine::Texture> Picture(const Shape& inside, int size = 128) {
+  constexpr int kSamples = 3;  // per side, per pixel
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4u, 255);
+  for (int row = 0; row < size; ++row) {
+    for (int col = 0; col < size; ++col) {
+      int hits = 0;
+      for (int sy = 0; sy < kSamples; ++sy) {
+        for (int sx = 0; sx < kSamples; ++sx) {
+          const Vec2 p((static_cast<float>(col) + (static_cast<float>(sx) + 0.5f) / kSamples) /
+                           static_cast<float>(size),
+                       1.0f - (static_cast<float>(row) + (static_cast<float>(sy) + 0.5f) / kSamples) /
+                                  static_cast<float>(size));
+          hits += inside(p) ? 1 : 0;
+        }
+      }
+      const std::size_t at =
+          (static_cast<std::size_t>(row) * static_cast<std::size_t>(size) + static_cast<std::size_t>(col)) *
+          4u;
+      rgba[at + 3] = static_cast<std::uint8_t>(255 * hits / (kSamples * kSamples));
+    }
+  }
+  return std::make_shared<engine::Texture>(size, size, std::move(rgba));
+}
+
+bool InBox(Vec2 p, Vec2 min, Vec2 max) {
+  return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+}
+bool InCircle(Vec2 p, Vec2 centre, float radius) { return glm::distance(p, centre) <= radius; }
+bool InRing(Vec2 p, Vec2 centre, float inner, float outer) {
+  const float d = glm::distance(p, centre);
+  return d >= inner && d <= outer;
+}
+// Within `halfWidth` of the segment a-b.
+bool OnSegment(Vec2 p, Vec2 a, Vec2 b, float halfWidth) {
+  const Vec2 ab = b - a;
+  const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+  return glm::distance(p, a + t * ab) <= halfWidth;
+}
+bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+  const auto side = [](Vec2 p1, Vec2 p2, Vec2 q) {
+    return (p2.x - p1.x) * (q.y - p1.y) - (p2.y - p1.y) * (q.x - p1.x);
+  };
+  const float d1 = side(a, b, p);
+  const float d2 = side(b, c, p);
+  const float d3 = side(c, a, p);
+  const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
+  const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
+  return !(negative && positive);
+}
+
+bool InSpeaker(Vec2 p) {
+  return InBox(p, {0.12f, 0.38f}, {0.32f, 0.62f}) ||
+         InTriangle(p, {0.30f, 0.38f}, {0.30f, 0.62f}, {0.56f, 0.84f}) ||
+         InTriangle(p, {0.30f, 0.38f}, {0.56f, 0.84f}, {0.56f, 0.16f});
+}
+
+struct Pictures {
+  std::shared_ptr<const engine::Texture> soundOn, soundOff, arrowLeft, arrowRight, cross, gear, star, padlock;
+};
+
+// Made once per run and shared by every menu visit.
+const Pictures& MenuPictures() {
+  static const Pictures pictures = [] {
+    Pictures made;
+    made.soundOn = Picture([](Vec2 p) {
+      const bool wave =
+          p.x > 0.6f && (InRing(p, {0.5f, 0.5f}, 0.17f, 0.23f) || InRing(p, {0.5f, 0.5f}, 0.31f, 0.37f));
+      return InSpeaker(p) || wave;
+    });
+    made.soundOff = Picture([](Vec2 p) {
+      return InSpeaker(p) || OnSegment(p, {0.64f, 0.36f}, {0.90f, 0.64f}, 0.045f) ||
+             OnSegment(p, {0.64f, 0.64f}, {0.90f, 0.36f}, 0.045f);
+    });
+    made.arrowLeft = Picture([](Vec2 p) {
+      return InTriangle(p, {0.25f, 0.5f}, {0.70f, 0.85f}, {0.70f, 0.15f});
+    });
+    made.arrowRight = Picture([](Vec2 p) {
+      return InTriangle(p, {0.75f, 0.5f}, {0.30f, 0.15f}, {0.30f, 0.85f});
+    });
+    made.cross = Picture([](Vec2 p) {
+      return OnSegment(p, {0.22f, 0.22f}, {0.78f, 0.78f}, 0.07f) ||
+             OnSegment(p, {0.22f, 0.78f}, {0.78f, 0.22f}, 0.07f);
+    });
+    made.gear = Picture([](Vec2 p) {
+      const Vec2 d = p - Vec2(0.5f);
+      const float r = glm::length(d);
+      const float teeth = std::cos(8.0f * std::atan2(d.y, d.x));
+      return (r >= 0.13f && r <= 0.30f) || (r >= 0.13f && r <= 0.42f && teeth > 0.35f);
+    });
+    made.star = Picture([](Vec2 p) {
+      const Vec2 d = p - Vec2(0.5f, 0.47f);
+      const float angle = std::atan2(d.x, d.y);  // 0 straight up
+      const float sector = 2.0f * 3.14159265f / 5.0f;
+      const float t =
+          std::fabs(std::fmod(angle + 10.0f * sector, sector) / sector - 0.5f) * 2.0f;  // 1 at a tip
+      const float radius = 0.20f + 0.28f * t * t;
+      return glm::length(d) <= radius;
+    });
+    made.padlock = Picture([](Vec2 p) {
+      const bool body = InBox(p, {0.22f, 0.12f}, {0.78f, 0.55f});
+      const bool shackle = p.y >= 0.55f && InRing(p, {0.5f, 0.55f}, 0.14f, 0.23f);
+      const bool legs = InBox(p, {0.27f, 0.50f}, {0.36f, 0.58f}) || InBox(p, {0.64f, 0.50f}, {0.73f, 0.58f});
+      const bool keyhole = InCircle(p, {0.5f, 0.38f}, 0.06f) || InBox(p, {0.47f, 0.20f}, {0.53f, 0.36f});
+      return (body && !keyhole) || shackle || legs;
+    });
+    return made;
+  }();
+  return pictures;
+}
+
+// --- building blocks ---
+
+Object& Child(Object& parent, std::string name) {
+  return parent.GetScene().CreateObject(std::move(name), &parent);
+}
+
+engine::RectTransform& Placed(Object& object, Vec2 anchor, Vec2 size, Vec2 at) {
+  auto& rect = object.AddComponent<engine::RectTransform>();
+  rect.Place(anchor, size, at);
+  return rect;
+}
+
+engine::RectTransform& Stretched(Object& object, Vec2 marginMin = Vec2(0.0f), Vec2 marginMax = Vec2(0.0f)) {
+  auto& rect = object.AddComponent<engine::RectTransform>();
+  rect.Stretch(marginMin, marginMax);
+  return rect;
+}
+
+engine::Image& AddImage(Object& object, Vec4 colour, std::shared_ptr<const engine::Texture> picture = nullptr,
+                        float cornerRadius = 0.0f) {
+  auto& image = object.AddComponent<engine::Image>();
+  image.colour = colour;
+  image.picture = std::move(picture);
+  image.cornerRadius = cornerRadius;
+  image.preserveAspect = image.picture != nullptr;
+  return image;
+}
+
+engine::Text& AddText(Object& object, std::string text, float fontSize, Vec4 colour) {
+  auto& label = object.AddComponent<engine::Text>();
+  label.text = std::move(text);
+  label.fontSize = fontSize;
+  label.colour = colour;
+  label.raycastTarget = false;
+  return label;
+}
+
+// A rounded button with a white icon on it; the icon's Image is returned
+// through `icon` when asked for.
+engine::Button& IconButton(Object& parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 at,
+                           std::shared_ptr<const engine::Texture> picture, engine::Image** icon = nullptr) {
+  Object& object = Child(parent, name);
+  Placed(object, anchor, size, at);
+  AddImage(object, kBarButtonColour, nullptr, 28.0f);
+  auto& button = object.AddComponent<engine::Button>();
+  Object& iconObject = Child(object, name + " icon");
+  Stretched(iconObject, Vec2(18.0f), Vec2(18.0f));
+  engine::Image& image = AddImage(iconObject, kWhite, std::move(picture));
+  image.raycastTarget = false;
+  if (icon) *icon = &image;
+  return button;
+}
+
+// --- the menu bar ---
+
+MenuUIManager& BuildMenuBar(Object& canvas) {
+  const Pictures& pictures = MenuPictures();
+  Object& bar = Child(canvas, "Menu bar");
+  auto& barRect = bar.AddComponent<engine::RectTransform>();
+  barRect.anchorMin = {0.0f, 1.0f};
+  barRect.anchorMax = {1.0f, 1.0f};
+  barRect.offsetMin = {0.0f, -kMenuBarHeight};
+  barRect.offsetMax = {0.0f, 0.0f};
+  AddImage(bar, kBarColour);
+  auto& ui = bar.AddComponent<MenuUIManager>();
+  ui.completionBarSpeed = 0.25f;
+
+  // Top row: settings and sound on the left, the score in the middle, exit
+  // on the right.
+  constexpr float kTopRow = -95.0f;
+  const Vec2 topLeft{0.0f, 1.0f};
+  const Vec2 topRight{1.0f, 1.0f};
+  const Vec2 topCentre{0.5f, 1.0f};
+  ui.settingsBtn = &IconButton(bar, "Settings button", topLeft, {140, 140}, {100, kTopRow}, pictures.gear);
+  engine::Image* soundIcon = nullptr;
+  ui.soundBtn =
+      &IconButton(bar, "Sound button", topLeft, {140, 140}, {260, kTopRow}, pictures.soundOn, &soundIcon);
+  ui.soundBtnRenderer = soundIcon;
+  ui.soundBtnOn = pictures.soundOn;
+  ui.soundBtnOff = pictures.soundOff;
+  ui.exitBtn = &IconButton(bar, "Exit button", topRight, {140, 140}, {-100, kTopRow}, pictures.cross);
+
+  Object& star = Child(bar, "Score star");
+  Placed(star, topCentre, {90, 90}, {-90, kTopRow});
+  AddImage(star, kGold, pictures.star).raycastTarget = false;
+  Object& score = Child(bar, "Score");
+  Placed(score, topCentre, {260, 110}, {95, kTopRow});
+  ui.scoreTxt = &AddText(score, "0", 80.0f, kWhite);
+  ui.scoreTxt->alignment = engine::Text::Align::Left;
+
+  // Second row: the arrows around the completion bar.
+  constexpr float kSecondRow = -245.0f;
+  ui.leftBtn = &IconButton(bar, "Left arrow", topLeft, {130, 110}, {100, kSecondRow}, pictures.arrowLeft);
+  ui.rightBtn =
+      &IconButton(bar, "Right arrow", topRight, {130, 110}, {-100, kSecondRow}, pictures.arrowRight);
+
+  Object& track = Child(bar, "Completion bar");
+  Placed(track, topCentre, {700, 76}, {0, kSecondRow});
+  AddImage(track, kTrackColour, nullptr, 18.0f);
+  Object& fill = Child(track, "Completion fill");
+  Stretched(fill);
+  engine::Image& fillImage = AddImage(fill, kFillColour, nullptr, 18.0f);
+  fillImage.fill = engine::Image::Fill::Horizontal;
+  fillImage.fillAmount = 0.0f;
+  fillImage.raycastTarget = false;
+  ui.completionFillImg = &fillImage;
+  // The black label is the white one's shadow.
+  Object& black = Child(track, "Completion black");
+  Stretched(black, {4.0f, -4.0f}, {-4.0f, 4.0f});
+  ui.completionTextBlack = &AddText(black, "0%", 50.0f, kInk);
+  Object& white = Child(track, "Completion white");
+  Stretched(white);
+  ui.completionTextWhite = &AddText(white, "0%", 50.0f, kWhite);
+  return ui;
+}
+
+// --- world panels ---
+
+LevelButton& BuildLevelButton(Object& grid, const std::string& name, Vec2 at, Vec4 tint) {
+  const Pictures& pictures = MenuPictures();
+  Object& object = Child(grid, name);
+  Placed(object, {0.0f, 1.0f}, {280, 280}, at);
+  AddImage(object, tint, nullptr, 40.0f);
+  object.AddComponent<engine::Button>();
+  auto& button = object.AddComponent<LevelButton>();
+
+  Object& number = Child(object, "Number");
+  Placed(number, {0.5f, 0.5f}, {260, 150}, {0, 35});
+  button.levelNoTxt = &AddText(number, "", 110.0f, kWhite);
+
+  for (int i = 0; i < 3; ++i) {
+    Object& mark = Child(object, "Point " + std::to_string(i + 1));
+    Placed(mark, {0.5f, 0.5f}, {70, 70}, {-80.0f + 80.0f * static_cast<float>(i), -85.0f});
+    engine::Image& image = AddImage(mark, kGold, pictures.star);
+    image.raycastTarget = false;
+    button.pointImgs.emplace_back(&image);
+  }
+
+  Object& locked = Child(object, "Locked");
+  Stretched(locked);
+  AddImage(locked, kLockShade, nullptr, 40.0f);
+  // A locked level: its number dimmed, a padlock in the corner and the score
+  // needed where the marks would be.
+  Object& padlock = Child(locked, "Padlock");
+  Placed(padlock, {0.5f, 0.5f}, {64, 64}, {100, 100});
+  AddImage(padlock, kWhite, pictures.padlock).raycastTarget = false;
+  Object& needed = Child(locked, "Score needed");
+  Placed(needed, {0.5f, 0.5f}, {260, 80}, {0, -85});
+  button.scoreToUnlockTxt = &AddText(needed, "", 60.0f, kWhite);
+  button.lockedPanel = &locked;
+  locked.SetActive(false);
+  return button;
+}
+
+WorldLockPanel& BuildWorldLock(Object& content) {
+  const Pictures& pictures = MenuPictures();
+  Object& overlay = Child(content, "World lock");
+  Stretched(overlay);
+  AddImage(overlay, kWorldLockShade);
+  auto& lock = overlay.AddComponent<WorldLockPanel>();
+
+  Object& padlock = Child(overlay, "Padlock");
+  Placed(padlock, {0.5f, 0.5f}, {240, 240}, {0, 300});
+  AddImage(padlock, kWhite, pictures.padlock).raycastTarget = false;
+  Object& caption = Child(overlay, "Caption");
+  Placed(caption, {0.5f, 0.5f}, {900, 90}, {0, 110});
+  AddText(caption, "Score to unlock", 60.0f, kWhite);
+  Object& score = Child(overlay, "Score to unlock");
+  Placed(score, {0.5f, 0.5f}, {600, 140}, {0, -10});
+  lock.scoreToUnlockTxt = &AddText(score, "", 120.0f, kGold);
+
+  Object& buttonObject = Child(overlay, "Unlock button");
+  Placed(buttonObject, {0.5f, 0.5f}, {440, 150}, {0, -220});
+  AddImage(buttonObject, kUnlockColour, nullptr, 40.0f);
+  lock.unlockBtn = &buttonObject.AddComponent<engine::Button>();
+  Object& label = Child(buttonObject, "Label");
+  Stretched(label);
+  AddText(label, "Unlock", 70.0f, kWhite);
+
+  overlay.SetActive(false);
+  return lock;
+}
+
+WorldPanel& BuildWorldPanel(Object& area, const WorldData& world, std::size_t index) {
+  Object& object = Child(area, "World " + std::to_string(index + 1));
+  Stretched(object);  // home: both offsets zero
+  auto& panel = object.AddComponent<WorldPanel>();
+  panel.moveSpeed = 3.0f;
+
+  Object& content = Child(object, "Content");
+  Stretched(content);
+  panel.thePanel = &content;
+
+  // Twelve buttons, three to a row, in the middle of the panel.
+  constexpr int kColumns = 3;
+  constexpr float kCell = 280.0f;
+  constexpr float kGap = 50.0f;
+  const int rows = (kLevelsPerWorld + kColumns - 1) / kColumns;
+  const Vec2 gridSize(kColumns * kCell + (kColumns - 1) * kGap,
+                      static_cast<float>(rows) * kCell + static_cast<float>(rows - 1) * kGap);
+  Object& grid = Child(content, "Levels");
+  Placed(grid, {0.5f, 0.5f}, gridSize, {0, -60});
+  // The title just above the buttons, however tall the screen.
+  Object& title = Child(grid, "Title");
+  Placed(title, {0.5f, 1.0f}, {1000, 120}, {0, 110});
+  AddText(title, world.Name.empty() ? "World " + std::to_string(index + 1) : world.Name, 76.0f, kWhite);
+  const Vec4 tint = kWorldTints[index % std::size(kWorldTints)];
+  const std::size_t buttons = std::max<std::size_t>(world.levels.size(), kLevelsPerWorld);
+  for (std::size_t i = 0; i < buttons; ++i) {
+    const auto column = static_cast<float>(i % kColumns);
+    const auto row = static_cast<float>(i / kColumns);
+    const Vec2 at(kCell * 0.5f + column * (kCell + kGap), -kCell * 0.5f - row * (kCell + kGap));
+    panel.lvlBtns.emplace_back(&BuildLevelButton(grid, "Level " + std::to_string(i + 1), at, tint));
+  }
+
+  // Drawn last: over the buttons, and it takes their touches while shown.
+  panel.lockPanel = &BuildWorldLock(content);
+  return panel;
+}
+
+// --- the rest of the scene ---
+
+void BuildTransitor(engine::Scene& scene) {
+  Object& root = scene.CreateObject("SceneTransitor");
+  root.AddComponent<engine::Canvas>().sortOrder = 100;
+  Object& cover = Child(root, "Cover");
+  Stretched(cover);
+  engine::Image& image = AddImage(cover, {0.0f, 0.0f, 0.0f, 0.0f});
+  image.SetEnabled(false);
+  auto& transitor = root.AddComponent<SceneTransitor>();
+  transitor.blackoutSpeed = 2.0f;
+  transitor.transitionImg = &image;
+}
+
+MenuParticleManager& BuildParticles(engine::Scene& scene) {
+  Object& root = scene.CreateObject("Point particles");
+  auto& manager = root.AddComponent<MenuParticleManager>();
+  Object& burst = Child(root, "Point gained burst");
+  auto& particles = burst.AddComponent<engine::ParticleSystem>();
+  particles.burstCount = 24;
+  particles.lifetime = 0.6f;
+  particles.startSpeed = 3.0f;
+  particles.startSize = 0.15f;
+  particles.startColour = kGold;
+  particles.endColour = {kGold.r, kGold.g, kGold.b, 0.0f};
+  particles.gravity = 4.0f;
+  particles.spreadDegrees = 180.0f;
+  manager.pointGainedParticles = &particles;
+  return manager;
+}
+
+}  // namespace
+
+MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds) {
+  MenuSceneParts parts;
+  const engine::IVec2 screen = scene.GetEngine().ScreenSize();
+
+  // The camera looks along +z from the origin; orthographic, so that a screen
+  // point converts to a place on the screen's plane (the point particles).
+  Object& cameraObject = scene.CreateObject("Camera");
+  auto& camera = cameraObject.AddComponent<engine::Camera>();
+  camera.orthographic = true;
+  camera.orthographicSize = 5.0f;
+  camera.background = kBackdrop;
+  Object& lightObject = scene.CreateObject("Light");
+  lightObject.SetLocalRotation(engine::Euler(50.0f, -30.0f, 0.0f));
+  lightObject.AddComponent<engine::Light>();
+
+  AddSoundManager(scene.CreateObject("Sound"));
+
+  Object& canvas = scene.CreateObject("Menu canvas");
+  canvas.AddComponent<engine::Canvas>().referenceSize = {kMenuWidth, 1920.0f};
+
+  // The world panels below the bar, then the bar (drawn over a panel that
+  // slides by).
+  Object& area = Child(canvas, "World panels");
+  Stretched(area, Vec2(0.0f), Vec2(0.0f, kMenuBarHeight));
+  for (std::size_t i = 0; i < worlds.worlds.size(); ++i)
+    parts.panels.push_back(&BuildWorldPanel(area, worlds.worlds[i], i));
+  parts.ui = &BuildMenuBar(canvas);
+
+  Object& settings = Child(canvas, "Settings panel");
+  Stretched(settings);
+  AddImage(settings, kWorldLockShade);
+  settings.AddComponent<SettingsPanel>();
+  settings.SetActive(false);
+
+  Object& input = scene.CreateObject("Menu input");
+  parts.input = &input.AddComponent<MenuInputManager>();
+  parts.input->slideTreshold = std::max(1.0f, kSlideShareOfWidth * static_cast<float>(screen.x));
+
+  parts.particles = &BuildParticles(scene);
+
+  Object& managerObject = scene.CreateObject("Menu manager");
+  auto& manager = managerObject.AddComponent<MenuManager>();
+  manager.inputManager = parts.input;
+  manager.uiManager = parts.ui;
+  manager.worldList = &worlds;
+  for (WorldPanel* panel : parts.panels) manager.worldPanels.emplace_back(panel);
+  parts.manager = &manager;
+
+  BuildTransitor(scene);
+  return parts;
+}
+
+}  // namespace tilepath

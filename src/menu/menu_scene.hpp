@@ -1,0 +1,42 @@
+// Builds the menu scene (scene 0): on a canvas 1080 units wide, the menu bar
+// anchored to the top (score, completion bar with its two percentage labels,
+// settings, sound and exit buttons, the arrows between worlds) and, in the
+// area below it, one world panel per world with its twelve level buttons and
+// its lock overlay; then the slide input, the point particles with an
+// orthographic camera and a light, the sound set and the scene transitor with
+// its full-screen cover. The looks are plain shapes and colours.
+#pragma once
+
+#include <vector>
+
+#include "engine/engine.hpp"
+#include "progress/catalogue.hpp"
+
+namespace tilepath {
+
+class MenuManager;
+class MenuUIManager;
+class MenuInputManager;
+class MenuParticleManager;
+class WorldPanel;
+
+// The parts of a built menu scene, for whoever builds on it.
+struct MenuSceneParts {
+  MenuManager* manager = nullptr;
+  MenuUIManager* ui = nullptr;
+  MenuInputManager* input = nullptr;
+  MenuParticleManager* particles = nullptr;
+  std::vector<WorldPanel*> panels;
+};
+
+// Layout of the menu, in canvas units.
+inline constexpr float kMenuWidth = 1080.0f;
+inline constexpr float kMenuBarHeight = 330.0f;
+// A finger must slide this share of the screen's width to change the world.
+inline constexpr float kSlideShareOfWidth = 0.08f;
+
+// Creates the menu's objects and components in `scene` (while it is being
+// built). `worlds` must outlive the scene: the controller reads it.
+MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds);
+
+}  // namespace tilepath

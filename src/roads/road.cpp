@@ -1,0 +1,19 @@
+#include "roads/road.hpp"
+
+#include "roads/map_road.hpp"
+
+namespace tilepath {
+
+std::vector<engine::IVec3> Road::GetEndsExcept(const engine::IVec3& exceptEnd) const {
+  const engine::IVec3 entered = ReceivingEnd(exceptEnd);
+  std::vector<engine::IVec3> exits;
+  exits.reserve(ends.size());
+  for (const engine::IVec3& end : ends) {
+    if (end != entered) exits.push_back(end);
+  }
+  return exits;
+}
+
+bool MapRoad::IsConnectedWith(const engine::IVec3& fromDir) const { return end == ReceivingEnd(fromDir); }
+
+}  // namespace tilepath

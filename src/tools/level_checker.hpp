@@ -1,0 +1,52 @@
+// The level checker: validates the shipped levels and the catalogue that
+// names them. A level must be laid out as the board expects (map roads one
+// step outside the grid pointing into their border cell, blocks and fields on
+// the grid, teleporters in consistent pairs, no closed loop of belts, no belt
+// that pushes a block onto an occupied cell or off the grid in any reachable
+// board), must not be solved at the start, must be solvable, and its move
+// thresholds must follow from its shortest solution (docs/levels.md, "Move
+// thresholds").
+//
+// Every fault is one line "FILE: PLACE: WHAT", PLACE a JSON pointer into the
+// file at fault (/ for the whole file), as the level file reader reports.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "level/level_file.hpp"
+#include "tools/solver.hpp"
+
+namespace tilepath {
+
+// The 2-point threshold for a level whose shortest solution takes
+// `movesTo3` moves: movesTo3 + max(2, movesTo3 / 2).
+std::int32_t MovesTo2For(std::int32_t movesTo3);
+
+struct LevelCheck {
+  // "PLACE: WHAT", without the file name, in the order found.
+  std::vector<std::string> faults;
+  // The search's result, when the layout let the search run.
+  std::optional<SolveResult> solve;
+};
+
+// The faults of the layout alone, without playing it.
+std::vector<std::string> LayoutFaults(const LevelFile& level);
+
+// Checks one level as played in world `worldID`: its layout, then a search
+// over the boards it can reach. The search runs through every reachable board
+// when belts outside the belt world could misbehave in one of them.
+LevelCheck CheckLevel(const LevelFile& level, int worldID, const SolveOptions& options = {});
+
+struct ContentCheck {
+  std::vector<std::string> faults;  // whole lines, "FILE: PLACE: WHAT"
+  int levels = 0;                   // catalogue entries checked
+  int files = 0;                    // different level files (per world) played
+};
+
+// Checks the catalogue in `contentDir` and every level it names.
+ContentCheck CheckContent(const std::string& contentDir, const SolveOptions& options = {});
+
+}  // namespace tilepath

@@ -1,0 +1,76 @@
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "support/headless_engine.hpp"
+#include "support/run_binary.hpp"
+
+namespace {
+
+using nlohmann::json;
+
+const std::string kSamples = std::string(TILEPATH_CONTENT_DIR) + "/levels/samples/";
+
+TEST(PlayCommand, ReportsEveryLetterAndTheResult) {
+  // The stopper sample: U puts the block on the stopper, which solves it.
+  const test::BinaryRun run = test::RunTilepath(
+      {"play", kSamples + "stopper.json", "--moves", "dUl", "--moves-to-3", "1", "--moves-to-2", "2"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto lines = run.OutLines();
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  const json first = json::parse(lines[0]);
+  EXPECT_EQ(first["key"], "D");
+  EXPECT_EQ(first["counted"], false) << "nothing can move down";
+  EXPECT_EQ(first["moveCount"], 0);
+  const json second = json::parse(lines[1]);
+  EXPECT_EQ(second["key"], "U");
+  EXPECT_EQ(second["counted"], true);
+  EXPECT_EQ(second["connections"], 2);
+  bool found = false;
+  for (const auto& block : second["blocks"]) {
+    if (block["id"] == 2) {
+      EXPECT_EQ(block["cell"], json::array({1, 1}));
+      EXPECT_EQ(block["roads"], json::parse(R"([["L", "R"]])"));
+      found = true;
+    }
+  }
+  EXPECT_TRUE(found);
+  EXPECT_EQ(json::parse(lines[2])["counted"], false) << "letters after the end are read, not counted";
+  const json result = json::parse(lines[3]);
+  EXPECT_EQ(result, json::parse(R"({"completed": true, "points": 3, "moveCount": 1, "moveCompletedSignals": 1})"));
+}
+
+TEST(PlayCommand, PlaysCatalogueLevelsAndKeepsThePlayersProgressOutOfIt) {
+  test::TempFolder folder;
+  const test::BinaryRun run = test::RunTilepath({"play", "--world", "0", "--level", "1", "--moves", "D"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(json::parse(run.OutLines().back())["completed"], true);
+  const test::BinaryRun kept =
+      test::RunTilepath({"play", "--world", "0", "--level", "1", "--moves", "D", "--data-dir", folder.Path()});
+  ASSERT_EQ(kept.exitCode, 0) << kept.err;
+  EXPECT_TRUE(std::filesystem::exists(folder.File("save1.dqx"))) << "progress goes where --data-dir says";
+}
+
+TEST(PlayCommand, BadLevelsAndMoveListsGetOneClearMessage) {
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"play", kSamples + "stopper.json", "--moves", "UX"}, "'X' in --moves"},
+      {{"play", kSamples + "stopper.json"}, "--moves"},
+      {{"play", "--world", "0", "--moves", "U"}, "name a level"},
+      {{"play", "--world", "9", "--level", "1", "--moves", "U"}, "no world 9"},
+      {{"play", "--world", "0", "--level", "13", "--moves", "U"}, "--level"},
+      {{"play", "/nonexistent/level.json", "--moves", "U"}, "/nonexistent/level.json"},
+      {{"play", kSamples + "stopper.json", "--moves", "U", "--frobnicate"}, "unknown option"},
+  };
+  for (const auto& c : cases) {
+    const test::BinaryRun run = test::RunTilepath(c.args);
+    EXPECT_EQ(run.exitCode, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+#include "engine/font.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/headless_engine.hpp"
+
+namespace {
+
+using engine::DecodeUtf8;
+using engine::Font;
+using engine::GlyphAtlas;
+
+const std::string kFontPath = std::string(TILEPATH_CONTENT_DIR) + "/fonts/DejaVuSans.ttf";
+
+std::string FontBytes() {
+  std::ifstream in(kFontPath, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+const Font& TheFont() {
+  static const std::unique_ptr<Font> font = [] {
+    std::string error;
+    auto loaded = Font::Load(kFontPath, error);
+    EXPECT_TRUE(loaded) << error;
+    return loaded;
+  }();
+  return *font;
+}
+
+TEST(Utf8, DecodesEveryLengthAndReplacesWhatIsNotACharacter) {
+  const char32_t bad = engine::kReplacementCharacter;
+  const struct {
+    const char* name;
+    std::string text;
+    std::u32string expected;
+  } cases[] = {
+      {"empty", "", U""},
+      {"ascii", "Go 1", U"Go 1"},
+      {"two bytes", "\xC3\xA9", {0xE9}},
+      {"three bytes", "\xE2\x88\x9E", {0x221E}},
+      {"four bytes", "\xF0\x9F\x98\x80", {0x1F600}},
+      {"mixed",
+       "a\xE2\x88\x9E"
+       "b\xC3\xA9",
+       {'a', 0x221E, 'b', 0xE9}},
+      {"highest", "\xF4\x8F\xBF\xBF", {0x10FFFF}},
+      {"stray continuation",
+       "\x80"
+       "a",
+       {bad, 'a'}},
+      {"cut short at the end", "a\xE2\x88", {'a', bad}},
+      {"cut short by a new character",
+       "\xE2\x88"
+       "b",
+       {bad, 'b'}},
+      {"overlong slash", "\xC0\xAF", {bad, bad}},
+      {"overlong three bytes", "\xE0\x80\xAF", {bad}},
+      {"surrogate", "\xED\xA0\x80", {bad}},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", {bad}},
+      {"never a lead byte", "\xF8\xFF", {bad, bad}},
+      {"nul kept", std::string("a\0b", 3), {'a', 0, 'b'}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecodeUtf8(c.text), c.expected) << c.name;
+}
+
+TEST(Font, MeasureGrowsWithTheTextAndScalesWithTheSize) {
+  const Font& font = TheFont();
+  float previous = 0.0f;
+  EXPECT_EQ(font.Measure(std::string_view{}, 48.0f), 0.0f);
+  for (const std::string text : {"T", "Ti", "Til", "Tile", "Tilepath", "Tilepath \xE2\x88\x9E"}) {
+    const float width = font.Measure(text, 48.0f);
+    EXPECT_GT(width, previous) << text;
+    EXPECT_NEAR(font.Measure(text, 96.0f), 2.0f * width, 1e-3f * width) << text;
+    previous = width;
+  }
+  // Kerning pulls "AV" together: narrower than its two letters apart.
+  EXPECT_LT(font.Kerning('A', 'V', 48.0f), 0.0f);
+  EXPECT_LT(font.Measure("AV", 48.0f), font.Advance('A', 48.0f) + font.Advance('V', 48.0f));
+}
+
+TEST(Font, MetricsAreThoseOfTheEmSize) {
+  const engine::FontMetrics m = TheFont().Metrics(100.0f);
+  // DejaVu Sans: ascent 0.928 em, descent -0.236 em.
+  EXPECT_NEAR(m.ascent, 92.8f, 0.5f);
+  EXPECT_NEAR(m.descent, -23.6f, 0.5f);
+  EXPECT_GE(m.lineHeight, m.ascent - m.descent);
+}
+
+TEST(Font, InfinityHasAGlyphAndBlanksAndUnknownsBehave) {
+  const Font& font = TheFont();
+  EXPECT_TRUE(font.HasGlyph(0x221E));
+  const engine::GlyphBitmap infinity = font.Rasterise(0x221E, 64.0f);
+  ASSERT_GT(infinity.width, 0);
+  ASSERT_GT(infinity.height, 0);
+  EXPECT_GT(infinity.width, infinity.height) << "the infinity sign is wide and low";
+  EXPECT_GT(*std::max_element(infinity.coverage.begin(), infinity.coverage.end()), 200);
+  EXPECT_GT(infinity.top, 0) << "it stands on the baseline";
+
+  const engine::GlyphBitmap space = font.Rasterise(' ', 64.0f);
+  EXPECT_EQ(space.width, 0);
+  EXPECT_TRUE(space.coverage.empty());
+  EXPECT_GT(font.Advance(' ', 64.0f), 0.0f);
+
+  EXPECT_FALSE(font.HasGlyph(0x10FFFD));  // a private-use code point no font of ours has
+  EXPECT_FALSE(font.HasGlyph(0x110000));  // not a code point at all
+  EXPECT_EQ(font.Rasterise('A', 0.0f).width, 0);
+}
+
+// Rewrites every glyph of the font so that each is built from itself: a font
+// that would send a naive reader round in circles for ever.
+std::string WithSelfMadeGlyphs(std::string bytes) {
+  const auto u16 = [&](std::size_t at) {
+    return (static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) << 8) |
+           static_cast<unsigned char>(bytes[at + 1]);
+  };
+  const auto u32 = [&](std::size_t at) { return (u16(at) << 16) | u16(at + 2); };
+  std::size_t glyf = 0, loca = 0, head = 0, maxp = 0;
+  for (unsigned i = 0; i < u16(4); ++i) {
+    const std::size_t record = 12 + 16 * i;
+    const std::string tag = bytes.substr(record, 4);
+    const std::size_t offset = u32(record + 8);
+    if (tag == "glyf") glyf = offset;
+    if (tag == "loca") loca = offset;
+    if (tag == "head") head = offset;
+    if (tag == "maxp") maxp = offset;
+  }
+  const bool longLoca = u16(head + 50) == 1;
+  for (unsigned g = 0; g < u16(maxp + 4); ++g) {
+    const std::size_t begin = longLoca ? u32(loca + 4 * g) : 2u * u16(loca + 2 * g);
+    const std::size_t end = longLoca ? u32(loca + 4 * g + 4) : 2u * u16(loca + 2 * g + 2);
+    if (end - begin < 16) continue;
+    // A contour count of -1 (built from parts) and a box of 1000 units, then
+    // one part: flags "offsets as bytes", the glyph itself, offsets 0.
+    std::string part("\xFF\xFF\0\0\0\0\x03\xE8\x03\xE8\0\x02", 12);
+    part += static_cast<char>(g >> 8);
+    part += static_cast<char>(g & 0xFF);
+    part += std::string(2, '\0');
+    bytes.replace(glyf + begin, part.size(), part);
+  }
+  return bytes;
+}
+
+TEST(Font, BrokenFilesAreRefusedWithAReason) {
+  std::string error;
+  EXPECT_EQ(Font::Load("/no/such/folder/font.ttf", error), nullptr);
+  EXPECT_NE(error.find("/no/such/folder/font.ttf"), std::string::npos) << error;
+
+  const std::string good = FontBytes();
+  ASSERT_GT(good.size(), 100000u);
+  std::string otherSignature = good;
+  otherSignature.replace(0, 4, "OTTO");
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"text", "this is not a font at all, only some words"},
+      {"cut inside the table directory", good.substr(0, 40)},
+      {"cut after the directory", good.substr(0, 400)},
+      {"cut in half", good.substr(0, good.size() / 2)},
+      {"one byte short", good.substr(0, good.size() - 1)},
+      {"PostScript outlines", otherSignature},
+  };
+  for (const auto& c : cases) {
+    error.clear();
+    EXPECT_EQ(Font::FromBytes(c.bytes, error), nullptr) << c.name;
+    EXPECT_FALSE(error.empty()) << c.name;
+  }
+}
+
+TEST(Font, BrokenGlyphsAreBlankAndTheRestStillWorks) {
+  std::string error;
+  auto font = Font::FromBytes(WithSelfMadeGlyphs(FontBytes()), error);
+  ASSERT_TRUE(font) << error;
+  EXPECT_EQ(font->Rasterise('A', 48.0f).width, 0);
+  EXPECT_EQ(font->Rasterise(0x221E, 48.0f).width, 0);
+  EXPECT_GT(font->Measure("Tilepath", 48.0f), 0.0f);
+}
+
+class DefaultFont : public test::HeadlessEngine {
+ protected:
+  explicit DefaultFont(std::string folder) : HeadlessEngine(Config(std::move(folder))) {}
+  static engine::EngineConfig Config(std::string folder) {
+    engine::EngineConfig config;
+    config.contentFolder = std::move(folder);
+    return config;
+  }
+};
+
+class DefaultFontFound : public DefaultFont {
+ protected:
+  DefaultFontFound() : DefaultFont(TILEPATH_CONTENT_DIR) {}
+};
+
+// A folder of its own each time: the default font is looked for once per
+// folder.
+class DefaultFontMissing : public DefaultFont {
+ protected:
+  DefaultFontMissing() : DefaultFont("/no/such/content/folder/" + std::to_string(++runs_)) {}
+  static inline int runs_ = 0;
+};
+
+TEST_F(DefaultFontFound, LoadsOnceFromTheContentFolder) {
+  const Font* font = Font::Default();
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(Font::Default(), font);
+  EXPECT_TRUE(font->HasGlyph(0x221E));
+}
+
+TEST_F(DefaultFontMissing, IsNullAndSaysSoOnce) {
+  EXPECT_EQ(Font::Default(), nullptr);
+  EXPECT_EQ(Font::Default(), nullptr);
+  const auto& lines = engine::LoggedLines();
+  const auto count = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("font") != std::string::npos;
+  });
+  EXPECT_EQ(count, 1);
+}
+
+// --- the atlas ---
+
+struct Box {
+  int x0, y0, x1, y1;
+  bool Overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+// Every glyph's bitmap must be where the atlas says, and no two may share
+// texels.
+void ExpectPacked(const GlyphAtlas& atlas, const Font& font,
+                  const std::vector<std::pair<char32_t, int>>& baked,
+                  const std::vector<GlyphAtlas::Glyph>& glyphs) {
+  std::vector<Box> boxes;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    const GlyphAtlas::Glyph& g = glyphs[i];
+    const engine::GlyphBitmap bitmap = font.Rasterise(baked[i].first, static_cast<float>(baked[i].second));
+    ASSERT_EQ(g.width, bitmap.width);
+    ASSERT_EQ(g.height, bitmap.height);
+    boxes.push_back(Box{g.x, g.y, g.x + g.width, g.y + g.height});
+    if (g.width == 0) continue;
+    ASSERT_LE(g.x + g.width, atlas.Width());
+    ASSERT_LE(g.y + g.height, atlas.Height());
+    for (int row = 0; row < g.height; ++row) {
+      for (int column = 0; column < g.width; ++column) {
+        ASSERT_EQ(atlas.Pixels()[static_cast<std::size_t>((g.y + row) * atlas.Width() + g.x + column)],
+                  bitmap.coverage[static_cast<std::size_t>(row * g.width + column)])
+            << "glyph " << i << " at " << column << "," << row;
+      }
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (baked[j] != baked[i]) {
+        EXPECT_FALSE(boxes[i].Overlaps(boxes[j])) << "glyphs " << j << " and " << i;
+      }
+    }
+  }
+}
+
+TEST(GlyphAtlas, PacksGlyphsOfManySizesAndGrowsWithoutMovingThem) {
+  const Font& font = TheFont();
+  GlyphAtlas atlas(16, 512);
+  std::vector<std::pair<char32_t, int>> baked;
+  std::vector<GlyphAtlas::Glyph> glyphs;
+  const std::u32string text = U"Tilepath \u221E jump!";
+  for (const int size : {11, 24, 48, 96}) {
+    for (const char32_t c : text) {
+      const GlyphAtlas::Glyph* glyph = atlas.Find(font, c, size);
+      ASSERT_NE(glyph, nullptr);
+      baked.emplace_back(c, size);
+      glyphs.push_back(*glyph);
+    }
+  }
+  EXPECT_GT(atlas.Width() * atlas.Height(), 16 * 16) << "it grew";
+  EXPECT_EQ(atlas.Generation(), 0u) << "growing moves nothing";
+  ExpectPacked(atlas, font, baked, glyphs);
+
+  // Found again: the same place, nothing new baked or to upload.
+  atlas.TakeDirtyRows();
+  const std::size_t count = atlas.GlyphCount();
+  const GlyphAtlas::Glyph* again = atlas.Find(font, 'T', 48);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->x, glyphs[text.size() * 2].x);
+  EXPECT_EQ(again->y, glyphs[text.size() * 2].y);
+  EXPECT_EQ(atlas.GlyphCount(), count);
+  const GlyphAtlas::Rows rows = atlas.TakeDirtyRows();
+  EXPECT_EQ(rows.first, rows.end);
+  EXPECT_FALSE(rows.resized);
+
+  // A new glyph marks its rows, and only those.
+  const GlyphAtlas::Glyph* fresh = atlas.Find(font, 'Q', 30);
+  ASSERT_NE(fresh, nullptr);
+  const GlyphAtlas::Rows dirty = atlas.TakeDirtyRows();
+  EXPECT_LE(dirty.first, fresh->y);
+  EXPECT_GE(dirty.end, fresh->y + fresh->height);
+  EXPECT_LT(dirty.end - dirty.first, atlas.Height());
+}
+
+TEST(GlyphAtlas, WhenFullItStartsAgainAndRefusesWhatCanNeverFit) {
+  const Font& font = TheFont();
+  GlyphAtlas atlas(64, 128);
+  EXPECT_EQ(atlas.Find(font, 'W', 400), nullptr) << "larger than the largest atlas";
+
+  std::uint64_t generation = atlas.Generation();
+  int size = 30;
+  for (; size < 200 && atlas.Generation() == generation; ++size)
+    ASSERT_NE(atlas.Find(font, 'M', size), nullptr);
+  EXPECT_EQ(atlas.Generation(), generation + 1) << "never emptied";
+  EXPECT_EQ(atlas.GlyphCount(), 1u) << "only the glyph that did not fit is left";
+  EXPECT_EQ(atlas.Width(), 128);
+  EXPECT_EQ(atlas.Height(), 128);
+  const GlyphAtlas::Glyph* last = atlas.Find(font, 'M', size - 1);
+  ASSERT_NE(last, nullptr);
+  ExpectPacked(atlas, font, {{'M', size - 1}}, {*last});
+}
+
+}  // namespace

@@ -1,0 +1,539 @@
+// The menu scene end to end, headless: the real scene builder over a test
+// catalogue of four worlds, level scenes that are empty markers, progress and
+// preferences in a temporary data folder.
+#include "menu/menu_scene.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio.hpp"
+#include "engine/files.hpp"
+#include "menu/menu_manager.hpp"
+#include "progress/overlord.hpp"
+#include "progress/scene_transitor.hpp"
+#include "support/headless_engine.hpp"
+
+namespace {
+
+using engine::Vec2;
+using tilepath::LevelButton;
+using tilepath::LevelSaveData;
+using tilepath::MenuManager;
+using tilepath::MenuStateChangeData;
+using tilepath::MenuUIManager;
+using tilepath::Overlord;
+using tilepath::WorldList;
+using tilepath::WorldPanel;
+
+constexpr int kWorlds = 4;
+
+// World w unlocks at 30 w points; its level i (from 0) is scene 1 + 12 w + i
+// and opens at 30 w + i points.
+WorldList TestWorlds() {
+  WorldList list;
+  for (int w = 0; w < kWorlds; ++w) {
+    tilepath::WorldData world;
+    world.ID = w;
+    world.Name = "World " + std::to_string(w);
+    world.ScoreToUnlock = 30 * w;
+    for (int i = 0; i < tilepath::kLevelsPerWorld; ++i) {
+      tilepath::LevelData level;
+      level.ID = i + 1;
+      level.SceneID = 1 + w * tilepath::kLevelsPerWorld + i;
+      level.pointsToUnlock = 30 * w + i;
+      level.movesTo3 = 3;
+      level.movesTo2 = 5;
+      world.levels.push_back(level);
+    }
+    list.worlds.push_back(world);
+  }
+  return list;
+}
+
+class MenuSceneTest : public ::testing::Test {
+ protected:
+  MenuSceneTest() : worlds_(TestWorlds()) {
+    engine::SetLogEcho(false);
+    engine::ClearLog();
+    ResetRun();
+  }
+  ~MenuSceneTest() override {
+    engine_.reset();
+    // Every movement has given its count back, however the test left the
+    // menu.
+    EXPECT_EQ(WorldPanel::MovingPanels(), 0);
+    WorldPanel::SetMovingPanels(0);
+    ResetRun();
+  }
+  // What a new run of the program starts from.
+  static void ResetRun() {
+    Overlord::saveData.reset();
+    Overlord::menuChangeData.reset();
+  }
+
+  // A new engine over the test's data folder (the previous one goes first).
+  void Boot(engine::IVec2 screen = {540, 960}) {
+    engine_.reset();
+    platform_ = std::make_unique<engine::HeadlessPlatform>(screen);
+    engine_ =
+        std::make_unique<engine::Engine>(*platform_, engine::EngineConfig{.dataFolder = folder_.Path()});
+    std::vector<engine::SceneEntry> scenes{
+        {"menu", [this](engine::Scene& s) { BuildMenuScene(s, worlds_); }}};
+    for (int i = 1; i <= kWorlds * tilepath::kLevelsPerWorld; ++i) {
+      scenes.push_back({"level " + std::to_string(i), [](engine::Scene& s) { s.CreateObject("level"); }});
+    }
+    engine_->SetSceneList(std::move(scenes));
+  }
+  // Opens the menu (booting first when no engine runs) and runs its first
+  // frame.
+  void OpenMenu() {
+    if (!engine_) Boot();
+    engine_->OpenScene(0);
+    Frames(1);
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) engine_->Step();
+  }
+  // Runs frames until no panel moves; the number of frames it took.
+  int Settle(int limit = 300) {
+    int frames = 0;
+    while (WorldPanel::MovingPanels() > 0 && frames < limit) {
+      engine_->Step();
+      ++frames;
+    }
+    return frames;
+  }
+  void SetProgress(int score, std::vector<LevelSaveData> levels = {}, std::vector<int> unlocked = {0}) {
+    Overlord::saveData = std::make_unique<tilepath::GameSaveData>();
+    Overlord::saveData->score = score;
+    Overlord::saveData->levelSaveDatas = std::move(levels);
+    Overlord::saveData->unlockedWorlds = std::move(unlocked);
+  }
+  void Remember(int index) {
+    if (!engine_) Boot();
+    engine_->GetPrefs().SetInt(MenuManager::kActiveWorldPanelKey, index);
+  }
+
+  MenuManager& Manager() { return *engine_->FindComponent<MenuManager>(); }
+  MenuUIManager& Ui() { return *Manager().uiManager; }
+  WorldPanel& Panel(int i) { return *Manager().worldPanels[static_cast<std::size_t>(i)]; }
+  LevelButton& Button(int world, int level) { return *Panel(world).lvlBtns[static_cast<std::size_t>(level)]; }
+  bool Shown(int world) { return Panel(world).thePanel->ActiveSelf(); }
+  Vec2 OffsetMin(int world) { return Panel(world).GetComponent<engine::RectTransform>()->offsetMin; }
+  Vec2 OffsetMax(int world) { return Panel(world).GetComponent<engine::RectTransform>()->offsetMax; }
+  int RememberedIndex() { return engine_->GetPrefs().GetInt(MenuManager::kActiveWorldPanelKey, -1); }
+  int Plays(const std::string& clip) {
+    int count = 0;
+    for (const auto& play : platform_->Recorder().Plays()) count += play.clip == clip ? 1 : 0;
+    return count;
+  }
+  tilepath::GameSaveData SavedFile() {
+    std::string error;
+    const auto bytes = engine::ReadFile(folder_.File(Overlord::kFileName), error);
+    EXPECT_TRUE(bytes.has_value()) << error;
+    const auto data = tilepath::DecodeSaveData(bytes.value_or(""), error);
+    EXPECT_TRUE(data.has_value()) << error;
+    return data.value_or(tilepath::GameSaveData{});
+  }
+  float Cover() { return tilepath::SceneTransitor::instance()->transitionImg->colour.a; }
+
+  WorldList worlds_;
+  test::TempFolder folder_;
+  std::unique_ptr<engine::HeadlessPlatform> platform_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(MenuSceneTest, TheRememberedWorldIsHomeAndTheOthersWaitOffScreenOnEitherSide) {
+  // The waiting places are one layout width away whatever the screen's width.
+  for (const engine::IVec2 screen :
+       {engine::IVec2{540, 960}, engine::IVec2{720, 1280}, engine::IVec2{1920, 1080}}) {
+    SCOPED_TRACE(screen.x);
+    Boot(screen);
+    Remember(2);
+    OpenMenu();
+    EXPECT_EQ(Manager().ActiveWorldPanelIndex(), 2);
+    for (int w = 0; w < kWorlds; ++w) {
+      const float x = w < 2 ? -1080.0f : w == 2 ? 0.0f : 1080.0f;
+      EXPECT_EQ(OffsetMin(w), Vec2(x, 0.0f)) << "world " << w;
+      EXPECT_EQ(OffsetMax(w), Vec2(x, 0.0f)) << "world " << w;
+      EXPECT_EQ(Shown(w), w == 2) << "world " << w;
+    }
+  }
+}
+
+TEST_F(MenuSceneTest, AStoredIndexOutsideThePanelsIsClampedIntoThem) {
+  const struct {
+    int stored;
+    int shown;
+  } cases[] = {{9, kWorlds - 1}, {kWorlds, kWorlds - 1}, {-2, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    ResetRun();
+    Boot();
+    Remember(c.stored);
+    OpenMenu();
+    EXPECT_EQ(Manager().ActiveWorldPanelIndex(), c.shown);
+    for (int w = 0; w < kWorlds; ++w) EXPECT_EQ(Shown(w), w == c.shown) << "world " << w;
+    EXPECT_EQ(OffsetMax(c.shown), Vec2(0.0f));
+  }
+}
+
+TEST_F(MenuSceneTest, AnArrowSlidesBothPanelsAndASecondChangeWaitsForThemToArrive) {
+  // moveSpeed 3 times the width in pixels: 1080 units take 1080 / (3 W) s.
+  for (const int width : {540, 1080}) {
+    SCOPED_TRACE(width);
+    ResetRun();
+    Boot({width, width * 16 / 9});
+    OpenMenu();
+    platform_->Recorder().ClearPlays();
+    ASSERT_TRUE(Ui().rightBtn->Click());
+    EXPECT_EQ(WorldPanel::MovingPanels(), 2);
+    EXPECT_EQ(Manager().ActiveWorldPanelIndex(), 1);
+    EXPECT_TRUE(Shown(1)) << "the incoming panel shows from the start";
+    EXPECT_EQ(Plays("slide"), 1);
+
+    Frames(5);
+    Ui().rightBtn->Click();
+    EXPECT_EQ(Manager().ActiveWorldPanelIndex(), 1) << "dropped while both panels move";
+    EXPECT_EQ(Plays("slide"), 1);
+
+    const int frames = 5 + Settle();
+    const float seconds = 1080.0f / (3.0f * static_cast<float>(width));
+    EXPECT_NEAR(frames, seconds * 60.0f, 1.0f);
+    EXPECT_EQ(OffsetMax(0), Vec2(-1080.0f, 0.0f));
+    EXPECT_EQ(OffsetMin(0), Vec2(-1080.0f, 0.0f));
+    EXPECT_FALSE(Shown(0)) << "hidden once it arrived";
+    EXPECT_EQ(OffsetMax(1), Vec2(0.0f));
+    EXPECT_EQ(OffsetMin(1), Vec2(0.0f));
+
+    ASSERT_TRUE(Ui().rightBtn->Click());
+    EXPECT_EQ(Manager().ActiveWorldPanelIndex(), 2) << "accepted once they arrived";
+    Settle();
+    ASSERT_TRUE(Ui().leftBtn->Click());
+    EXPECT_EQ(Manager().ActiveWorldPanelIndex(), 1);
+    Settle();
+    EXPECT_EQ(OffsetMax(2), Vec2(1080.0f, 0.0f)) << "the left arrow sends the shown world to the right";
+    EXPECT_TRUE(Shown(1));
+    EXPECT_FALSE(Shown(2));
+  }
+}
+
+TEST_F(MenuSceneTest, ASidewaysSlideOfTheFingerChangesTheWorld) {
+  OpenMenu();
+  const float threshold = Manager().inputManager->slideTreshold;
+  ASSERT_GT(threshold, 1.0f);
+  // Leftwards: the next world.
+  // Below the level buttons, so that no tap lands on one.
+  platform_->Swipe({400, 20}, {{-threshold * 0.6f, 0}, {-threshold * 0.6f, 0}, {-10, 0}});
+  Frames(4);
+  EXPECT_EQ(Manager().ActiveWorldPanelIndex(), 1);
+  Settle();
+  // A short slide does nothing; a rightwards one brings back the previous.
+  platform_->Swipe({100, 20}, {{threshold * 0.5f, 0}});
+  Frames(4);
+  EXPECT_EQ(Manager().ActiveWorldPanelIndex(), 1);
+  platform_->Swipe({100, 20}, {{threshold * 0.6f, 5}, {threshold * 0.6f, 5}});
+  Frames(4);
+  EXPECT_EQ(Manager().ActiveWorldPanelIndex(), 0);
+  Settle();
+}
+
+TEST_F(MenuSceneTest, NothingHappensBeyondTheFirstAndTheLastWorld) {
+  const struct {
+    int start;
+    bool left;
+  } cases[] = {{0, true}, {kWorlds - 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    ResetRun();
+    Boot();
+    Remember(c.start);
+    OpenMenu();
+    platform_->Recorder().ClearPlays();
+    ASSERT_TRUE((c.left ? Ui().leftBtn : Ui().rightBtn)->Click());
+    EXPECT_EQ(Manager().ActiveWorldPanelIndex(), c.start);
+    EXPECT_EQ(WorldPanel::MovingPanels(), 0);
+    EXPECT_EQ(Plays("slide"), 0);
+    Frames(2);
+    EXPECT_EQ(OffsetMax(c.start), Vec2(0.0f));
+  }
+}
+
+TEST_F(MenuSceneTest, AMovementCutShortGivesItsCountBack) {
+  // Both movements started again before they arrive: the stopped ones give
+  // their counts back.
+  OpenMenu();
+  Ui().rightBtn->Click();
+  Frames(10);
+  Panel(0).Activate(false, true);
+  Panel(1).Activate(true, true);
+  EXPECT_EQ(WorldPanel::MovingPanels(), 2);
+  Settle();
+  EXPECT_EQ(WorldPanel::MovingPanels(), 0);
+  EXPECT_EQ(OffsetMax(0), Vec2(-1080.0f, 0.0f));
+  EXPECT_EQ(OffsetMax(1), Vec2(0.0f));
+  EXPECT_TRUE(Ui().rightBtn->Click()) << "the next change is accepted";
+  EXPECT_EQ(Manager().ActiveWorldPanelIndex(), 2);
+
+  // The menu left in the middle of a change.
+  Frames(10);
+  ASSERT_EQ(WorldPanel::MovingPanels(), 2);
+  engine_->OpenScene(5);
+  EXPECT_EQ(WorldPanel::MovingPanels(), 0);
+  // Back in the menu, world changes are accepted.
+  OpenMenu();
+  EXPECT_EQ(Manager().ActiveWorldPanelIndex(), 0) << "the index was not remembered on this way out";
+  Ui().rightBtn->Click();
+  EXPECT_EQ(Manager().ActiveWorldPanelIndex(), 1);
+  Settle();
+}
+
+TEST_F(MenuSceneTest, LevelButtonsShowNumberPointsAndLockAgainstTheTotalScore) {
+  // Level 7 of world 0 (position 6) with 2 points needs 10.
+  worlds_.worlds[0].levels[6].pointsToUnlock = 10;
+  const struct {
+    int score;
+    bool locked;
+  } cases[] = {{40, false}, {9, true}, {10, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.score);
+    ResetRun();
+    SetProgress(c.score, {{0, 7, 2}, {1, 7, 3}});
+    Boot();
+    OpenMenu();
+    LevelButton& button = Button(0, 6);
+    EXPECT_EQ(button.levelNoTxt->text, "7");
+    EXPECT_TRUE(button.pointImgs[0] && button.pointImgs[1]);
+    EXPECT_FALSE(button.pointImgs[2]) << "the mark of the point not earned is gone";
+    EXPECT_EQ(static_cast<bool>(button.lockedPanel), c.locked);
+    EXPECT_EQ(button.GetComponent<engine::Button>()->Click(), !c.locked);
+    if (c.locked) {
+      EXPECT_TRUE(button.lockedPanel->ActiveSelf());
+      EXPECT_EQ(button.scoreToUnlockTxt->text, "10");
+      Frames(60);
+      EXPECT_EQ(engine_->ActiveSceneIndex(), 0) << "a locked level does not start";
+    }
+  }
+  // Without a record a level has no marks left; the records of another world
+  // do not count.
+  LevelButton& none = Button(0, 0);
+  for (const auto& mark : none.pointImgs) EXPECT_FALSE(mark);
+}
+
+TEST_F(MenuSceneTest, ALevelButtonStartsItsSceneAndTheMenuRemembersTheWorld) {
+  SetProgress(99, {}, {0, 1});
+  Remember(1);
+  OpenMenu();
+  platform_->Recorder().ClearPlays();
+  // Level 5 of world 1: position 4, ID 5, scene 17.
+  ASSERT_TRUE(Button(1, 4).GetComponent<engine::Button>()->Click());
+  EXPECT_EQ(RememberedIndex(), 1);
+  EXPECT_EQ(Plays("button"), 1);
+  EXPECT_TRUE(tilepath::SceneTransitor::instance()->IsLoading()) << "with the fade";
+  Frames(90);
+  EXPECT_EQ(engine_->ActiveSceneIndex(), 17);
+  // A tap through the pointer does the same: back in the menu, tap level 1
+  // (scene 13).
+  OpenMenu();
+  const engine::Rect rect = Button(1, 0).GetComponent<engine::RectTransform>()->ScreenRect();
+  platform_->InputAt(0).TouchDown(0, rect.Centre());
+  platform_->InputAt(1).TouchUp(0, rect.Centre());
+  Frames(90);
+  EXPECT_EQ(engine_->ActiveSceneIndex(), 13);
+}
+
+TEST_F(MenuSceneTest, OnlyThePanelOnScreenRunsTheGainHooksFromTheOldestRecord) {
+  // Level 5 of worlds 0 and 1 went from 1 to 3 points; world 0's level 5 was
+  // completed twice (1 then 2 before this visit).
+  SetProgress(103, {{0, 5, 3}, {1, 5, 3}, {0, 6, 2}});
+  Overlord::menuChangeData = std::make_unique<MenuStateChangeData>(99);
+  Overlord::menuChangeData->levelSaveDatas = {{0, 5, 1}, {1, 5, 1}, {0, 5, 2}};
+  OpenMenu();
+  const LevelButton& gained = Button(0, 4);
+  ASSERT_EQ(gained.GainedPoints().size(), 2u);
+  EXPECT_EQ(gained.GainedPoints()[0].Get(), gained.pointImgs[1].Get());
+  EXPECT_EQ(gained.GainedPoints()[1].Get(), gained.pointImgs[2].Get());
+  EXPECT_TRUE(Button(0, 5).GainedPoints().empty()) << "no record of a change: unchanged";
+  EXPECT_TRUE(Button(1, 4).GainedPoints().empty()) << "a panel off-screen shows no change";
+}
+
+TEST_F(MenuSceneTest, TheCompletionBarWaitsHalfASecondThenFillsToTheNewScore) {
+  SetProgress(105);
+  Overlord::menuChangeData = std::make_unique<MenuStateChangeData>(99);
+  OpenMenu();
+  MenuUIManager& ui = Ui();
+  const float from = 99.0f / 216.0f;
+  const float to = 105.0f / 216.0f;
+  EXPECT_EQ(ui.scoreTxt->text, "105");
+  Frames(29);  // up to t = 29/60 s
+  EXPECT_EQ(ui.completionFillImg->fillAmount, from);
+  EXPECT_EQ(ui.completionTextWhite->text, "45%");
+  EXPECT_EQ(ui.completionTextBlack->text, "45%");
+  Frames(1);  // t = 0.5 s: the first step
+  const float step = ui.completionBarSpeed / 60.0f;
+  EXPECT_NEAR(ui.completionFillImg->fillAmount, from + step, 1e-5f);
+  Frames(1);
+  EXPECT_NEAR(ui.completionFillImg->fillAmount, from + 2.0f * step, 1e-5f);
+  Frames(120);
+  EXPECT_EQ(ui.completionFillImg->fillAmount, to) << "ends exactly at the target";
+  EXPECT_EQ(ui.completionTextWhite->text, "48%");
+  EXPECT_EQ(ui.completionTextBlack->text, "48%");
+  EXPECT_EQ(ui.RunningTaskCount(), 0u);
+  EXPECT_FALSE(Overlord::menuChangeData) << "the change record is consumed";
+
+  // The next visit without a new completion shows no change.
+  OpenMenu();
+  EXPECT_EQ(Ui().completionFillImg->fillAmount, to);
+  EXPECT_EQ(Ui().RunningTaskCount(), 0u);
+}
+
+TEST_F(MenuSceneTest, TheCompletionShareIsShownRoundedDownAndOnlyEverRises) {
+  const struct {
+    int score, previous;
+    const char* text;
+    float fill;
+  } cases[] = {
+      {99, 99, "45%", 99.0f / 216.0f},
+      {216, 216, "100%", 1.0f},
+      {0, 0, "0%", 0.0f},
+      {100, 120, "55%", 120.0f / 216.0f},  // a lower score does not empty the bar
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.score);
+    ResetRun();
+    SetProgress(c.score);
+    if (c.previous != c.score) Overlord::menuChangeData = std::make_unique<MenuStateChangeData>(c.previous);
+    Boot();
+    OpenMenu();
+    Frames(90);
+    EXPECT_EQ(Ui().scoreTxt->text, std::to_string(c.score));
+    EXPECT_EQ(Ui().completionTextWhite->text, c.text);
+    EXPECT_EQ(Ui().completionTextBlack->text, c.text);
+    EXPECT_EQ(Ui().completionFillImg->fillAmount, c.fill);
+  }
+}
+
+TEST_F(MenuSceneTest, TheSoundButtonSwitchesTheSoundAndItsPicture) {
+  Boot();
+  engine_->GetPrefs().SetFloat("Volume", 0.0f);
+  OpenMenu();
+  MenuUIManager& ui = Ui();
+  EXPECT_EQ(ui.soundBtnRenderer->picture, ui.soundBtnOff);
+  ASSERT_NE(ui.soundBtnOn, ui.soundBtnOff);
+  platform_->Recorder().ClearPlays();
+
+  ui.soundBtn->Click();
+  EXPECT_EQ(engine::AudioListener::Volume(), 1.0f);
+  EXPECT_EQ(engine_->GetPrefs().GetFloat("Volume", -1.0f), 1.0f);
+  EXPECT_EQ(ui.soundBtnRenderer->picture, ui.soundBtnOn);
+  EXPECT_EQ(Plays("button"), 1) << "the click sounds under the new volume";
+
+  ui.soundBtn->Click();
+  EXPECT_EQ(engine::AudioListener::Volume(), 0.0f);
+  EXPECT_EQ(engine_->GetPrefs().GetFloat("Volume", -1.0f), 0.0f);
+  EXPECT_EQ(ui.soundBtnRenderer->picture, ui.soundBtnOff);
+  EXPECT_EQ(Plays("button"), 1);
+  EXPECT_FALSE(engine_->QuitRequested());
+}
+
+TEST_F(MenuSceneTest, UnlockingAWorldRecordsItAndRemovesTheOverlay) {
+  SetProgress(99, {}, {0});
+  Boot();
+  Remember(1);
+  OpenMenu();
+  WorldPanel& panel = Panel(1);
+  ASSERT_TRUE(panel.lockPanel);
+  EXPECT_TRUE(panel.lockPanel->GetObject().ActiveSelf());
+  EXPECT_EQ(panel.lockPanel->scoreToUnlockTxt->text, "30");
+  EXPECT_FALSE(Panel(0).lockPanel->GetObject().ActiveSelf()) << "an unlocked world has no overlay";
+  platform_->Recorder().ClearPlays();
+
+  ASSERT_TRUE(panel.lockPanel->unlockBtn->Click());
+  EXPECT_EQ(Overlord::saveData->unlockedWorlds, (std::vector<int>{0, 1}));
+  EXPECT_EQ(Overlord::saveData->score, 99) << "no points are spent";
+  EXPECT_EQ(SavedFile().unlockedWorlds, (std::vector<int>{0, 1}));
+  EXPECT_EQ(Plays("button"), 1);
+  Frames(1);
+  EXPECT_FALSE(panel.lockPanel) << "the overlay is gone";
+}
+
+TEST_F(MenuSceneTest, AWorldsUnlockButtonRefusesClicksBelowItsScore) {
+  worlds_.worlds[3].ScoreToUnlock = 100;
+  SetProgress(99, {}, {0});
+  Boot();
+  Remember(3);
+  OpenMenu();
+  auto& lock = *Panel(3).lockPanel;
+  EXPECT_EQ(lock.scoreToUnlockTxt->text, "100");
+  EXPECT_FALSE(lock.unlockBtn->Click());
+  Frames(1);
+  EXPECT_TRUE(Panel(3).lockPanel);
+  EXPECT_EQ(Overlord::saveData->unlockedWorlds, (std::vector<int>{0}));
+}
+
+TEST_F(MenuSceneTest, AFirstPlayGoesStraightToTheFirstLevelAndOnlyOnce) {
+  // The progress comes from the save file, as at the start of a run.
+  Boot();
+  SetProgress(99);
+  Overlord::saveData->firstPlay = true;
+  Overlord::Save();
+  Overlord::saveData.reset();
+
+  OpenMenu();
+  EXPECT_FALSE(Overlord::saveData->firstPlay);
+  EXPECT_FALSE(SavedFile().firstPlay);
+  EXPECT_EQ(RememberedIndex(), 0);
+  EXPECT_EQ(Manager().ActiveWorldPanelIndex(), 0);
+  EXPECT_EQ(Cover(), 1.0f) << "no fade: covered at once";
+  Frames(3);
+  EXPECT_EQ(engine_->ActiveSceneIndex(), 1);
+
+  OpenMenu();
+  Frames(60);
+  EXPECT_EQ(engine_->ActiveSceneIndex(), 0) << "the next visit stays";
+}
+
+TEST_F(MenuSceneTest, EscapeAndTheExitButtonRememberTheWorldAndQuit) {
+  for (const bool exitButton : {false, true}) {
+    SCOPED_TRACE(exitButton ? "exit button" : "Escape");
+    ResetRun();
+    Boot();
+    engine_->GetPrefs().DeleteKey(MenuManager::kActiveWorldPanelKey);
+    OpenMenu();
+    Ui().rightBtn->Click();
+    Settle();
+    platform_->Recorder().ClearPlays();
+    ASSERT_EQ(RememberedIndex(), -1);
+    if (exitButton) {
+      ASSERT_TRUE(Ui().exitBtn->Click());
+    } else {
+      platform_->PressKey(engine::Key::Escape);
+      Frames(1);
+    }
+    EXPECT_TRUE(engine_->QuitRequested());
+    EXPECT_EQ(RememberedIndex(), 1);
+    EXPECT_EQ(Plays("button"), exitButton ? 1 : 0);
+  }
+}
+
+TEST_F(MenuSceneTest, TheMenuReopensOnTheWorldItWasLeftOnInTheNextRun) {
+  OpenMenu();
+  Ui().rightBtn->Click();
+  Settle();
+  Ui().rightBtn->Click();
+  Settle();
+  platform_->PressKey(engine::Key::Escape);
+  Frames(1);
+  ASSERT_TRUE(engine_->QuitRequested());
+
+  ResetRun();
+  Boot();  // a new engine over the same data folder
+  OpenMenu();
+  EXPECT_EQ(Manager().ActiveWorldPanelIndex(), 2);
+  EXPECT_TRUE(Shown(2));
+  EXPECT_EQ(OffsetMax(2), Vec2(0.0f));
+  EXPECT_FALSE(Shown(0));
+}
+
+}  // namespace
