@@ -19,6 +19,40 @@ constexpr std::size_t kSmoothedFrames = 8;
 constexpr double kTimeTolerance = 1e-6;
 }  // namespace
 
+// --- frame task memory ---
+
+namespace detail {
+namespace {
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kPooledFrameLimit = 2048;
+struct FreeFrame {
+  FreeFrame* next;
+};
+FreeFrame* gFreeFrames[kPooledFrameLimit / kFrameGrain + 1] = {};
+}  // namespace
+
+void* AllocateTaskFrame(std::size_t size) {
+  const std::size_t bucket = (size + kFrameGrain - 1) / kFrameGrain;
+  if (size > kPooledFrameLimit) return ::operator new(size);
+  if (FreeFrame* frame = gFreeFrames[bucket]) {
+    gFreeFrames[bucket] = frame->next;
+    return frame;
+  }
+  return ::operator new(bucket * kFrameGrain);
+}
+
+void FreeTaskFrame(void* frame, std::size_t size) noexcept {
+  if (size > kPooledFrameLimit) {
+    ::operator delete(frame);
+    return;
+  }
+  const std::size_t bucket = (size + kFrameGrain - 1) / kFrameGrain;
+  auto* free = static_cast<FreeFrame*>(frame);
+  free->next = gFreeFrames[bucket];
+  gFreeFrames[bucket] = free;
+}
+}  // namespace detail
+
 // --- Scene ---
 
 Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
@@ -65,8 +99,8 @@ void Scene::AddRoot(std::unique_ptr<Object> object) {
 // --- Engine ---
 
 struct Engine::TaskEntry {
-  Task::Handle handle;
-  Component* owner;
+  Task::Handle handle = nullptr;
+  Component* owner = nullptr;
   Ref<Component> ownerRef;
   std::shared_ptr<TaskHandle::State> state;
   WakeCondition wake;
@@ -251,8 +285,14 @@ void Engine::RunTasks() {
     }
     if (due) Resume(entry);
   }
-  tasks_.erase(std::remove_if(tasks_.begin(), tasks_.end(), [](const auto& e) { return !e->handle; }),
-               tasks_.end());
+  // Finished entries go back to the spare list for the next tasks.
+  auto finished =
+      std::stable_partition(tasks_.begin(), tasks_.end(), [](const auto& e) { return e->handle != nullptr; });
+  for (auto it = finished; it != tasks_.end(); ++it) {
+    **it = TaskEntry{};  // let go of the owner and the wake condition now
+    spareTasks_.push_back(std::move(*it));
+  }
+  tasks_.erase(finished, tasks_.end());
 }
 
 void Engine::Resume(TaskEntry& entry) {
@@ -275,7 +315,13 @@ TaskHandle Engine::StartTask(Component& owner, Task task) {
     state->finished = true;
     return TaskHandle(state);
   }
-  auto entry = std::make_unique<TaskEntry>();
+  std::unique_ptr<TaskEntry> entry;
+  if (spareTasks_.empty()) {
+    entry = std::make_unique<TaskEntry>();
+  } else {
+    entry = std::move(spareTasks_.back());
+    spareTasks_.pop_back();
+  }
   entry->handle = handle;
   entry->owner = &owner;
   entry->ownerRef = &owner;

@@ -249,6 +249,7 @@ class Engine {
   std::vector<Ref<Component>> components_;  // creation order
   std::vector<Ref<Object>> pendingDestroy_;
   std::vector<std::unique_ptr<TaskEntry>> tasks_;
+  std::vector<std::unique_ptr<TaskEntry>> spareTasks_;
 
   struct CaptureRequest {
     std::string path;

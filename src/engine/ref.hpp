@@ -1,25 +1,55 @@
 // Checked references to scene objects and components. A Ref reads as none
 // once the thing it refers to has been removed, so nothing ever dangles.
+//
+// Every tracked thing owns a small life record that its Refs share: the thing
+// marks it dead when it goes, and the last holder frees it. Everything runs on
+// the main thread, so the counts are plain integers.
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <utility>
 
 namespace engine {
 
-// Base of everything a Ref can point at: owns the liveness token that every
-// Ref watches. A copy (a clone made from a template) gets a token of its own.
+// GCC 12 sees a use after free where a Ref is copied in a loop right after
+// another Ref to the same life was dropped; the count keeps the life alive
+// there, so that warning is off for these two functions.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
+namespace detail {
+struct Life {
+  int holders = 1;  // the tracked thing itself and every Ref to it
+  bool alive = true;
+};
+inline void Hold(Life* life) {
+  if (life) ++life->holders;
+}
+inline void Drop(Life* life) {
+  if (life && --life->holders == 0) delete life;
+}
+}  // namespace detail
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
+
+// Base of everything a Ref can point at. A copy (a clone made from a
+// template) gets a life of its own.
 class Tracked {
  public:
-  Tracked() = default;
-  Tracked(const Tracked&) : token_(std::make_shared<char>(0)) {}
+  Tracked() : life_(new detail::Life) {}
+  Tracked(const Tracked&) : life_(new detail::Life) {}
   Tracked& operator=(const Tracked&) { return *this; }
-  ~Tracked() = default;
+  ~Tracked() {
+    life_->alive = false;
+    detail::Drop(life_);
+  }
 
-  std::weak_ptr<char> Token() const { return token_; }
+  detail::Life* LifeRecord() const { return life_; }
 
  private:
-  std::shared_ptr<char> token_ = std::make_shared<char>(0);
+  detail::Life* life_;
 };
 
 template <class T>
@@ -28,15 +58,24 @@ class Ref {
   Ref() = default;
   Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
   Ref(T* target)          // NOLINT(google-explicit-constructor)
-      : target_(target) {
-    if (target) token_ = target->Token();
+      : target_(target), life_(target ? target->LifeRecord() : nullptr) {
+    detail::Hold(life_);
   }
   template <class U>
   Ref(const Ref<U>& other)  // NOLINT(google-explicit-constructor)
       : Ref(static_cast<T*>(other.Get())) {}
+  Ref(const Ref& other) : target_(other.target_), life_(other.life_) { detail::Hold(life_); }
+  Ref(Ref&& other) noexcept
+      : target_(std::exchange(other.target_, nullptr)), life_(std::exchange(other.life_, nullptr)) {}
+  Ref& operator=(Ref other) noexcept {
+    std::swap(target_, other.target_);
+    std::swap(life_, other.life_);
+    return *this;
+  }
+  ~Ref() { detail::Drop(life_); }
 
   // The target, or nullptr once it has been removed (or was never set).
-  T* Get() const { return token_.expired() ? nullptr : target_; }
+  T* Get() const { return life_ && life_->alive ? target_ : nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
@@ -50,7 +89,7 @@ class Ref {
 
  private:
   T* target_ = nullptr;
-  std::weak_ptr<char> token_;
+  detail::Life* life_ = nullptr;
 };
 
 }  // namespace engine

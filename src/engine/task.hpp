@@ -17,6 +17,7 @@
 // destroyed, when its object becomes inactive, or on StopAllTasks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -29,6 +30,14 @@ namespace engine {
 
 class Component;
 
+namespace detail {
+// Coroutine frames of frame tasks come from free lists by size, so that the
+// many short tasks a move starts (one slide per block and cell) cost no
+// trip to the general allocator once the game has warmed up.
+void* AllocateTaskFrame(std::size_t size);
+void FreeTaskFrame(void* frame, std::size_t size) noexcept;
+}  // namespace detail
+
 struct WakeCondition {
   enum class Kind { NextFrame, Seconds, Until } kind = Kind::NextFrame;
   double seconds = 0.0;
@@ -38,6 +47,8 @@ struct WakeCondition {
 class Task {
  public:
   struct promise_type {
+    static void* operator new(std::size_t size) { return detail::AllocateTaskFrame(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeTaskFrame(frame, size); }
     WakeCondition wake;
     Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
     coro::suspend_always initial_suspend() noexcept { return {}; }
