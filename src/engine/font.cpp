@@ -431,10 +431,11 @@ bool Font::Impl::SimpleGlyphSound(const Bytes& bytes, std::uint32_t at, std::uin
   std::uint32_t previous = 0;
   std::uint32_t last = 0;
   for (int i = 0; i < contours; ++i) {
+    previous = last;
     bytes.U16(p + 2ull * static_cast<std::uint64_t>(i), last);
     if (i > 0 && last <= previous) return false;
-    previous = last;
   }
+  const bool loneLastPoint = contours == 1 ? last == 0 : last == previous + 1;
   p += 2ull * static_cast<std::uint64_t>(contours);
   std::uint32_t instructions = 0;
   bytes.U16(p, instructions);
@@ -442,8 +443,8 @@ bool Font::Impl::SimpleGlyphSound(const Bytes& bytes, std::uint32_t at, std::uin
   const std::uint64_t points = last + 1ull;
   std::uint64_t seen = 0;
   std::uint64_t coordinates = 0;
+  std::uint32_t flag = 0;
   while (seen < points) {
-    std::uint32_t flag = 0;
     if (p >= end || !bytes.U8(p++, flag)) return false;
     std::uint64_t times = 1;
     if (flag & 8u) {
@@ -457,6 +458,9 @@ bool Font::Impl::SimpleGlyphSound(const Bytes& bytes, std::uint32_t at, std::uin
     coordinates += times * (x + y);
     seen += times;
   }
+  // A last contour of one point off the curve makes the rasteriser look one
+  // point past the outline.
+  if (loneLastPoint && !(flag & 1u)) return false;
   return p + coordinates <= end;
 }
 

@@ -273,7 +273,7 @@ Button* ButtonOf(Object* object) {
 }
 }  // namespace
 
-std::vector<Canvas*> CanvasesInDrawOrder(Engine& engine) {
+std::vector<Canvas*> CanvasesInDrawOrder(const Engine& engine) {
   std::vector<Canvas*> canvases = engine.FindComponents<Canvas>();
   canvases.erase(std::remove_if(canvases.begin(), canvases.end(),
                                 [](Canvas* c) { return !c->IsActiveAndEnabled(); }),
@@ -283,7 +283,7 @@ std::vector<Canvas*> CanvasesInDrawOrder(Engine& engine) {
   return canvases;
 }
 
-Object* UiPointer::Pick(Engine& engine, Vec2 pixels) {
+Object* UiPointer::Pick(const Engine& engine, Vec2 pixels) {
   std::vector<Canvas*> canvases = CanvasesInDrawOrder(engine);
   for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
     std::vector<Object*> order;

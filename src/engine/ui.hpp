@@ -182,7 +182,7 @@ class UiPointer {
  public:
   void Process(Engine& engine);
   // The topmost graphic or button under a screen point, or nullptr.
-  static Object* Pick(Engine& engine, Vec2 pixels);
+  static Object* Pick(const Engine& engine, Vec2 pixels);
 
  private:
   Ref<Button> pressed_;
@@ -193,6 +193,6 @@ class UiPointer {
 
 // Canvases of the running scenes in drawing order (lowest sort order first,
 // then scene order) with each canvas's objects in drawing order.
-std::vector<Canvas*> CanvasesInDrawOrder(Engine& engine);
+std::vector<Canvas*> CanvasesInDrawOrder(const Engine& engine);
 
 }  // namespace engine

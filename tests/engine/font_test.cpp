@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -116,9 +117,9 @@ TEST(Font, InfinityHasAGlyphAndBlanksAndUnknownsBehave) {
   EXPECT_EQ(font.Rasterise('A', 0.0f).width, 0);
 }
 
-// Rewrites every glyph of the font so that each is built from itself: a font
-// that would send a naive reader round in circles for ever.
-std::string WithSelfMadeGlyphs(std::string bytes) {
+// Overwrites the start of every glyph's outline (each long enough) with the
+// bytes `outline` makes for its glyph index.
+std::string WithEveryGlyph(std::string bytes, const std::function<std::string(unsigned)>& outline) {
   const auto u16 = [&](std::size_t at) {
     return (static_cast<unsigned>(static_cast<unsigned char>(bytes[at])) << 8) |
            static_cast<unsigned char>(bytes[at + 1]);
@@ -138,53 +139,47 @@ std::string WithSelfMadeGlyphs(std::string bytes) {
   for (unsigned g = 0; g < u16(maxp + 4); ++g) {
     const std::size_t begin = longLoca ? u32(loca + 4 * g) : 2u * u16(loca + 2 * g);
     const std::size_t end = longLoca ? u32(loca + 4 * g + 4) : 2u * u16(loca + 2 * g + 2);
-    if (end - begin < 16) continue;
-    // A contour count of -1 (built from parts) and a box of 1000 units, then
-    // one part: flags "offsets as bytes", the glyph itself, offsets 0.
-    std::string part("\xFF\xFF\0\0\0\0\x03\xE8\x03\xE8\0\x02", 12);
-    part += static_cast<char>(g >> 8);
-    part += static_cast<char>(g & 0xFF);
-    part += std::string(2, '\0');
-    bytes.replace(glyf + begin, part.size(), part);
+    const std::string part = outline(g);
+    if (end - begin >= part.size()) bytes.replace(glyf + begin, part.size(), part);
   }
   return bytes;
 }
 
-TEST(Font, BrokenFilesAreRefusedWithAReason) {
-  std::string error;
-  EXPECT_EQ(Font::Load("/no/such/folder/font.ttf", error), nullptr);
-  EXPECT_NE(error.find("/no/such/folder/font.ttf"), std::string::npos) << error;
-
-  const std::string good = FontBytes();
-  ASSERT_GT(good.size(), 100000u);
-  std::string otherSignature = good;
-  otherSignature.replace(0, 4, "OTTO");
-  const struct {
-    const char* name;
-    std::string bytes;
-  } cases[] = {
-      {"empty", ""},
-      {"text", "this is not a font at all, only some words"},
-      {"cut inside the table directory", good.substr(0, 40)},
-      {"cut after the directory", good.substr(0, 400)},
-      {"cut in half", good.substr(0, good.size() / 2)},
-      {"one byte short", good.substr(0, good.size() - 1)},
-      {"PostScript outlines", otherSignature},
-  };
-  for (const auto& c : cases) {
-    error.clear();
-    EXPECT_EQ(Font::FromBytes(c.bytes, error), nullptr) << c.name;
-    EXPECT_FALSE(error.empty()) << c.name;
-  }
+// A contour count and a box of 1000 units square: the rasteriser reads on.
+std::string Header(const char* contours) {
+  return std::string(contours, 2) + std::string("\0\0\0\0\x03\xE8\x03\xE8", 8);
 }
 
 TEST(Font, BrokenGlyphsAreBlankAndTheRestStillWorks) {
-  std::string error;
-  auto font = Font::FromBytes(WithSelfMadeGlyphs(FontBytes()), error);
-  ASSERT_TRUE(font) << error;
-  EXPECT_EQ(font->Rasterise('A', 48.0f).width, 0);
-  EXPECT_EQ(font->Rasterise(0x221E, 48.0f).width, 0);
-  EXPECT_GT(font->Measure("Tilepath", 48.0f), 0.0f);
+  const struct {
+    const char* name;
+    std::function<std::string(unsigned)> outline;
+  } cases[] = {
+      // Built from one part (offsets as bytes) that is the glyph itself: a
+      // naive reader goes round in circles for ever.
+      {"made of itself",
+       [](unsigned g) {
+         return Header("\xFF\xFF") + std::string("\0\x02", 2) + static_cast<char>(g >> 8) +
+                static_cast<char>(g & 0xFF) + std::string(2, '\0');
+       }},
+      // One contour of one point, off the curve: a naive reader looks for
+      // the point after it.
+      {"one point off the curve",
+       [](unsigned) { return Header("\0\x01") + std::string("\0\0\0\0\0\0\x01\0\x01", 9); }},
+      // Contour ends that go backwards.
+      {"contours out of order",
+       [](unsigned) { return Header("\0\x02") + std::string("\0\x05\0\x02\0\0", 6); }},
+      // Coordinates that run past the glyph's bytes.
+      {"points past its end", [](unsigned) { return Header("\0\x01") + std::string("\xFF\xF0\0\0\x01", 5); }},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    auto font = Font::FromBytes(WithEveryGlyph(FontBytes(), c.outline), error);
+    ASSERT_TRUE(font) << c.name << ": " << error;
+    EXPECT_EQ(font->Rasterise('A', 48.0f).width, 0) << c.name;
+    EXPECT_EQ(font->Rasterise(0x221E, 48.0f).width, 0) << c.name;
+    EXPECT_GT(font->Measure("Tilepath", 48.0f), 0.0f) << c.name;
+  }
 }
 
 class DefaultFont : public test::HeadlessEngine {

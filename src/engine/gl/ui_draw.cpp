@@ -222,7 +222,7 @@ Rect FitAspect(const Rect& box, float aspect) {
 void UiDraw::Collect(const Engine& engine, float framebufferScale, std::vector<Item>& items) const {
   const Vec2 toFramebuffer{framebufferScale};
   // The draw-order query only reads the engine.
-  for (Canvas* canvas : CanvasesInDrawOrder(const_cast<Engine&>(engine))) {
+  for (Canvas* canvas : CanvasesInDrawOrder(engine)) {
     const float canvasScale = canvas->Scale();
     const Object& root = canvas->GetObject();
     // Pre-order: parents below their children, later siblings on top.

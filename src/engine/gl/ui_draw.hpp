@@ -53,7 +53,6 @@ class UiDraw {
     std::size_t glyphs = 0;   // glyphs among the quads
   };
   const Stats& LastStats() const { return stats_; }
-  const GlyphAtlas* Atlas() const { return atlas_.get(); }
 
  private:
   struct Vertex {
