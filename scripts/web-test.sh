@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web target and runs its browser test: a loopback server on a
-# free port and Debian's Chromium, headless, driven by playwright-core.
+# free port and Debian's Chromium, headless, driven by playwright-core. The
+# desktop program is built too (build/release): its solver plays the test's
+# level.
 #   scripts/web-test.sh
 # The test's screenshots are kept in build/web/shots. The test prints one line
 # per check and "N passed, N failed" last; the exit code is the test's.
@@ -15,6 +17,19 @@ if [[ -x $root/scripts/deps.sh ]]; then
   if ! command -v npm >/dev/null; then "$root/scripts/deps.sh" nodejs npm || exit 1; fi
 fi
 "$root/scripts/web-build.sh" || exit 1
+
+# The desktop program (as ./run builds it) solves the first level for the
+# test. Without it the test still runs; its level checks fail and say why.
+desktop=$root/build/release
+solver=()
+if (source "$root/scripts/build.sh" && build_tree "$desktop" Release -- tilepath); then
+  solver=(--tilepath "$desktop/tilepath")
+elif [[ -x $desktop/tilepath ]]; then
+  echo "tilepath: the desktop build failed; the test solves with the program built before" >&2
+  solver=(--tilepath "$desktop/tilepath")
+else
+  echo "tilepath: the desktop build failed; the test cannot solve a level" >&2
+fi
 
 # playwright-core and pngjs, exactly as locked; installed again only when the
 # lock changed (a copy of the lock installed last is kept beside them).
@@ -56,4 +71,4 @@ if [[ -z $url ]]; then
   exit 1
 fi
 
-cd "$tests" && node web_test.mjs --url "$url" --shots "$root/build/web/shots"
+cd "$tests" && node web_test.mjs --url "$url" --shots "$root/build/web/shots" "${solver[@]}"

@@ -1,37 +1,49 @@
 // The web build in a real browser: Debian's Chromium, headless, as a phone
 // (390x844 CSS pixels at device scale 2, touch). Serve build/web/site first.
-//   node web_test.mjs --url http://127.0.0.1:PORT/ [--shots DIR]
-// Prints one line per check and "N passed, N failed" last; exits non-zero
-// when a check fails.
+//   node web_test.mjs --url http://127.0.0.1:PORT/ [--shots DIR] [--tilepath BINARY]
+// --tilepath is the desktop program: its solver gives the moves that solve the
+// catalogue's first level, whatever that level is today. Prints one line per
+// check and "N passed, N failed" last; exits non-zero when a check fails.
 //
 // The engine is observed through the web build's diagnostic hook,
 // Module.tilepathProbe (src/engine/web/web_probe.hpp). It is read with CDP's
 // Runtime.evaluate without a user gesture: Playwright's own evaluate counts
-// as one, which would let sound start before the first real touch.
+// as one, which would let sound start before the first real touch. What the
+// player does (taps, swipes, keys) goes in as real, trusted browser input.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 
 const VIEWPORT = { width: 390, height: 844 };
 const SCALE = 2;
-const SKY = [140, 184, 219]; // the placeholder camera's background
 const PAGE_BACKGROUND = [0x15, 0x18, 0x1c]; // web/tilepath.css
+// The menu's colours (src/menu/menu_scene.cpp).
+const MENU_BACKDROP = [33, 41, 56];
+const COMPLETION_FILL = [92, 199, 115];
+const OPEN_LEVEL = [74, 143, 227]; // the first world's tint
+const GOLD = [255, 204, 38]; // a level's points
+const BAR_BUTTON = [61, 74, 99];
+const CONTENT_DIR = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'content');
+const MENU_SCENE = 0;
 const STEP_TIMEOUT_MS = 30000;
-const WHOLE_RUN_TIMEOUT_MS = 240000;
+const WHOLE_RUN_TIMEOUT_MS = 360000;
 
 // --- command line ---
 function usage(message) {
-  process.stderr.write(`web_test: ${message}\nusage: node web_test.mjs --url URL [--shots DIR]\n`);
+  process.stderr.write(
+    `web_test: ${message}\nusage: node web_test.mjs --url URL [--shots DIR] [--tilepath BINARY]\n`,
+  );
   process.exit(2);
 }
-const options = { url: null, shots: null };
+const options = { url: null, shots: null, tilepath: null };
 for (let i = 2; i < process.argv.length; i += 2) {
   const name = process.argv[i];
   const value = process.argv[i + 1];
-  if (name !== '--url' && name !== '--shots') usage(`unknown option ${name}`);
+  if (!['--url', '--shots', '--tilepath'].includes(name)) usage(`unknown option ${name}`);
   if (!value) usage(`${name} needs a value`);
   options[name.slice(2)] = value;
 }
@@ -135,6 +147,34 @@ class Page {
   async touch(type, points) {
     await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
   }
+
+  // A finger's tap as the game's buttons want it: down for a few frames, up
+  // where it went down.
+  async tap({ x, y }) {
+    await this.touch('touchStart', [{ x, y, id: 1 }]);
+    await this.frames(2);
+    await this.touch('touchEnd', []);
+  }
+
+  // A quick swipe: seen moving for a frame or two, then lifted.
+  async swipe(from, to) {
+    await this.touch('touchStart', [{ ...from, id: 1 }]);
+    await this.frames(1);
+    await this.touch('touchMove', [{ x: (from.x + to.x) / 2, y: (from.y + to.y) / 2, id: 1 }]);
+    await this.frames(1);
+    await this.touch('touchMove', [{ ...to, id: 1 }]);
+    await this.frames(2);
+    await this.touch('touchEnd', []);
+    await this.frames(1);
+  }
+
+  // Waits for scene `index` to be on screen with no scene change under way.
+  async sceneShown(index) {
+    return this.waitFor(
+      `scene ${index} on screen`,
+      (s) => s.running && s.scene?.index === index && s.game && !s.game.changingScene,
+    );
+  }
 }
 
 // The touches the engine saw, per finger, in order.
@@ -173,61 +213,180 @@ function checkStroke(label, records, from, to, last = 'ended') {
   return problems;
 }
 
-// Colour classes of a screenshot of the placeholder scene.
-function analyse(png) {
+// --- pictures ---
+const matches = (data, i, colour, tolerance) =>
+  near(data[i], colour[0], tolerance) && near(data[i + 1], colour[1], tolerance) && near(data[i + 2], colour[2], tolerance);
+
+// The share of a screenshot's pixels near `colour` (within `box`, drawing
+// buffer pixels, when given).
+function colourShare(png, colour, tolerance = 8, box = null) {
   const { width, height, data } = png;
-  const classes = { sky: [], ground: [], red: [], blue: [], page: [] };
-  const add = (name, x, y) => {
-    const c = classes[name];
-    c.count = (c.count ?? 0) + 1;
-    c.sumX = (c.sumX ?? 0) + x;
-    c.sumY = (c.sumY ?? 0) + y;
-  };
-  for (let y = 0; y < height; y++) {
-    for (let x = 0; x < width; x++) {
-      const i = (y * width + x) * 4;
-      const [r, g, b] = [data[i], data[i + 1], data[i + 2]];
-      if (near(r, SKY[0], 6) && near(g, SKY[1], 6) && near(b, SKY[2], 6)) add('sky', x, y);
-      else if (near(r, PAGE_BACKGROUND[0], 4) && near(g, PAGE_BACKGROUND[1], 4) && near(b, PAGE_BACKGROUND[2], 4)) {
-        add('page', x, y);
-      } else if (r > 150 && g < 80 && b < 80) add('red', x, y);
-      else if (b > 150 && r < 80 && g < 110) add('blue', x, y);
-      else if (near(r, g, 8) && b < r && r > 60 && r < 200) add('ground', x, y);
+  const { x0, y0, x1, y1 } = box ?? { x0: 0, y0: 0, x1: width - 1, y1: height - 1 };
+  let count = 0;
+  let sumY = 0;
+  for (let y = y0; y <= y1; y++) {
+    for (let x = x0; x <= x1; x++) {
+      if (matches(data, (y * width + x) * 4, colour, tolerance)) {
+        count++;
+        sumY += y;
+      }
     }
   }
-  const summary = {};
-  for (const [name, c] of Object.entries(classes)) {
-    const count = c.count ?? 0;
-    summary[name] = {
-      share: count / (width * height),
-      x: count ? c.sumX / count / width : NaN,
-      y: count ? c.sumY / count / height : NaN,
-    };
-  }
-  return summary;
+  const area = (x1 - x0 + 1) * (y1 - y0 + 1);
+  return { share: count / area, y: count ? sumY / count / height : NaN };
 }
 
-// Problems with a screenshot that should show the placeholder scene filling
-// a `size` (CSS pixels) viewport at device scale 2.
-function checkScene(png, size) {
-  const problems = [];
-  if (png.width !== size.width * SCALE || png.height !== size.height * SCALE) {
-    problems.push(`screenshot is ${png.width}x${png.height}, expected ${size.width * SCALE}x${size.height * SCALE}`);
-    return problems;
+// Boxes of one colour laid out in rows, as the menu's buttons are, in reading
+// order (drawing-buffer pixels): runs of pixel rows that hold the colour make
+// bands, and within a band, runs of columns that hold it make boxes. Boxes
+// smaller than `minSize` are specks (edges, text), not buttons.
+function findBoxes(png, colour, { tolerance = 8, minSize = 24 } = {}) {
+  const { width, height, data } = png;
+  const runs = (counts) => {
+    const found = [];
+    let start = -1;
+    for (let i = 0; i <= counts.length; i++) {
+      if (i < counts.length && counts[i] >= 4) {
+        if (start < 0) start = i;
+      } else if (start >= 0) {
+        if (i - start >= minSize) found.push([start, i - 1]);
+        start = -1;
+      }
+    }
+    return found;
+  };
+  const rows = new Array(height).fill(0);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) if (matches(data, (y * width + x) * 4, colour, tolerance)) rows[y]++;
   }
-  const s = analyse(png);
-  const pct = (v) => `${(v * 100).toFixed(1)}%`;
-  if (s.page.share > 0) problems.push(`${pct(s.page.share)} of the viewport shows the page, not the game`);
-  if (s.sky.share < 0.05) problems.push(`sky covers only ${pct(s.sky.share)}`);
-  if (s.ground.share < 0.2) problems.push(`ground covers only ${pct(s.ground.share)}`);
-  if (!(s.sky.y < s.ground.y)) problems.push(`sky (at ${s.sky.y.toFixed(2)}) is not above the ground (${s.ground.y.toFixed(2)})`);
-  if (s.red.share < 0.005 || s.blue.share < 0.005) {
-    problems.push(`boxes missing: red ${pct(s.red.share)}, blue ${pct(s.blue.share)}`);
-  } else if (!(s.red.x < 0.5 && s.blue.x > 0.5)) {
-    problems.push(`red box at x ${s.red.x.toFixed(2)}, blue at ${s.blue.x.toFixed(2)}: the picture is mirrored`);
+  const boxes = [];
+  for (const [y0, y1] of runs(rows)) {
+    const columns = new Array(width).fill(0);
+    for (let y = y0; y <= y1; y++) {
+      for (let x = 0; x < width; x++) if (matches(data, (y * width + x) * 4, colour, tolerance)) columns[x]++;
+    }
+    for (const [x0, x1] of runs(columns)) boxes.push({ x0, y0, x1, y1 });
+  }
+  return boxes;
+}
+
+// The part of a screenshot within `box`, as a picture of its own.
+function crop(png, { x0, y0, x1, y1 }) {
+  const width = x1 - x0 + 1;
+  const height = y1 - y0 + 1;
+  const data = Buffer.alloc(width * height * 4);
+  for (let y = y0; y <= y1; y++) {
+    png.data.copy(data, (y - y0) * width * 4, (y * png.width + x0) * 4, (y * png.width + x1 + 1) * 4);
+  }
+  return { width, height, data };
+}
+
+// The points (gold marks) a level button shows.
+const pointsShown = (png, button) => findBoxes(crop(png, button), GOLD, { tolerance: 24, minSize: 10 }).length;
+
+// The middle of a box in CSS pixels, where a finger would tap it.
+const cssCentre = (box) => ({ x: (box.x0 + box.x1 + 1) / 2 / SCALE, y: (box.y0 + box.y1 + 1) / 2 / SCALE });
+const pct = (v) => `${(v * 100).toFixed(1)}%`;
+
+// Whether the page shows beside the game: a whole row or column of the
+// page's own background means the canvas does not cover the viewport.
+function pageShows(png) {
+  const { width, height, data } = png;
+  const isPage = (x, y) => matches(data, (y * width + x) * 4, PAGE_BACKGROUND, 3);
+  const rows = [0, height - 1].filter((y) => [...Array(width).keys()].every((x) => isPage(x, y)));
+  const columns = [0, width - 1].filter((x) => [...Array(height).keys()].every((y) => isPage(x, y)));
+  const share = colourShare(png, PAGE_BACKGROUND, 3).share;
+  if (rows.length || columns.length || share > 0.02) {
+    return [`the page shows beside the game: ${pct(share)}, edge rows ${rows}, edge columns ${columns}`];
+  }
+  return [];
+}
+
+function checkSize(png, size) {
+  if (png.width === size.width * SCALE && png.height === size.height * SCALE) return [];
+  return [`screenshot is ${png.width}x${png.height}, expected ${size.width * SCALE}x${size.height * SCALE}`];
+}
+
+// Problems with a screenshot that should show the world menu filling a
+// `size` (CSS pixels) viewport: the game everywhere, the green completion bar
+// near the top and, when `openLevels` is a number, that many open level
+// buttons (blue). The open buttons are returned for tapping.
+function checkMenu(png, size, openLevels = null) {
+  const problems = checkSize(png, size);
+  if (problems.length) return { problems, levels: [] };
+  problems.push(...pageShows(png));
+  const backdrop = colourShare(png, MENU_BACKDROP, 3);
+  if (backdrop.share < 0.1) problems.push(`the menu's backdrop covers only ${pct(backdrop.share)}`);
+  const fill = colourShare(png, COMPLETION_FILL);
+  if (fill.share < 0.002) problems.push(`no green completion bar (${pct(fill.share)})`);
+  else if (!(fill.y < 0.2)) problems.push(`the completion bar is at ${fill.y.toFixed(2)} of the height, not near the top`);
+  const levels = findBoxes(png, OPEN_LEVEL);
+  if (openLevels !== null && levels.length !== openLevels) {
+    problems.push(`${levels.length} open level buttons, expected ${openLevels}: ${JSON.stringify(levels)}`);
+  }
+  const side = Math.min(png.width, png.height);
+  for (const box of levels) {
+    const w = box.x1 - box.x0 + 1;
+    const h = box.y1 - box.y0 + 1;
+    if (!(w > 0.1 * side && Math.abs(w - h) < 0.1 * w)) {
+      problems.push(`a level button is not a square of a tenth of the screen or more: ${JSON.stringify(box)}`);
+      break;
+    }
+  }
+  return { problems, levels };
+}
+
+// Problems with a screenshot that should show a level: the game everywhere,
+// and the menu gone.
+function checkLevelPicture(png, size) {
+  const problems = checkSize(png, size);
+  if (problems.length) return problems;
+  problems.push(...pageShows(png));
+  const backdrop = colourShare(png, MENU_BACKDROP, 3);
+  const open = findBoxes(png, OPEN_LEVEL);
+  if (backdrop.share > 0.1 || open.length > 0) {
+    problems.push(`the menu still shows: backdrop ${pct(backdrop.share)}, ${open.length} level buttons`);
   }
   return problems;
 }
+
+// --- the level to play ---
+
+// The catalogue's first level, its solution by the desktop solver and the
+// points that solution earns (src/progress/catalogue.cpp: PointsFor).
+function catalogueFirstLevel() {
+  const catalogue = JSON.parse(readFileSync(join(CONTENT_DIR, 'catalogue.json'), 'utf8'));
+  const world = catalogue.worlds?.[0];
+  const level = world?.levels?.[0];
+  if (!level) throw new Error('the catalogue has no first level');
+  return { world, level };
+}
+
+function firstLevel() {
+  const { world, level } = catalogueFirstLevel();
+  if (!options.tilepath) throw new Error('no desktop program to solve the level (--tilepath)');
+  let output;
+  try {
+    output = execFileSync(
+      options.tilepath,
+      ['solve', '--world', '0', '--level', '1', '--content-dir', CONTENT_DIR],
+      { encoding: 'utf8', timeout: STEP_TIMEOUT_MS, stdio: ['ignore', 'pipe', 'pipe'] },
+    );
+  } catch (error) {
+    throw new Error(`${options.tilepath} solve failed: ${String(error.stderr || error.message).trim()}`);
+  }
+  const solution = output.split('\n')[0].trim();
+  if (!/^[UDLR]+$/.test(solution)) throw new Error(`the solver says "${solution}" for ${level.file}`);
+  const moves = solution.length;
+  const points = moves <= level.movesTo3 ? 3 : moves <= level.movesTo2 ? 2 : 1;
+  // Buttons beyond the twelfth are not on the menu.
+  const openAtStart = (score) => world.levels.slice(0, 12).filter((l) => l.pointsToUnlock <= score).length;
+  return { file: level.file, solution, points, sceneIndex: 1, openAtStart };
+}
+
+// A swipe's direction on the screen (CSS pixels, y down) for the solver's
+// letters (U: up the screen).
+const SWIPES = { U: [0, -1], D: [0, 1], L: [-1, 0], R: [1, 0] };
 
 function chromiumOnPath() {
   try {
@@ -278,12 +437,68 @@ async function withoutWebgl() {
   }
 }
 
+// Content broken in the package gets one clear sentence on the page that
+// names the file, and no crash. The package is the one served, with the
+// file's bytes changed in place (same length): `from` becomes `to`.
+async function withBrokenContent({ file, from, to }) {
+  if (!file) return ['the catalogue names no such file'];
+  const script = await (await fetch(new URL('tilepath.js', options.url))).text();
+  const name = `/content/${file}`;
+  const escaped = name.replace(/[.*+?^${}()|[\]\\/]/g, '\\$&');
+  const entry = new RegExp(`"filename":\\s*"${escaped}",\\s*"start":\\s*(\\d+),\\s*"end":\\s*(\\d+)`).exec(script);
+  if (!entry) return [`tilepath.js does not list ${name} in its package`];
+  const [start, end] = [Number(entry[1]), Number(entry[2])];
+  const browser = await launch();
+  try {
+    const context = await browser.newContext(PHONE);
+    let broken = false;
+    await context.route('**/tilepath.data', async (route) => {
+      const response = await route.fetch();
+      const body = Buffer.from(await response.body());
+      const at = body.subarray(start, end).toString('latin1').indexOf(from);
+      if (at >= 0) {
+        body.write(to, start + at, 'latin1');
+        broken = true;
+      }
+      await route.fulfill({ response, body });
+    });
+    const tab = await context.newPage();
+    const errors = [];
+    tab.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+    tab.on('crash', () => errors.push('the page crashed'));
+    await tab.goto(options.url, { waitUntil: 'load' });
+    await tab.waitForFunction(() => !/Loading/.test(document.getElementById('message').textContent), null, {
+      timeout: STEP_TIMEOUT_MS,
+    });
+    const message = (await tab.textContent('#message')).trim();
+    const problems = [...errors];
+    if (!broken) return [...problems, `${name} holds no ${from} to break`];
+    const basename = file.split('/').at(-1);
+    if (!message.startsWith('Tilepath cannot start') || !message.includes(basename) || !/^[^\n]*\.$/.test(message)) {
+      problems.push(`the page says "${message}"`);
+    }
+    if (!(await tab.isVisible('#message'))) problems.push('the message is not shown');
+    const running = await tab.evaluate(() => Module.tilepathProbe.state().running).catch(() => false);
+    if (running) problems.push('the game runs anyway');
+    return problems;
+  } finally {
+    await browser.close().catch(() => {});
+  }
+}
+
 // --- the checks ---
 async function main() {
   if (options.shots) mkdirSync(options.shots, { recursive: true });
   const saveShot = (name, buffer) => {
     if (options.shots) writeFileSync(join(options.shots, name), buffer);
   };
+
+  let level = null;
+  await check('the first level and its solution: the catalogue and the desktop solver', async () => {
+    level = firstLevel();
+    console.log(`      ${level.file}: ${level.solution} (${level.points} points)`);
+    return [];
+  });
 
   const browser = await launch();
   try {
@@ -309,12 +524,24 @@ async function main() {
       if (!response || !response.ok()) throw new Error(`${options.url} answered ${response && response.status()}`);
       await running;
     };
+    // Resolves when the page logs `text` (web/shell.js).
+    const logged = (text) => {
+      const seen = tab.waitForEvent('console', { predicate: (m) => m.text() === text, timeout: STEP_TIMEOUT_MS });
+      seen.catch(() => {}); // awaited by the caller
+      return seen;
+    };
+    const screenshot = async (name = null) => {
+      const shot = await tab.screenshot();
+      if (name) saveShot(name, shot);
+      return PNG.sync.read(shot);
+    };
 
-    const started = await check('the game starts without page errors, silent until touched', async () => {
+    const started = await check('the game starts on the world menu without page errors, silent until touched', async () => {
       await load();
       const state = await page.frames(10);
       const problems = [...errors];
       if (!state.running) problems.push('no engine is running');
+      if (state.scene?.index !== MENU_SCENE) problems.push(`the first scene is ${JSON.stringify(state.scene)}`);
       if (state.audio !== 'closed') problems.push(`sound is ${state.audio} before any gesture`);
       return problems;
     });
@@ -334,10 +561,17 @@ async function main() {
       return problems;
     });
 
-    await check('WebGL 2 draws the placeholder scene', async () => {
-      const shot = await tab.screenshot();
-      saveShot('portrait.png', shot);
-      return checkScene(PNG.sync.read(shot), VIEWPORT);
+    await check('WebGL 2 draws the world menu: the completion bar at the top, the open levels in blue', async () => {
+      const state = await page.sceneShown(MENU_SCENE);
+      const score = state.game.progress?.score;
+      if (typeof score !== 'number') return [`the probe shows no progress: ${JSON.stringify(state.game)}`];
+      const open = level ? level.openAtStart(score) : null;
+      const png = await screenshot('menu.png');
+      const { problems, levels } = checkMenu(png, VIEWPORT, open);
+      // A fresh profile has earned nothing.
+      const points = levels.map((button) => pointsShown(png, button));
+      if (points.some((n) => n > 0)) problems.push(`a fresh profile's level buttons show points: ${points}`);
+      return problems;
     });
 
     await check('a touch swipe reaches the engine as one touch: began, moved, ended', async () => {
@@ -437,8 +671,9 @@ async function main() {
       await page.touch('touchStart', [{ x: 200, y: 700, id: 5 }]);
       for (let y = 650; y >= 100; y -= 50) await page.touch('touchMove', [{ x: 200, y, id: 5 }]);
       await page.touch('touchEnd', []);
+      // (Below the menu's buttons: a double tap must not start a level.)
       for (let i = 0; i < 2; i++) {
-        await page.touch('touchStart', [{ x: 200, y: 400, id: 6 }]);
+        await page.touch('touchStart', [{ x: 200, y: 800, id: 6 }]);
         await page.touch('touchEnd', []);
       }
       await page.frames(3);
@@ -456,7 +691,8 @@ async function main() {
       return problems;
     });
 
-    await check('key presses arrive: arrows, Escape, Space, WASD; other keys stay the browser\'s', async () => {
+    // Escape quits on the menu: it has a check of its own below.
+    await check('key presses arrive: arrows, Space, WASD; other keys stay the browser\'s', async () => {
       await page.evaluate('Module.tilepathProbe.clear()');
       const presses = [
         ['ArrowUp', 'Up'],
@@ -464,7 +700,6 @@ async function main() {
         ['x', null],
         ['ArrowLeft', 'Left'],
         ['ArrowRight', 'Right'],
-        ['Escape', 'Escape'],
         ['Space', 'Space'],
         ['Enter', null],
         ['w', 'W'],
@@ -489,9 +724,7 @@ async function main() {
       const want = [landscape.width * SCALE, landscape.height * SCALE];
       await page.waitFor(`a ${want} drawing buffer`, (s) => JSON.stringify(s.size) === JSON.stringify(want));
       await page.frames(3);
-      const shot = await tab.screenshot();
-      saveShot('landscape.png', shot);
-      const problems = checkScene(PNG.sync.read(shot), landscape);
+      const problems = checkMenu(await screenshot('landscape.png'), landscape).problems;
       // And a touch lands where it is, in the new orientation.
       await page.evaluate('Module.tilepathProbe.clear()');
       await page.touch('touchStart', [{ x: 700, y: 100, id: 1 }]);
@@ -525,11 +758,163 @@ async function main() {
       return problems;
     });
 
+    // --- a level, played as the player would ---
+    let inLevel = false;
+    await check('tapping level 1 on the menu opens its level', async () => {
+      if (!level) return ['no level to play (see above)'];
+      await page.sceneShown(MENU_SCENE);
+      const { problems, levels } = checkMenu(await screenshot(), VIEWPORT);
+      if (levels.length === 0) return [...problems, 'no open level button to tap'];
+      // The first in reading order: the top left one.
+      await page.tap(cssCentre(levels[0]));
+      const state = await page.sceneShown(level.sceneIndex);
+      const play = state.game.level;
+      if (!play) problems.push(`no level controller in scene ${JSON.stringify(state.scene)}`);
+      else if (play.moves !== 0 || play.completed) problems.push(`the level starts as ${JSON.stringify(play)}`);
+      problems.push(...checkLevelPicture(await screenshot('level.png'), VIEWPORT));
+      inLevel = Boolean(play);
+      return problems;
+    });
+
+    let solved = false;
+    await check('the solver\'s moves as touch swipes solve the level, and its end menu opens', async () => {
+      if (!inLevel) return ['the level did not open'];
+      const centre = { x: VIEWPORT.width / 2, y: VIEWPORT.height / 2 };
+      for (const [i, letter] of [...level.solution].entries()) {
+        await page.waitFor('the board at rest', (s) => s.game.level && !s.game.level.boardMoving);
+        const [dx, dy] = SWIPES[letter];
+        await page.swipe(centre, { x: centre.x + dx * 100, y: centre.y + dy * 100 });
+        const state = await page.waitFor(`move ${i + 1} (${letter})`, (s) => s.game.level?.moves >= i + 1, 15000);
+        if (state.game.level.moves !== i + 1) {
+          return [`swipe ${i + 1} (${letter}) made the level count ${state.game.level.moves} moves`];
+        }
+      }
+      await page.waitFor('the level completed', (s) => s.game.level?.completed, 20000);
+      const state = await page.waitFor('the end menu', (s) => s.game.level?.endMenu);
+      const problems = [];
+      if (state.game.level.moves !== level.solution.length) {
+        problems.push(`the level counted ${state.game.level.moves} moves for ${level.solution}`);
+      }
+      const saved = state.game.progress?.levels?.find((l) => l.world === 0 && l.level === 1);
+      if (saved?.points !== level.points) {
+        problems.push(`the progress holds ${JSON.stringify(saved)}, expected ${level.points} points`);
+      }
+      await sleep(1500); // the end menu's opening
+      await screenshot('end.png');
+      solved = problems.length === 0;
+      return problems;
+    });
+
+    await check('the level\'s points survive a reload: in the saved progress and on the menu', async () => {
+      if (!solved) return ['the level was not solved'];
+      await page.waitFor('the progress to reach IndexedDB', (s) => !s.data.syncing);
+      await load();
+      const state = await page.sceneShown(MENU_SCENE);
+      const problems = [];
+      const saved = state.game.progress?.levels?.find((l) => l.world === 0 && l.level === 1);
+      if (saved?.points !== level.points) {
+        problems.push(`after the reload the progress holds ${JSON.stringify(saved)}, expected ${level.points} points`);
+      }
+      const png = await screenshot('menu-progress.png');
+      const menu = checkMenu(png, VIEWPORT, level.openAtStart(state.game.progress?.score ?? 0));
+      problems.push(...menu.problems);
+      const points = menu.levels.map((button) => pointsShown(png, button));
+      const want = menu.levels.map((_, i) => (i === 0 ? level.points : 0));
+      if (JSON.stringify(points) !== JSON.stringify(want)) {
+        problems.push(`the level buttons show points ${points}, expected ${want}`);
+      }
+      return problems;
+    });
+
+    // --- quitting: the tab stays, the game stops and offers to start again ---
+    // After a quit the engine is gone: no more frames to wait for.
+    const closingScreen = async (name) => {
+      const problems = [];
+      const state = await page.probe();
+      if (state.running) problems.push('the engine still runs');
+      const view = JSON.parse(
+        await page.evaluate(
+          'JSON.stringify({shown: !document.getElementById("closed").hidden,' +
+            ' text: document.getElementById("closed").textContent,' +
+            ' canvas: getComputedStyle(document.getElementById("canvas")).display})',
+        ),
+      );
+      if (!view.shown) problems.push('the closing screen is hidden');
+      if (view.text !== 'Tilepath \u2014 tap to play again') problems.push(`the closing screen says "${view.text}"`);
+      if (view.canvas !== 'none') problems.push(`the stopped game's canvas still shows (display ${view.canvas})`);
+      const plain = colourShare(await screenshot(name), PAGE_BACKGROUND, 3).share;
+      if (plain < 0.9) problems.push(`only ${pct(plain)} of the closing screen is the page's background`);
+      const synced = await page.waitFor('saved data to reach IndexedDB', (s) => !s.data.syncing, 5000).catch(() => null);
+      if (!synced) problems.push('what the game saved did not reach IndexedDB');
+      return { problems, state };
+    };
+    // The closing screen ignores input that was on its way as the game quit.
+    const CLOSING_GUARD_MS = 600;
+
+    let closed = false;
+    await check('Escape on the menu quits: the loop stops and the closing screen shows', async () => {
+      await page.sceneShown(MENU_SCENE);
+      await page.evaluate('Module.tilepathProbe.clear()');
+      const seen = logged('tilepath: closed');
+      await tab.keyboard.press('Escape');
+      await seen;
+      const { problems, state } = await closingScreen('closed.png');
+      if (JSON.stringify(state.keys) !== '["Escape"]') problems.push(`keys seen ${JSON.stringify(state.keys)}`);
+      closed = problems.length === 0;
+      return problems;
+    });
+
+    await check('a tap on the closing screen starts the game again, the progress kept', async () => {
+      if (!closed) return ['the closing screen did not show'];
+      await sleep(CLOSING_GUARD_MS);
+      const running = logged('tilepath: running');
+      await page.touch('touchStart', [{ x: VIEWPORT.width / 2, y: VIEWPORT.height / 2, id: 1 }]);
+      await page.touch('touchEnd', []);
+      await running;
+      const state = await page.sceneShown(MENU_SCENE);
+      const saved = state.game.progress?.levels?.find((l) => l.world === 0 && l.level === 1);
+      return saved?.points === level?.points ? [] : [`after the restart the progress holds ${JSON.stringify(saved)}`];
+    });
+
+    await check('the menu\'s exit button quits too, and a key starts the game again', async () => {
+      await page.sceneShown(MENU_SCENE);
+      const png = await screenshot();
+      // The bar's top row: settings, sound and, rightmost, exit.
+      const top = findBoxes(png, BAR_BUTTON).filter((box) => box.y1 < 0.12 * png.height);
+      if (top.length === 0) return ['no buttons at the top of the menu bar'];
+      const exit = top.reduce((a, b) => (b.x0 > a.x0 ? b : a));
+      if (!(exit.x0 > 0.7 * png.width)) return [`the rightmost button of the bar is at x ${exit.x0}`];
+      const seen = logged('tilepath: closed');
+      await page.tap(cssCentre(exit));
+      await seen;
+      const { problems } = await closingScreen(null);
+      if (problems.length) return problems;
+      await sleep(CLOSING_GUARD_MS);
+      const running = logged('tilepath: running');
+      await tab.keyboard.press('Enter');
+      await running;
+      await page.sceneShown(MENU_SCENE);
+      return [];
+    });
+
     await check('no page errors in the whole run', async () => errors);
   } finally {
     await browser.close().catch(() => {});
   }
   await check('without WebGL 2 the page says so', withoutWebgl);
+  let firstFile = null;
+  try {
+    firstFile = catalogueFirstLevel().level.file;
+  } catch {
+    // reported by the case below
+  }
+  const brokenContent = [
+    { what: 'catalogue', file: 'catalogue.json', from: '"worlds"', to: '"wurlds"' },
+    { what: 'first level file', file: firstFile, from: '{', to: '#' },
+  ];
+  for (const broken of brokenContent) {
+    await check(`a broken ${broken.what}: one sentence on the page, no crash`, () => withBrokenContent(broken));
+  }
 }
 
 main()

@@ -27,8 +27,25 @@ var tilepathData = {
       } else {
         tilepathData.syncs++;
       }
-      if (tilepathData.again) tilepathData.sync();
+      if (tilepathData.again) {
+        tilepathData.sync();
+      } else {
+        tilepathData.settled();
+      }
     });
+  },
+
+  // Calls `callback` once nothing is waiting to reach IndexedDB (at once
+  // when nothing is).
+  waiting: [],
+  whenSynced: function(callback) {
+    tilepathData.waiting.push(callback);
+    if (!tilepathData.syncing) tilepathData.settled();
+  },
+  settled: function() {
+    var waiting = tilepathData.waiting;
+    tilepathData.waiting = [];
+    waiting.forEach(function(callback) { callback(); });
   },
 };
 

@@ -1,12 +1,75 @@
-// The tilepath program in the browser: the placeholder scene on the web
-// platform. The desktop's command line has no counterpart here.
-#include "app/placeholder_scene.hpp"
+// The tilepath program in the browser: the game as on the desktop (the world
+// menu, then every level), with its content packaged beside the program at
+// /content and its progress kept in the browser at /data. The desktop's
+// command line has no counterpart here.
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "app/game_scenes.hpp"
+#include "board/map.hpp"
 #include "engine/engine.hpp"
 #include "engine/web/web_platform.hpp"
+#include "engine/web/web_probe.hpp"
+#include "level/end_menu.hpp"
+#include "level/game_controler.hpp"
+#include "menu/menu_manager.hpp"
+#include "progress/overlord.hpp"
+#include "progress/scene_transitor.hpp"
+
+namespace {
+
+// Where the page's package puts the content folder (Web.cmake).
+constexpr const char* kContentFolder = "/content";
+constexpr int kFramesPerSecond = 60;
+
+// DIAGNOSTIC HOOK for the browser test: what the game shows, read-only (see
+// web_probe.hpp).
+void ReportGame(const engine::Engine& engine, nlohmann::json& game) {
+  const tilepath::SceneTransitor* transitor = tilepath::SceneTransitor::instance();
+  game["changingScene"] = transitor != nullptr && transitor->IsLoading();
+  if (const auto* menu = engine.FindComponent<tilepath::MenuManager>()) {
+    game["menu"] = {{"world", menu->ActiveWorldPanelIndex()}};
+  }
+  if (const auto* level = engine.FindComponent<tilepath::GameControler>()) {
+    const tilepath::Map* map = level->map.Get();
+    game["level"] = {{"moves", level->MoveCount()},
+                     {"completed", level->IsLevelCompleted()},
+                     {"boardMoving", map != nullptr && map->BlocksMoving()},
+                     {"endMenu", engine.FindComponent<tilepath::EndMenu>() != nullptr}};
+  }
+  if (const tilepath::GameSaveData* save = tilepath::Overlord::saveData.get()) {
+    nlohmann::json levels = nlohmann::json::array();
+    for (const tilepath::LevelSaveData& record : save->levelSaveDatas) {
+      levels.push_back({{"world", record.worldID}, {"level", record.levelID}, {"points", record.points}});
+    }
+    game["progress"] = {{"score", save->score}, {"levels", std::move(levels)}};
+  }
+}
+
+}  // namespace
 
 int main() {
-  return engine::RunInBrowser([](engine::Engine& engine) {
-    engine.SetSceneList({{"placeholder", app::BuildPlaceholderScene}});
+  // Read and checked once, before anything opens; it lives as long as the
+  // page (the game loop outlives main).
+  static std::unique_ptr<app::GameContent> content;
+  std::string error;
+  content = app::LoadGameContent(kContentFolder, error);
+  if (!content) {
+    std::fprintf(stderr, "tilepath: %s\n", error.c_str());
+    if (!error.empty() && error.back() == '.') error.pop_back();
+    engine::ShowPageMessage("Tilepath cannot start because its content is broken: " + error + ".");
+    return 1;
+  }
+
+  engine::EngineConfig config;
+  config.dataFolder = engine::kWebDataFolder;
+  config.contentFolder = kContentFolder;
+  engine::ProbeSetGameReport(ReportGame);
+  return engine::RunInBrowser(config, [](engine::Engine& engine) {
+    engine.SetTargetFrameRate(kFramesPerSecond);
+    engine.SetSceneList(app::GameScenes(*content));
     engine.OpenScene(0);
   });
 }

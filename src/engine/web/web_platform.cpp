@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "engine/engine.hpp"
 #include "engine/gl/gl_renderer.hpp"
@@ -34,6 +35,11 @@ EM_JS(void, tilepath_web_sync_data, (), { tilepathData.sync(); });
 
 EM_JS(void, tilepath_web_page_running, (), {
   if (Module['tilepathRunning']) Module['tilepathRunning']();
+});
+
+// The game has quit: the page shows its closing screen.
+EM_JS(void, tilepath_web_page_closed, (), {
+  if (Module['tilepathClosed']) Module['tilepathClosed']();
 });
 
 EM_JS(void, tilepath_web_page_message, (const char* text), {
@@ -77,6 +83,8 @@ struct WebPlatform::Impl {
   std::string audioOpenedBy;
 
   ~Impl() {
+    // Nothing reaches this platform any more: the page has the events again.
+    emscripten_html5_remove_all_event_listeners();
     audio.Close();
     renderer.reset();
     if (context > 0) emscripten_webgl_destroy_context(context);
@@ -326,14 +334,23 @@ void RunFrame(void* data) {
     tilepath_web_page_running();
   }
   if (game.engine->QuitRequested()) {
+    // As a desktop exit: the engine goes (its objects' last hooks run), then
+    // the platform with its sound, input and WebGL context. What the game
+    // wrote is already on its way to IndexedDB.
     emscripten_cancel_main_loop();
-    tilepath_web_page_message("The game has ended.");
+    game.engine.reset();
+    ProbeAttach(nullptr);
+    game.platform.reset();
+    Log("The game has quit");
+    tilepath_web_page_closed();
   }
 }
 
 }  // namespace
 
-int RunInBrowser(const std::function<void(Engine&)>& setup) {
+void ShowPageMessage(const std::string& text) { tilepath_web_page_message(text.c_str()); }
+
+int RunInBrowser(EngineConfig config, const std::function<void(Engine&)>& setup) {
   // The game lives as long as the page: the loop goes on after main returns.
   static WebGame game;
   std::string error;
@@ -344,7 +361,7 @@ int RunInBrowser(const std::function<void(Engine&)>& setup) {
     return 1;
   }
   ProbeAttach(game.platform.get());
-  game.engine = std::make_unique<Engine>(*game.platform);
+  game.engine = std::make_unique<Engine>(*game.platform, std::move(config));
   setup(*game.engine);
   // 0: once per display refresh (requestAnimationFrame).
   emscripten_set_main_loop_arg(RunFrame, &game, 0, EM_FALSE);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/engine.hpp"
 #include "engine/platform.hpp"
 
 namespace engine {
@@ -60,10 +61,19 @@ class WebPlatform : public Platform {
   std::unique_ptr<Impl> impl_;
 };
 
-// Runs the game in the browser: opens the platform and the engine, lets
-// `setup` fill the scene list and open the first scene, and hands the frame
-// loop to the browser. Returns at once (the loop goes on); non-zero, with a
-// message on the page, when the game cannot run here.
-int RunInBrowser(const std::function<void(Engine&)>& setup);
+// Runs the game in the browser: opens the platform and an engine with
+// `config`, lets `setup` fill the scene list and open the first scene, and
+// hands the frame loop to the browser. Returns at once (the loop goes on);
+// non-zero, with a message on the page, when the game cannot run here.
+//
+// A tab cannot close itself, so quitting (Engine::Quit) stops the loop, ends
+// the engine and the platform as a desktop exit would (sound off, input
+// released, saved data on its way to IndexedDB) and hands the page to its
+// closing screen, from which the player starts the game again.
+int RunInBrowser(EngineConfig config, const std::function<void(Engine&)>& setup);
+
+// Shows one sentence on the page in place of the game (the game cannot start,
+// or stopped for good).
+void ShowPageMessage(const std::string& text);
 
 }  // namespace engine

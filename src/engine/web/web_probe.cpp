@@ -7,6 +7,7 @@
 #include <deque>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 
 #include "engine/engine.hpp"
 #include "engine/web/web_input.hpp"
@@ -30,6 +31,7 @@ struct ProbeState {
   WebPlatform* platform = nullptr;
   std::deque<TouchRecord> touches;
   std::deque<std::string> keys;
+  ProbeGameReport gameReport;
   std::string json;
 };
 
@@ -70,6 +72,8 @@ const char* AudioName(WebAudioState state) {
 
 void ProbeAttach(WebPlatform* platform) { State().platform = platform; }
 
+void ProbeSetGameReport(ProbeGameReport report) { State().gameReport = std::move(report); }
+
 void ProbeRecordFrame(const Engine& engine) {
   ProbeState& state = State();
   const Input& input = engine.GetInput();
@@ -100,6 +104,10 @@ EMSCRIPTEN_KEEPALIVE const char* tilepath_probe_state() {
     root["frame"] = engine.FrameCount();
     root["time"] = engine.Time();
     root["size"] = {engine.ScreenSize().x, engine.ScreenSize().y};
+    root["scene"] = {{"index", engine.ActiveSceneIndex()}, {"name", engine.ActiveScene().Name()}};
+    nlohmann::json game = nlohmann::json::object();
+    if (engine::State().gameReport) engine::State().gameReport(engine, game);
+    root["game"] = std::move(game);
   }
   nlohmann::json touches = nlohmann::json::array();
   for (const auto& record : engine::State().touches) {
