@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <limits>
 
 #include "engine/files.hpp"
 
@@ -88,9 +87,11 @@ std::unique_ptr<ResolvedLevel> ResolveLevel(const LevelChoice& choice, const std
   if (!file) return nullptr;
   resolved->file = std::move(*file);
   // A file of its own: placed as the first level of world W, so that world's
-  // rules apply; without thresholds every move count earns 3 points.
+  // rules apply; without thresholds any play of fewer than 1000 moves earns
+  // 3 points.
   const int world = choice.world.value_or(0);
-  const int movesTo3 = choice.movesTo3.value_or(std::numeric_limits<int>::max());
+  constexpr int kNoThreshold = 999;
+  const int movesTo3 = choice.movesTo3.value_or(kNoThreshold);
   const int movesTo2 = std::max(movesTo3, choice.movesTo2.value_or(movesTo3));
   if (choice.movesTo3 && choice.movesTo2 && *choice.movesTo2 < *choice.movesTo3) {
     error = "--moves-to-2 must not be below --moves-to-3";
