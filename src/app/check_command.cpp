@@ -57,12 +57,13 @@ int RunCheckCommand(const std::vector<std::string>& args, const std::string& def
 
   const tilepath::ContentCheck report = tilepath::CheckContent(contentDir, options);
   for (const std::string& fault : report.faults) std::printf("%s\n", fault.c_str());
+  const char* files = report.files == 1 ? "file" : "files";
   if (report.faults.empty()) {
-    std::printf("tilepath check: %d levels (%d level files) checked, no faults\n", report.levels,
-                report.files);
+    std::printf("tilepath check: %d levels (%d level %s) checked, no faults\n", report.levels, report.files,
+                files);
   } else {
-    std::printf("tilepath check: %d levels (%d level files) checked, %zu fault%s\n", report.levels,
-                report.files, report.faults.size(), report.faults.size() == 1 ? "" : "s");
+    std::printf("tilepath check: %d levels (%d level %s) checked, %zu fault%s\n", report.levels, report.files,
+                files, report.faults.size(), report.faults.size() == 1 ? "" : "s");
   }
   std::fflush(stdout);
   return report.faults.empty() ? 0 : 1;

@@ -172,7 +172,8 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& defa
   }
   Json result;
   result["completed"] = controler.IsLevelCompleted();
-  result["points"] = controler.IsLevelCompleted() ? tilepath::PointsFor(level->Level(), controler.MoveCount()) : 0;
+  result["points"] =
+      controler.IsLevelCompleted() ? tilepath::PointsFor(level->Level(), controler.MoveCount()) : 0;
   result["moveCount"] = controler.MoveCount();
   result["moveCompletedSignals"] = session.MoveCompletedSignals();
   std::printf("%s\n", result.dump().c_str());

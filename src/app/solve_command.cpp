@@ -87,10 +87,11 @@ int RunSolveCommand(const std::vector<std::string>& args, const std::string& def
     std::printf("gave up at the state limit of %zu boards (--max-states)\n", options.maxStates);
   }
   if (result.fault) {
-    std::fprintf(stderr, "tilepath solve: warning: %s%s%s at (%d, %d)\n",
-                 result.fault->moves.empty() ? "at the start" : "after ", result.fault->moves.c_str(),
-                 (std::string(", ") + tilepath::BoardFaultText(result.fault->fault)).c_str(),
-                 result.fault->cell.x, result.fault->cell.y);
+    // The board's own guards keep play going, but the layout is faulty.
+    const tilepath::ReachedFault& fault = *result.fault;
+    const std::string when = fault.moves.empty() ? "at the start" : "after " + fault.moves;
+    std::fprintf(stderr, "tilepath solve: warning: %s, %s at (%d, %d); see tilepath check\n", when.c_str(),
+                 tilepath::BoardFaultText(fault.fault), fault.cell.x, fault.cell.y);
   }
   std::fflush(stdout);
   return solved ? 0 : 1;

@@ -1,6 +1,7 @@
 #include "tools/board_model.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstring>
 #include <utility>
@@ -174,6 +175,7 @@ std::shared_ptr<const BoardRules> BoardRules::Build(const LevelFile& level, int 
   for (std::size_t k = 0; k < r.kinds_.size(); ++k) {
     Kind& kind = r.kinds_[k];
     r.static_[k] = kind.isStatic ? 1 : 0;
+    r.slides_[k] = k != 0 && !kind.isStatic ? 1 : 0;
     if (k == 0) r.turned_[0] = {0, 0, 0, 0};
     kind.firstPiece = static_cast<std::int32_t>(r.pieces_.size());
     kind.pieceCount = static_cast<std::int32_t>(kind.roads.size());
@@ -346,29 +348,66 @@ MoveOutcome BoardRules::Move(Cell* cells, int swipe) const {
   return outcome;
 }
 
-bool BoardRules::MoveBlocks(Cell* cells, int swipe) const {
+// Inlined into MoveBlocks' loops: the solver's hottest code.
+#if defined(__GNUC__) || defined(__clang__)
+#define TILEPATH_ALWAYS_INLINE __attribute__((always_inline)) inline
+#else
+#define TILEPATH_ALWAYS_INLINE inline
+#endif
+
+TILEPATH_ALWAYS_INLINE bool BoardRules::Slide(Cell* cells, int from, int swipe) const {
   const std::size_t dir = static_cast<std::size_t>(swipe);
   const int delta = delta_[dir];
+  // The path: into every free cell ahead up to the grid's edge, ending on a
+  // stopper; each rotor crossed turns the block a quarter.
+  int at = from;
+  unsigned turns = 0;
+  for (int room = room_[static_cast<std::size_t>(from) * 4 + dir]; room > 0; --room) {
+    const int next = at + delta;
+    if (cells[next] != 0) break;
+    at = next;
+    const std::uint8_t met = slide_[static_cast<std::size_t>(next)];
+    turns += met;
+    if (met & kSlideStop) break;
+  }
+  if (at == from) return false;
+  const Cell kind = cells[from];
+  cells[from] = 0;
+  cells[at] = turned_[kind][turns & 3u];
+  return true;
+}
+
+bool BoardRules::MoveBlocks(Cell* cells, int swipe) const {
   bool anyMoved = false;
-  for (const std::int16_t from : order_[dir]) {
-    const Cell kind = cells[from];
-    if (kind == 0 || static_[kind]) continue;
-    // The path: into every free cell ahead up to the grid's edge, ending on
-    // a stopper; each rotor crossed turns the block a quarter.
-    int at = from;
-    unsigned turns = 0;
-    for (int room = room_[static_cast<std::size_t>(from) * 4 + dir]; room > 0; --room) {
-      const int next = at + delta;
-      if (cells[next] != 0) break;
-      at = next;
-      const std::uint8_t met = slide_[static_cast<std::size_t>(next)];
-      turns += met;
-      if (met & kSlideStop) break;
+  const int count = CellCount();
+  if (count <= 64) {
+    // Cells are stored column by column, so for a swipe left or down the
+    // traversal order is the order of the cells, and for a swipe right or up
+    // its reverse within every line (rows for a sideways swipe, columns for
+    // an upright one; lines do not meet). A block only ever moves onto cells
+    // already visited, so the blocks to visit are known at the start.
+    std::uint64_t sliding = 0;
+    for (int i = 0; i < count; ++i) sliding |= static_cast<std::uint64_t>(slides_[cells[i]]) << i;
+    const IVec2 d = kSwipeSteps[static_cast<std::size_t>(swipe)];
+    if (d.x > 0 || d.y > 0) {
+      while (sliding != 0) {
+        const int from = 63 - std::countl_zero(sliding);
+        sliding &= ~(std::uint64_t{1} << from);
+        anyMoved = Slide(cells, from, swipe) || anyMoved;
+      }
+    } else {
+      while (sliding != 0) {
+        const int from = std::countr_zero(sliding);
+        sliding &= sliding - 1;
+        anyMoved = Slide(cells, from, swipe) || anyMoved;
+      }
     }
-    if (at == from) continue;
-    cells[from] = 0;
-    cells[at] = turned_[kind][turns & 3u];
-    anyMoved = true;
+    return anyMoved;
+  }
+  // Map::MoveBlocks' own order: cells farther in the swipe direction first,
+  // columns outside, rows inside.
+  for (const std::int16_t from : order_[static_cast<std::size_t>(swipe)]) {
+    if (slides_[cells[from]]) anyMoved = Slide(cells, from, swipe) || anyMoved;
   }
   return anyMoved;
 }
@@ -405,7 +444,11 @@ void Carry(BoardRules::Cell* cells, std::vector<std::uint16_t>& ident,
 bool BoardRules::UseConveyorBelts(Cell* cells, Scratch& scratch, MoveOutcome& outcome) const {
   bool any = false;
   bool changed = true;
-  while (changed) {
+  for (int walk = 0; changed; ++walk) {
+    if (walk >= passLimit_) {  // Map's trail guard makes this unreachable
+      NoteFault(outcome, BoardFault::NoRest, {0, 0});
+      return false;
+    }
     changed = false;
     for (const std::int32_t cell : beltCells_) {
       if (cells[cell] == 0) continue;

@@ -126,6 +126,8 @@ class BoardRules {
 
   BoardRules() = default;
   bool MoveBlocks(Cell* cells, int swipe) const;
+  // One block's slide from `from`; true when it moved.
+  bool Slide(Cell* cells, int from, int swipe) const;
   bool UseConveyorBelts(Cell* cells, Scratch& scratch, MoveOutcome& outcome) const;
   bool UsePostMoveFields(Cell* cells, Scratch& scratch, MoveOutcome& outcome) const;
   // Map's guard against a closed loop of belts: false (and the fault noted)
@@ -143,6 +145,7 @@ class BoardRules {
   // The hot part of the kinds: whether a kind never slides, and the kind a
   // block becomes after r quarter turns anticlockwise.
   std::array<std::uint8_t, 256> static_{};
+  std::array<std::uint8_t, 256> slides_{};  // 1 for a kind that slides (not empty, not static)
   std::array<std::array<Cell, 4>, 256> turned_{};
   std::vector<Piece> pieces_;
   std::vector<std::uint8_t> ends_;        // end codes: direction index + 4 * level

@@ -122,8 +122,15 @@ class Layout {
         continue;
       }
       if (same > 2) {
-        Add(place, "pair " + std::to_string(field.pair) + " has " + std::to_string(same) +
-                       " teleporters; a pair has exactly two");
+        // Said once, at the pair's first teleporter.
+        const bool first = std::none_of(
+            fields.begin(), fields.begin() + static_cast<std::ptrdiff_t>(i), [&](const LevelField& other) {
+              return other.kind == FieldKind::Teleporter && other.pair == field.pair;
+            });
+        if (first) {
+          Add(place, "pair " + std::to_string(field.pair) + " has " + std::to_string(same) +
+                         " teleporters; a pair has exactly two");
+        }
         continue;
       }
       const bool partnerKnown = field.partner >= 0 &&
@@ -298,17 +305,17 @@ LevelCheck CheckLevel(const LevelFile& level, int worldID, const SolveOptions& o
   const SolveResult result = Solve(*rules, search);
   check.solve = result;
 
-  const std::string limit = std::to_string(search.maxStates);
+  const std::string limit = std::to_string(search.maxStates) + (search.maxStates == 1 ? " board" : " boards");
   if (result.startSolved) {
     check.faults.push_back("/: the level is already solved at the start; its first swipe would complete it");
   } else if (result.outcome == SolveResult::Outcome::Unsolvable) {
     check.faults.push_back("/: the level cannot be solved: none of its " + std::to_string(result.states) +
                            " reachable boards is solved");
   } else if (result.outcome == SolveResult::Outcome::GaveUp) {
-    check.faults.push_back("/: no solution found within " + limit + " boards (raise --max-states)");
+    check.faults.push_back("/: no solution found within " + limit + " (raise --max-states)");
   } else if (everyBoard && !result.exhausted) {
     check.faults.push_back("/: more than " + limit +
-                           " boards are reachable, so the belts could not be checked in every one (raise "
+                           " are reachable, so the belts could not be checked in every one (raise "
                            "--max-states)");
   }
   if (result.fault)

@@ -25,11 +25,15 @@ TEST(RoadHasRoadFrom, FindsTheFirstPieceWithTheReceivingEnd) {
     int expected;  // index into roads, -1 for none
   };
   const std::vector<Case> cases = {
-      {{straight}, {1, 0, 0}, 0},         {{straight}, {-1, 0, 0}, 0},        {{straight}, {0, 1, 0}, -1},
-      {{bridge}, {-1, 0, 1}, 0},                                               // levels must match
-      {{bridge}, {-1, 0, 0}, -1},         {{straight, corner}, {1, 0, 0}, 0},  // both receive: the earlier
-                                                                               // piece
-      {{corner, straight}, {1, 0, 0}, 0}, {{bridge, corner}, {1, 0, 0}, 1},   {{}, {1, 0, 0}, -1},
+      {{straight}, {1, 0, 0}, 0},          // from the left
+      {{straight}, {-1, 0, 0}, 0},         // from the right
+      {{straight}, {0, 1, 0}, -1},         // from below: no end there
+      {{bridge}, {-1, 0, 1}, 0},           // levels must match
+      {{bridge}, {-1, 0, 0}, -1},          // ...
+      {{straight, corner}, {1, 0, 0}, 0},  // both receive: the earlier piece
+      {{corner, straight}, {1, 0, 0}, 0},  // ...
+      {{bridge, corner}, {1, 0, 0}, 1},    // the first that receives
+      {{}, {1, 0, 0}, -1},                 // no pieces
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     Block block;

@@ -76,9 +76,8 @@ const char* const kJunctions = R"({
   "mapRoads": [{"at": [-1, 0], "entry": "R"}, {"at": [3, 0], "entry": "L"}, {"at": [1, 2], "entry": "D"}]
 })";
 
-// Belts that carry blocks onto a teleporter whose partner feeds the belts
-// again: the board's guard against endless rides.
-const char* const kBeltRing = R"({
+// Belts that carry blocks onto a teleporter, next to a wrecking ball.
+const char* const kBeltsToTeleporter = R"({
   "size": [4, 3],
   "blocks": [
     {"cell": [3, 0], "roads": [["L", "R"]]},
@@ -96,19 +95,93 @@ const char* const kBeltRing = R"({
   "mapRoads": [{"at": [-1, 0], "entry": "R"}, {"at": [4, 0], "entry": "L"}]
 })";
 
+// Eight belts round the middle cell. Level files may not hold a closed loop,
+// so the belt on (0, 1) points into the middle here and the test turns it
+// down to close the ring: the board's own guard must stop the ride.
+const char* const kBeltRing = R"({
+  "size": [3, 3],
+  "blocks": [
+    {"cell": [1, 0], "roads": [["L", "R"]]},
+    {"cell": [2, 2], "roads": [["U", "L"]]},
+    {"cell": [1, 1], "roads": [["U", "D"]]}
+  ],
+  "fields": [
+    {"kind": "belt", "cell": [0, 0], "dir": "R"},
+    {"kind": "belt", "cell": [1, 0], "dir": "R"},
+    {"kind": "belt", "cell": [2, 0], "dir": "U"},
+    {"kind": "belt", "cell": [2, 1], "dir": "U"},
+    {"kind": "belt", "cell": [2, 2], "dir": "L"},
+    {"kind": "belt", "cell": [1, 2], "dir": "L"},
+    {"kind": "belt", "cell": [0, 2], "dir": "D"},
+    {"kind": "belt", "cell": [0, 1], "dir": "R"}
+  ],
+  "mapRoads": [{"at": [-1, 0], "entry": "R"}, {"at": [3, 0], "entry": "L"}]
+})";
+
+void CloseBeltRing(tilepath::LevelFile& file) { file.fields.back().dir = {0, -1}; }
+
 // A junction on the served cell of two map roads: each search arrives at the
-// other map road by an exit that comes before the junction's dead exit.
+// other map road by an exit that comes before the junction's dead exit. The
+// rotor turns the falling piece from [D U L] to [L R U].
 const char* const kArrival = R"({
   "size": [1, 3],
-  "blocks": [{"cell": [0, 2], "roads": [["L", "R", "U"]]}, {"cell": [0, 1], "roads": [["R", "U", "L"]]}],
-  "fields": [{"kind": "rotor", "cell": [0, 0], "turn": 90}],
+  "blocks": [{"cell": [0, 2], "roads": [["D", "U", "L"]]}],
+  "fields": [{"kind": "rotor", "cell": [0, 1], "turn": 90}],
   "mapRoads": [{"at": [-1, 0], "entry": "R"}, {"at": [1, 0], "entry": "L"}]
+})";
+
+// A puzzle whose shortest solution takes seventeen moves, played through the
+// scene as the solver finds it.
+const char* const kLongPuzzle = R"({
+  "size": [4, 3],
+  "blocks": [
+    {"cell": [0, 0], "static": true, "roads": [["L", "R"]]},
+    {"cell": [3, 0], "static": true, "roads": [["L", "R"]]},
+    {"cell": [2, 2], "roads": [["U", "D"]]},
+    {"cell": [3, 1], "roads": [["R", "D"]]},
+    {"cell": [3, 2], "roads": [["L", "R"]]},
+    {"cell": [1, 2], "static": true}
+  ],
+  "fields": [
+    {"kind": "rotor", "cell": [0, 2], "turn": -90},
+    {"kind": "rotor", "cell": [2, 1], "turn": 90},
+    {"kind": "stopper", "cell": [1, 0]}
+  ],
+  "mapRoads": [{"at": [-1, 0], "entry": "R"}, {"at": [4, 0], "entry": "L"}]
+})";
+
+// More than 64 cells: the model's slides take their general path.
+const char* const kWideBoard = R"({
+  "size": [10, 7],
+  "blocks": [
+    {"cell": [0, 0], "static": true, "roads": [["L", "R"]]},
+    {"cell": [9, 0], "static": true, "roads": [["L", "R"]]},
+    {"cell": [1, 3], "roads": [["L", "R"]]},
+    {"cell": [4, 6], "roads": [["U", "D"]]},
+    {"cell": [7, 2], "roads": [["L", "U"]]},
+    {"cell": [8, 5], "roads": [["L", "R", "D"]]},
+    {"cell": [5, 0], "roads": [["L", "R"], ["U1", "D1"]]},
+    {"cell": [3, 4], "static": true},
+    {"cell": [6, 3], "static": true}
+  ],
+  "fields": [
+    {"kind": "rotor", "cell": [4, 2], "turn": 90},
+    {"kind": "rotor", "cell": [2, 5], "turn": -90},
+    {"kind": "stopper", "cell": [6, 0]},
+    {"kind": "stopper", "cell": [1, 6]},
+    {"kind": "belt", "cell": [8, 1], "dir": "L"},
+    {"kind": "teleporter", "cell": [0, 6], "pair": 2},
+    {"kind": "teleporter", "cell": [9, 6], "pair": 2},
+    {"kind": "wreckingBall", "cell": [5, 5]}
+  ],
+  "mapRoads": [{"at": [-1, 0], "entry": "R"}, {"at": [10, 0], "entry": "L"}]
 })";
 
 struct Level {
   std::string name;  // the test's name
   app::LevelChoice choice;
-  std::string text;  // a layout of this file's own, or empty
+  std::string text;                               // a layout of this file's own, or empty
+  void (*patch)(tilepath::LevelFile&) = nullptr;  // changes the layout after reading
   bool shipped = true;
 };
 
@@ -137,10 +210,14 @@ std::vector<Level> Levels() {
   const struct {
     const char* name;
     const char* text;
-  } layouts[] = {{"every_field", kEveryField},
-                 {"junctions", kJunctions},
-                 {"belt_ring", kBeltRing},
-                 {"arrival", kArrival}};
+    void (*patch)(tilepath::LevelFile&);
+  } layouts[] = {{"every_field", kEveryField, nullptr},
+                 {"junctions", kJunctions, nullptr},
+                 {"belts_to_teleporter", kBeltsToTeleporter, nullptr},
+                 {"belt_ring", kBeltRing, CloseBeltRing},
+                 {"arrival", kArrival, nullptr},
+                 {"long_puzzle", kLongPuzzle, nullptr},
+                 {"wide_board", kWideBoard, nullptr}};
   // Every sample and layout in an ordinary world and in the belt world.
   for (const int world : {0, tilepath::Map::kBeltWorldID}) {
     for (const std::string& path : samples) {
@@ -155,6 +232,7 @@ std::vector<Level> Levels() {
       Level level;
       level.name = std::string("layout_") + layout.name + "_world" + std::to_string(world);
       level.text = layout.text;
+      level.patch = layout.patch;
       level.choice.world = world;
       level.shipped = false;
       levels.push_back(level);
@@ -228,6 +306,7 @@ TEST_P(BoardModelAgreesWithTheScene, AfterEverySwipeOfRandomSequences) {
   std::string error;
   const std::unique_ptr<app::ResolvedLevel> resolved = app::ResolveLevel(choice, kContent, error);
   ASSERT_TRUE(resolved) << error;
+  if (level.patch) level.patch(resolved->file);
   const std::optional<BoardModel> start = BoardModel::FromLevel(resolved->file, resolved->World().ID, error);
   ASSERT_TRUE(start) << error;
 

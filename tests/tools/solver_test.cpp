@@ -1,0 +1,322 @@
+// The level solver: shortest solutions (checked against a plain search that
+// keeps no table of boards), its limits, the faults it meets, the packing of
+// boards, and `tilepath solve`.
+#include "tools/solver.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "board/map.hpp"
+#include "level/level_file.hpp"
+#include "support/headless_engine.hpp"
+#include "support/run_binary.hpp"
+#include "tools/board_model.hpp"
+
+namespace {
+
+using tilepath::BoardFault;
+using tilepath::BoardRules;
+using tilepath::SolveOptions;
+using tilepath::SolveResult;
+
+const std::string kSamples = std::string(TILEPATH_CONTENT_DIR) + "/levels/samples/";
+
+// A loose piece at (0, 1) and a gap at (1, 0) under a stopper at (1, 2): only
+// up, right onto the stopper and down fills the gap, so "URD" is the one
+// shortest solution.
+const char* const kThreeMoves = R"({
+  "size": [3, 3],
+  "blocks": [
+    {"cell": [0, 0], "static": true, "roads": [["L", "R"]]},
+    {"cell": [2, 0], "static": true, "roads": [["L", "R"]]},
+    {"cell": [0, 1], "roads": [["L", "R"]]}
+  ],
+  "fields": [{"kind": "stopper", "cell": [1, 2]}],
+  "mapRoads": [{"at": [-1, 0], "entry": "R"}, {"at": [3, 0], "entry": "L"}]
+})";
+
+// Four loose pieces, two rotors and a stopper: seven moves.
+const char* const kTurns = R"({
+  "size": [4, 3],
+  "blocks": [
+    {"cell": [0, 0], "static": true, "roads": [["L", "R"]]},
+    {"cell": [3, 0], "static": true, "roads": [["L", "R"]]},
+    {"cell": [1, 1], "roads": [["L", "R"]]},
+    {"cell": [1, 0], "roads": [["L", "D"]]},
+    {"cell": [0, 1], "roads": [["L", "R"]]},
+    {"cell": [3, 1], "roads": [["U", "D"]]},
+    {"cell": [1, 2], "static": true}
+  ],
+  "fields": [
+    {"kind": "rotor", "cell": [2, 1], "turn": -90},
+    {"kind": "rotor", "cell": [2, 0], "turn": -90},
+    {"kind": "stopper", "cell": [3, 2]}
+  ],
+  "mapRoads": [{"at": [-1, 0], "entry": "R"}, {"at": [4, 0], "entry": "L"}]
+})";
+
+// A belt pushing onto a rock: a fault outside the belt world only.
+const char* const kBlockedBelt = R"({
+  "size": [3, 2],
+  "blocks": [
+    {"cell": [0, 0], "roads": [["L", "R"]]},
+    {"cell": [2, 0], "static": true, "roads": [["L", "R"]]}
+  ],
+  "fields": [{"kind": "belt", "cell": [1, 0], "dir": "R"}],
+  "mapRoads": [{"at": [-1, 1], "entry": "R"}, {"at": [3, 1], "entry": "L"}]
+})";
+
+tilepath::LevelFile Parse(const std::string& text) {
+  std::string error;
+  std::optional<tilepath::LevelFile> file = tilepath::ParseLevelFile(text, "test.json", error);
+  EXPECT_TRUE(file) << error;
+  return file.value_or(tilepath::LevelFile{});
+}
+
+tilepath::LevelFile Load(const std::string& path) {
+  std::string error;
+  std::optional<tilepath::LevelFile> file = tilepath::LoadLevelFile(path, error);
+  EXPECT_TRUE(file) << error;
+  return file.value_or(tilepath::LevelFile{});
+}
+
+std::shared_ptr<const BoardRules> Rules(const tilepath::LevelFile& file, int world = 0) {
+  std::string error;
+  std::shared_ptr<const BoardRules> rules = BoardRules::Build(file, world, error);
+  EXPECT_TRUE(rules) << error;
+  return rules;
+}
+
+// The fewest counted moves by iterative deepening over the model, keeping no
+// table of boards: slow, and plainly right. -1 when none within `maxDepth`.
+int ShortestByDeepening(const BoardRules& rules, int maxDepth) {
+  std::vector<BoardRules::Cell> start = rules.StartCells();
+  if (rules.Solved(start.data())) return 0;
+  std::function<bool(const std::vector<BoardRules::Cell>&, int)> reach = [&](const auto& board, int depth) {
+    for (int swipe = 0; swipe < 4; ++swipe) {
+      std::vector<BoardRules::Cell> next = board;
+      if (!rules.Move(next.data(), swipe).counted) continue;
+      if (rules.Solved(next.data())) return true;
+      if (depth > 1 && reach(next, depth - 1)) return true;
+    }
+    return false;
+  };
+  for (int depth = 1; depth <= maxDepth; ++depth) {
+    if (reach(start, depth)) return depth;
+  }
+  return -1;
+}
+
+// Plays `moves` on the model: whether every one counts, and the board is
+// solved after the last and not before.
+::testing::AssertionResult SolvesExactly(const BoardRules& rules, const std::string& moves) {
+  std::vector<BoardRules::Cell> board = rules.StartCells();
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    if (rules.Solved(board.data())) return ::testing::AssertionFailure() << "solved before move " << i + 1;
+    if (!rules.Move(board.data(), tilepath::SwipeIndex(moves[i])).counted) {
+      return ::testing::AssertionFailure() << "move " << i + 1 << " moves nothing";
+    }
+  }
+  if (!rules.Solved(board.data())) return ::testing::AssertionFailure() << "not solved after " << moves;
+  return ::testing::AssertionSuccess();
+}
+
+TEST(Solver, FindsShortestSolutionsAsAPlainSearchDoes) {
+  const struct {
+    const char* name;
+    tilepath::LevelFile file;
+    int world;
+  } cases[] = {
+      {"three moves", Parse(kThreeMoves), 0},
+      {"turns", Parse(kTurns), 0},
+      {"turns in the belt world", Parse(kTurns), tilepath::Map::kBeltWorldID},
+      {"bridge sample", Load(kSamples + "bridge.json"), 0},
+      {"wrecking ball sample", Load(kSamples + "wrecking_ball.json"), 0},
+      {"teleporter sample", Load(kSamples + "teleporter.json"), 0},
+      {"belt sample in the belt world", Load(kSamples + "belt.json"), tilepath::Map::kBeltWorldID},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto rules = Rules(c.file, c.world);
+    ASSERT_TRUE(rules);
+    const SolveResult result = tilepath::Solve(*rules);
+    ASSERT_EQ(result.outcome, SolveResult::Outcome::Solved);
+    EXPECT_EQ(static_cast<int>(result.solution.size()), ShortestByDeepening(*rules, 8));
+    EXPECT_TRUE(SolvesExactly(*rules, result.solution));
+  }
+  const SolveResult three = tilepath::Solve(*Rules(Parse(kThreeMoves)));
+  EXPECT_EQ(three.solution, "URD");
+  EXPECT_FALSE(three.exhausted) << "the search stops at the first solution";
+}
+
+TEST(Solver, TellsUnsolvableFromGivingUpAndFromSolvedAtTheStart) {
+  // Teleporters do nothing in the belt world, so the teleporter sample's
+  // block can never reach the gap there.
+  const SolveResult none =
+      tilepath::Solve(*Rules(Load(kSamples + "teleporter.json"), tilepath::Map::kBeltWorldID));
+  EXPECT_EQ(none.outcome, SolveResult::Outcome::Unsolvable);
+  EXPECT_TRUE(none.exhausted);
+  EXPECT_EQ(none.solution, "");
+
+  SolveOptions tight;
+  tight.maxStates = 3;
+  const SolveResult limited = tilepath::Solve(*Rules(Parse(kThreeMoves)), tight);
+  EXPECT_EQ(limited.outcome, SolveResult::Outcome::GaveUp);
+  EXPECT_EQ(limited.states, 3u) << "never more boards than the limit";
+  EXPECT_FALSE(limited.exhausted);
+
+  tilepath::LevelFile done = Parse(kThreeMoves);
+  done.blocks[2].cell = {1, 0};  // the piece already in the gap
+  const SolveResult start = tilepath::Solve(*Rules(done));
+  EXPECT_EQ(start.outcome, SolveResult::Outcome::Solved);
+  EXPECT_TRUE(start.startSolved);
+  EXPECT_EQ(start.solution, "");
+}
+
+TEST(Solver, ExploringEveryBoardKeepsTheShortestSolution) {
+  const auto rules = Rules(Parse(kTurns));
+  const SolveResult first = tilepath::Solve(*rules);
+  SolveOptions all;
+  all.exploreAll = true;
+  const SolveResult every = tilepath::Solve(*rules, all);
+  EXPECT_EQ(every.solution, first.solution);
+  EXPECT_TRUE(every.exhausted);
+  EXPECT_GE(every.states, first.states);
+}
+
+TEST(Solver, ReportsAFaultWithTheMovesThatShowIt) {
+  const tilepath::LevelFile file = Parse(kBlockedBelt);
+  const SolveResult result = tilepath::Solve(*Rules(file, 0));
+  ASSERT_TRUE(result.fault);
+  EXPECT_EQ(result.fault->fault, BoardFault::BeltBlocked);
+  EXPECT_EQ(result.fault->cell, (engine::IVec2{1, 0}));
+  // The moves lead to it: their last one shows the fault.
+  const auto rules = Rules(file, 0);
+  std::vector<BoardRules::Cell> board = rules->StartCells();
+  tilepath::MoveOutcome last;
+  for (const char letter : result.fault->moves)
+    last = rules->Move(board.data(), tilepath::SwipeIndex(letter));
+  EXPECT_EQ(last.fault, BoardFault::BeltBlocked);
+
+  EXPECT_FALSE(tilepath::Solve(*Rules(file, tilepath::Map::kBeltWorldID)).fault)
+      << "in the belt world a blocked belt is part of the game";
+}
+
+TEST(BoardPacking, RoundTripsEveryCellWidth) {
+  // A block without roads is one kind; a piece with two ends is four (its
+  // turns). A 7 x 5 board packs 1, 2, 4 or 8 bits a cell.
+  auto rock = [](int x, bool isStatic) {
+    tilepath::LevelBlock block;
+    block.cell = {x, 0};
+    block.isStatic = isStatic;
+    return block;
+  };
+  auto piece = [](int x, int level, bool junction = false) {
+    tilepath::LevelBlock block;
+    block.cell = {x, 1};
+    block.roads = {{{{1, 0, 0}, {0, 1, level}}}};
+    if (junction) block.roads[0].ends.push_back({-1, 0, 0});
+    return block;
+  };
+  const struct {
+    std::vector<tilepath::LevelBlock> blocks;
+    std::size_t packedSize;
+  } cases[] = {
+      {{rock(0, true)}, 5},
+      {{rock(0, true), rock(1, false)}, 9},
+      {{piece(0, 0)}, 18},
+      {{piece(0, 0), piece(1, 1), piece(2, 0, true), piece(3, 1, true), rock(4, true), rock(5, false)}, 35},
+  };
+  for (const auto& c : cases) {
+    tilepath::LevelFile file;
+    file.size = {7, 5};
+    file.blocks = c.blocks;
+    const auto rules = Rules(file);
+    ASSERT_TRUE(rules);
+    SCOPED_TRACE(std::to_string(rules->KindCount()) + " kinds");
+    EXPECT_EQ(rules->PackedSize(), c.packedSize);
+    std::mt19937 random(static_cast<unsigned>(rules->KindCount()));
+    std::vector<BoardRules::Cell> cells(static_cast<std::size_t>(rules->CellCount()));
+    std::vector<BoardRules::Cell> back(cells.size());
+    std::vector<std::uint8_t> packed(rules->PackedSize());
+    for (int round = 0; round < 20; ++round) {
+      for (auto& cell : cells) cell = static_cast<BoardRules::Cell>(random() % rules->KindCount());
+      cells.back() = static_cast<BoardRules::Cell>(rules->KindCount() - 1);  // the largest kind too
+      rules->Pack(cells.data(), packed.data());
+      rules->Unpack(packed.data(), back.data());
+      ASSERT_EQ(back, cells);
+    }
+  }
+}
+
+class SolveCommand : public ::testing::Test {
+ protected:
+  std::string Write(const std::string& text) {
+    const std::string path = folder_.File("level.json");
+    std::ofstream(path) << text;
+    return path;
+  }
+  test::TempFolder folder_;
+};
+
+TEST_F(SolveCommand, PrintsTheSolutionFirstThenTheSearch) {
+  const test::BinaryRun run = test::RunTilepath({"solve", Write(kThreeMoves)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto lines = run.OutLines();
+  ASSERT_EQ(lines.size(), 3u) << run.out;
+  EXPECT_EQ(lines[0], "URD");
+  EXPECT_EQ(lines[1].rfind("states explored: ", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("time: ", 0), 0u) << lines[2];
+
+  const test::BinaryRun catalogue = test::RunTilepath({"solve", "--world", "0", "--level", "1"});
+  ASSERT_EQ(catalogue.exitCode, 0) << catalogue.err;
+  EXPECT_EQ(catalogue.OutLines().at(0), "D");
+}
+
+TEST_F(SolveCommand, SaysUnsolvedAndWhy) {
+  const test::BinaryRun none = test::RunTilepath({"solve", kSamples + "teleporter.json", "--world", "5"});
+  EXPECT_EQ(none.exitCode, 1);
+  ASSERT_FALSE(none.OutLines().empty());
+  EXPECT_EQ(none.OutLines()[0], "unsolved");
+  EXPECT_NE(none.out.find("no solution"), std::string::npos) << none.out;
+
+  const test::BinaryRun limited = test::RunTilepath({"solve", Write(kThreeMoves), "--max-states", "2"});
+  EXPECT_EQ(limited.exitCode, 1);
+  ASSERT_FALSE(limited.OutLines().empty());
+  EXPECT_EQ(limited.OutLines()[0], "unsolved");
+  EXPECT_NE(limited.out.find("gave up at the state limit of 2"), std::string::npos) << limited.out;
+}
+
+TEST_F(SolveCommand, BadArgumentsGetOneClearLine) {
+  const std::string level = Write(kThreeMoves);
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } cases[] = {
+      {{"solve"}, "name a level"},
+      {{"solve", level, "--max-states", "0"}, "--max-states takes a whole number"},
+      {{"solve", level, "--max-states", "many"}, "not 'many'"},
+      {{"solve", level, "--max-states"}, "--max-states takes"},
+      {{"solve", level, "--bogus"}, "unknown option '--bogus'"},
+      {{"solve", level, "--moves-to-3", "2"}, "mean nothing to the solver"},
+      {{"solve", folder_.File("missing.json")}, "no such level file"},
+      {{"solve", "--world", "0", "--level", "13"}, "--level takes a whole number"},
+  };
+  for (const auto& c : cases) {
+    const test::BinaryRun run = test::RunTilepath(c.args);
+    SCOPED_TRACE(c.says);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+}  // namespace
