@@ -1,5 +1,6 @@
 #include "app/cli.hpp"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 
@@ -50,12 +51,23 @@ std::string CliUsage() {
          "                        (default: " +
          DefaultContentDir() +
          ")\n"
+         "  --capture-dir DIR     write the captures of the Space key and the level editor to\n"
+         "                        DIR (created when needed; default: the data folder)\n"
          "  --frames N            quit after N frames (with --headless: default 1)\n"
          "  --screenshot FILE     write the last frame to FILE as a PNG before quitting\n"
          "  --screenshot-scale N  draw that screenshot N times larger in each direction (1 to 16)\n"
          "  --size WxH            window size in pixels (default: 540x960)\n"
          "  --fps N               at most N frames per second; 0: no limit (default: 60)\n"
          "  --stats               print the measured frame rate when quitting\n"
+         "  --frame-report        print the median and 99th percentile frame time when quitting\n"
+         "  --fixed-step          every frame advances the game by exactly 1/60 s, whatever the\n"
+         "                        clock says (frame N always shows the same moment)\n"
+         "  --level-scene N       start in scene N (0 is the menu, 1 the first level) instead of\n"
+         "                        the menu, with fresh progress that is not kept\n"
+         "  --moves LETTERS       press these arrow keys (U, D, L, R) one by one, each once the\n"
+         "                        board is at rest\n"
+         "  --demo                play the levels by themselves, from the first (or --level-scene),\n"
+         "                        round and round; fresh progress that is not kept\n"
          "  --headless            run without a window (nothing is drawn)\n";
 }
 
@@ -109,10 +121,36 @@ CliAction ParseCli(const std::vector<std::string>& args, CliOptions& options, st
       ok = flag(options.headless);
     } else if (name == "--stats") {
       ok = flag(options.stats);
+    } else if (name == "--frame-report") {
+      ok = flag(options.frameReport);
+    } else if (name == "--fixed-step") {
+      ok = flag(options.fixedStep);
+    } else if (name == "--demo") {
+      ok = flag(options.demo);
+    } else if (name == "--level-scene") {
+      long long scene = 0;
+      ok = value(text);
+      if (ok && !ParseInteger(text, 0, 1'000'000, scene)) {
+        error =
+            "--level-scene needs a scene number (0 for the menu, 1 for the first level), not '" + text + "'";
+        ok = false;
+      }
+      if (ok) options.levelScene = static_cast<int>(scene);
+    } else if (name == "--moves") {
+      ok = value(options.moves);
+      for (std::size_t c = 0; ok && c < options.moves.size(); ++c) {
+        const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(options.moves[c])));
+        if (letter != 'U' && letter != 'D' && letter != 'L' && letter != 'R') {
+          error = "--moves takes the letters U, D, L and R, not '" + options.moves.substr(c, 1) + "'";
+          ok = false;
+        }
+      }
     } else if (name == "--data-dir") {
       ok = value(options.dataDir);
     } else if (name == "--content-dir") {
       ok = value(options.contentDir);
+    } else if (name == "--capture-dir") {
+      ok = value(options.captureDir);
     } else if (name == "--screenshot") {
       ok = value(options.screenshot);
     } else if (name == "--frames") {
@@ -153,6 +191,10 @@ CliAction ParseCli(const std::vector<std::string>& args, CliOptions& options, st
       ok = false;
     }
     if (!ok) return CliAction::Error;
+  }
+  if (options.demo && !options.moves.empty()) {
+    error = "--demo plays by itself: it takes no --moves";
+    return CliAction::Error;
   }
   if (options.headless && !options.frames) options.frames = 1;
   return CliAction::Run;

@@ -12,13 +12,19 @@ namespace app {
 struct CliOptions {
   std::string dataDir;              // empty: the platform's default
   std::string contentDir;           // the game's content (fonts, levels)
+  std::string captureDir;           // the authoring tools' captures; empty: the data folder
   std::optional<long long> frames;  // quit after this many frames
   std::string screenshot;           // PNG of the last frame, written before quitting
   int screenshotScale = 1;          // the screenshot is this many times the window size
   engine::IVec2 size{540, 960};
   bool headless = false;
-  int targetFrameRate = 60;  // 0: as fast as it can
-  bool stats = false;        // print the measured frame rate at the end
+  int targetFrameRate = 60;       // 0: as fast as it can
+  bool stats = false;             // print the measured frame rate at the end
+  bool frameReport = false;       // print the median and 99th percentile frame time at the end
+  bool fixedStep = false;         // every frame lasts 1/60 s of game time, whatever the clock says
+  bool demo = false;              // the game plays its levels by itself
+  std::optional<int> levelScene;  // start in this scene instead of the menu
+  std::string moves;              // letters U, D, L, R pressed one by one when the board is at rest
 };
 
 enum class CliAction { Run, Help, Version, Error };

@@ -25,6 +25,9 @@ struct GameContent {
 std::unique_ptr<GameContent> LoadGameContent(const std::string& contentDir, std::string& error);
 
 // The scene list over `content`, which must outlive the engine's use of it.
-std::vector<engine::SceneEntry> GameScenes(const GameContent& content);
+// Every scene carries a ScreenRecorder (Space saves a capture) writing into
+// `captureDir`, and every level scene's board a LevelEditorMb capturing
+// there too; an empty `captureDir` stands for the data folder.
+std::vector<engine::SceneEntry> GameScenes(const GameContent& content, const std::string& captureDir = "");
 
 }  // namespace app

@@ -7,15 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.hpp"
 #include "app/check_command.hpp"
 #include "app/cli.hpp"
 #include "app/game_scenes.hpp"
 #include "app/play_command.hpp"
+#include "app/sandbox_folder.hpp"
+#include "app/shot_command.hpp"
 #include "app/solve_command.hpp"
+#include "app/steered_platform.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/headless/headless_platform.hpp"
 #include "engine/sdl/sdl_platform.hpp"
+#include "progress/overlord.hpp"
 
 namespace {
 
@@ -50,16 +55,23 @@ int Run(const app::CliOptions& options) {
     }
   }
 
-  std::unique_ptr<engine::Platform> platform;
+  std::unique_ptr<engine::Platform> inner;
+  engine::SdlPlatform* window = nullptr;
   if (options.headless) {
-    platform = std::make_unique<engine::HeadlessPlatform>(options.size);
+    inner = std::make_unique<engine::HeadlessPlatform>(options.size);
   } else {
     std::string error;
     engine::SdlConfig config;
     config.size = options.size;
-    platform = engine::SdlPlatform::Create(config, error);
-    if (!platform) return Fail("cannot open a window: " + error + " (try --headless)", 1);
+    auto sdl = engine::SdlPlatform::Create(config, error);
+    if (!sdl) return Fail("cannot open a window: " + error + " (try --headless)", 1);
+    window = sdl.get();
+    inner = std::move(sdl);
   }
+  // The command line's own clock, scripted input and frame timing.
+  auto platform = std::make_unique<app::SteeredPlatform>(*inner);
+  platform->SetFixedStep(options.fixedStep);
+  if (window) platform->SetPacingWait([window] { return window->LastPacingWait(); });
 
   std::string dataDir = options.dataDir.empty() ? platform->DefaultDataFolder() : options.dataDir;
   if (!dataDir.empty()) {
@@ -72,14 +84,48 @@ int Run(const app::CliOptions& options) {
   std::string contentError;
   const std::unique_ptr<app::GameContent> content = app::LoadGameContent(options.contentDir, contentError);
   if (!content) return Fail(contentError, 2);
+  std::vector<engine::SceneEntry> scenes = app::GameScenes(
+      *content,
+      options.captureDir.empty() && (options.levelScene || options.demo) ? dataDir : options.captureDir);
+  const int firstScene = options.levelScene.value_or(options.demo ? 1 : 0);
+  if (firstScene >= static_cast<int>(scenes.size())) {
+    return Fail("--level-scene " + std::to_string(firstScene) + " is not a scene: the game has scenes 0 to " +
+                    std::to_string(scenes.size() - 1) + " (see --help)",
+                2);
+  }
+
+  // A level opened from the command line and the demo play with fresh
+  // progress in a folder of their own: the player's progress is never
+  // touched, their settings are used.
+  std::unique_ptr<app::SandboxFolder> sandbox;
+  if (options.levelScene || options.demo) {
+    std::string error;
+    sandbox = std::make_unique<app::SandboxFolder>(dataDir, error);
+    if (sandbox->Path().empty())
+      return Fail("cannot make a data folder for a fresh progress record: " + error, 1);
+  }
 
   engine::EngineConfig config;
-  config.dataFolder = dataDir;
+  config.dataFolder = sandbox ? sandbox->Path() : dataDir;
   config.contentFolder = options.contentDir;
   engine::Engine engine(*platform, config);
   engine.SetTargetFrameRate(options.targetFrameRate);
-  engine.SetSceneList(app::GameScenes(*content));
-  engine.OpenScene(0);
+  engine.SetSceneList(std::move(scenes));
+  if (sandbox) tilepath::Overlord::saveData = std::make_unique<tilepath::GameSaveData>();
+  engine.OpenScene(firstScene);
+
+  if (!options.moves.empty()) {
+    engine::Object& object = engine.SurvivorScene().CreateObject("Move script");
+    auto& script = object.AddComponent<app::MoveScript>();
+    script.platform = platform.get();
+    for (const char letter : options.moves) script.keys.push_back(*app::KeyForLetter(letter));
+  }
+  if (options.demo) {
+    engine::Object& object = engine.SurvivorScene().CreateObject("Demo");
+    auto& demo = object.AddComponent<app::DemoPlayer>();
+    demo.platform = platform.get();
+    demo.content = content.get();
+  }
 
   const long long frames = options.frames.value_or(-1);
   if (!options.screenshot.empty()) {
@@ -104,6 +150,8 @@ int Run(const app::CliOptions& options) {
                 seconds, seconds > 0.0 ? static_cast<double>(drawn) / seconds : 0.0, engine.ScreenSize().x,
                 engine.ScreenSize().y, platform->Name());
   }
+  if (options.frameReport)
+    std::printf("%s\n", app::FrameReport(platform->Frames(), platform->Busy()).c_str());
   if (!options.screenshot.empty()) {
     // The window was closed before the frame that was to be captured: take
     // one more.
@@ -123,11 +171,13 @@ int Run(const app::CliOptions& options) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0] == "play") {
-    return app::RunPlayCommand(std::vector<std::string>(args.begin() + 1, args.end()), app::DefaultContentDir());
+    return app::RunPlayCommand(std::vector<std::string>(args.begin() + 1, args.end()),
+                               app::DefaultContentDir());
   }
   const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
   if (!args.empty() && args[0] == "solve") return app::RunSolveCommand(rest, app::DefaultContentDir());
   if (!args.empty() && args[0] == "check") return app::RunCheckCommand(rest, app::DefaultContentDir());
+  if (!args.empty() && args[0] == "shot") return app::RunShotCommand(rest, app::DefaultContentDir());
   app::CliOptions options;
   std::string error;
   switch (app::ParseCli(args, options, error)) {

@@ -209,7 +209,14 @@ void Engine::ActivateStaged(std::unique_ptr<Scene> scene, int index) {
   active_ = std::move(scene);
   activeIndex_ = index;
   active_->live_ = true;
-  for (std::size_t i = 0; i < active_->roots_.size(); ++i) Awaken(*active_->roots_[i]);
+  // Creation hooks may move roots away (to the survivors) or add new ones:
+  // wake the roots the scene was built with, each once, wherever it now is.
+  std::vector<Ref<Object>> roots;
+  roots.reserve(active_->roots_.size());
+  for (const auto& root : active_->roots_) roots.emplace_back(root.get());
+  for (const Ref<Object>& root : roots) {
+    if (root) Awaken(*root);
+  }
 }
 
 // --- frame loop ---

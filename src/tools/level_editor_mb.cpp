@@ -9,6 +9,8 @@
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/log.hpp"
+#include "engine/render.hpp"
+#include "roads/map_road.hpp"
 
 namespace tilepath {
 
@@ -18,6 +20,13 @@ void SetMeshOfChild(engine::Object& object, std::size_t child,
                     const std::shared_ptr<const engine::Mesh>& mesh) {
   if (object.ChildCount() <= child) return;
   if (auto* renderer = object.Child(child).GetComponent<engine::MeshRenderer>()) renderer->mesh = mesh;
+}
+
+void SetColourOfChild(engine::Object& object, std::size_t child, const engine::Vec4& colour) {
+  if (object.ChildCount() <= child) return;
+  if (auto* renderer = object.Child(child).GetComponent<engine::MeshRenderer>()) {
+    renderer->material.colour = colour;
+  }
 }
 
 // The folder, or the engine's data folder when it is empty.
@@ -40,6 +49,22 @@ void LevelEditorMb::SetBiome(std::int32_t id) {
     SetMeshOfChild(block->GetObject(), 1, blockActives[index]);
   }
   if (Map* map = engine.FindComponent<Map>()) SetMeshOfChild(map->GetObject(), 0, maps[index]);
+  if (index >= colours.size()) return;
+
+  const BiomeColours& look = colours[index];
+  for (Block* block : engine.FindComponents<Block>()) {
+    engine::Object& object = block->GetObject();
+    SetColourOfChild(object, 0, block->isStatic ? look.staticBlock : look.block);
+    SetColourOfChild(object, 1, look.active);
+    SetColourOfChild(object, 2, look.road);
+  }
+  if (Map* map = engine.FindComponent<Map>()) SetColourOfChild(map->GetObject(), 0, look.plate);
+  // A map road: its ground, then its road.
+  for (MapRoad* road : engine.FindComponents<MapRoad>()) {
+    SetColourOfChild(road->GetObject(), 0, look.plate);
+    SetColourOfChild(road->GetObject(), 1, look.road);
+  }
+  if (engine::Camera* camera = engine::Camera::Main()) camera->background = look.background;
 }
 
 std::string LevelEditorMb::ScreenShotPath() const {

@@ -1,6 +1,7 @@
 // Authoring aid for level scenes: shows the level in the look of another
-// world (biome) by swapping the meshes of every block and of the board, and
-// saves screenshots named after the game time.
+// world (biome) by swapping the meshes of every block and of the board (and
+// giving them that world's colours), and saves screenshots named after the
+// game time.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,17 @@
 
 namespace tilepath {
 
+// A world's colours. The road colour tints the roads' own markings, so it is
+// usually light.
+struct BiomeColours {
+  engine::Vec4 plate{1.0f};                         // the board (the Map's first child)
+  engine::Vec4 block{1.0f};                         // a movable block's base
+  engine::Vec4 active{1.0f};                        // a block's second part
+  engine::Vec4 staticBlock{1.0f};                   // a static block's base
+  engine::Vec4 road{1.0f};                          // a block's third part and the map roads' road
+  engine::Vec4 background{0.0f, 0.0f, 0.0f, 1.0f};  // the main camera's clear colour
+};
+
 class LevelEditorMb : public engine::ComponentOf<LevelEditorMb> {
  public:
   // Per world index: a block's base (its first child), a block's second part
@@ -20,11 +32,17 @@ class LevelEditorMb : public engine::ComponentOf<LevelEditorMb> {
   std::vector<std::shared_ptr<const engine::Mesh>> blockBases;
   std::vector<std::shared_ptr<const engine::Mesh>> blockActives;
   std::vector<std::shared_ptr<const engine::Mesh>> maps;
+  // Per world index: its colours. A world without an entry keeps the colours
+  // as they are.
+  std::vector<BiomeColours> colours;
   // Where ScreenShot writes; empty: the engine's data folder.
   std::string captureFolder;
 
-  // Gives every block and the board the meshes of world `id`. An id without
-  // an entry in all three lists changes nothing and logs one line.
+  // Gives every block and the board the meshes of world `id`, and the scene
+  // that world's colours (blocks, board, map roads, the camera's
+  // background); a block's third child (its roads) keeps its mesh. An id
+  // without an entry in all three mesh lists changes nothing and logs one
+  // line.
   void SetBiome(std::int32_t id);
   // Captures the screen to <capture folder>/<seconds since start>.png.
   void ScreenShot();

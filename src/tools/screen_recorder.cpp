@@ -1,6 +1,7 @@
 #include "tools/screen_recorder.hpp"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
@@ -17,7 +18,7 @@ int ScreenRecorder::CappedMultiplier(engine::IVec2 screen, int wanted) {
 std::string ScreenRecorder::CapturePath() const {
   if (!filePath.empty()) return filePath;
   const std::string& folder = engine::Engine::Current().DataFolder();
-  return folder.empty() ? std::string("recording.png") : engine::JoinPath(folder, "recording.png");
+  return folder.empty() ? std::string(kFileName) : engine::JoinPath(folder, kFileName);
 }
 
 void ScreenRecorder::Update() {
@@ -26,6 +27,12 @@ void ScreenRecorder::Update() {
   const engine::IVec2 screen = engine.ScreenSize();
   const int multiplier = CappedMultiplier(screen, kMultiplier);
   const std::string path = CapturePath();
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  std::string error;
+  if (!folder.empty() && !engine::MakeFolders(folder, error)) {
+    engine::Log("Screen recorder: no capture, the folder " + folder + " is unusable: " + error);
+    return;
+  }
   if (multiplier < kMultiplier) {
     engine::Log("Screen recorder: " + path + " at " + std::to_string(multiplier) + "x instead of " +
                 std::to_string(kMultiplier) + "x (" + std::to_string(screen.x * multiplier) + " x " +

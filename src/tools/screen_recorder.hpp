@@ -12,10 +12,11 @@ namespace tilepath {
 
 class ScreenRecorder : public engine::ComponentOf<ScreenRecorder> {
  public:
-  // The file every capture overwrites; empty: "recording.png" in the
-  // engine's data folder.
+  // The file every capture overwrites (its folder is made when missing);
+  // empty: kFileName in the engine's data folder.
   std::string filePath;
 
+  static constexpr const char* kFileName = "recording.png";
   static constexpr int kMultiplier = 50;
   // The longest side a capture may have, in pixels.
   static constexpr int kMaxSide = 8192;

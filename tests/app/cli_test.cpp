@@ -19,6 +19,7 @@ TEST(Cli, DefaultsWithoutArguments) {
   EXPECT_FALSE(o.frames.has_value());  // a window runs until it is closed
   EXPECT_FALSE(o.headless);
   EXPECT_TRUE(o.dataDir.empty());
+  EXPECT_TRUE(o.captureDir.empty()) << "captures go to the data folder";
   EXPECT_EQ(o.contentDir, DefaultContentDir());
   EXPECT_EQ(o.screenshotScale, 1);
   EXPECT_EQ(o.targetFrameRate, 60);
@@ -31,9 +32,10 @@ TEST(Cli, ReadsEveryOptionInBothSpellings) {
                         : std::vector<std::string>{name, value};
     };
     std::vector<std::string> args;
-    for (const auto& part : {opt("--data-dir", "/tmp/d"), opt("--content-dir", "/tmp/c"),
-                             opt("--frames", "12"), opt("--screenshot", "a b.png"),
-                             opt("--size", "1080x1920"), opt("--fps", "0"), opt("--screenshot-scale", "3")}) {
+    for (const auto& part :
+         {opt("--data-dir", "/tmp/d"), opt("--content-dir", "/tmp/c"), opt("--frames", "12"),
+          opt("--screenshot", "a b.png"), opt("--size", "1080x1920"), opt("--fps", "0"),
+          opt("--screenshot-scale", "3"), opt("--capture-dir", "/tmp/shots")}) {
       args.insert(args.end(), part.begin(), part.end());
     }
     args.push_back("--headless");
@@ -48,6 +50,7 @@ TEST(Cli, ReadsEveryOptionInBothSpellings) {
     EXPECT_EQ(o.size, engine::IVec2(1080, 1920));
     EXPECT_EQ(o.targetFrameRate, 0);
     EXPECT_EQ(o.screenshotScale, 3);
+    EXPECT_EQ(o.captureDir, "/tmp/shots");
     EXPECT_TRUE(o.headless);
     EXPECT_TRUE(o.stats);
   }

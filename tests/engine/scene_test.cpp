@@ -120,3 +120,21 @@ TEST_F(SceneTest, ANewerLoadReplacesOneNotYetActivatedAndAMissingSceneLoadsNothi
 }
 
 }  // namespace
+
+namespace {
+
+// A root that moves itself to the survivors while the scene wakes must not
+// make the engine skip the root after it.
+TEST_F(SceneTest, ARootThatLeavesForTheSurvivorsDoesNotHideTheNextOne) {
+  engine::HeadlessPlatform platform;
+  engine::Engine fresh(platform);
+  Counter* after = nullptr;
+  fresh.OpenScene("start", [&after](engine::Scene& scene) {
+    scene.CreateObject("keeper").AddComponent<Survivor>();
+    after = &scene.CreateObject("after").AddComponent<Counter>();
+  });
+  fresh.Step();
+  EXPECT_EQ(after->updates, 1);
+}
+
+}  // namespace

@@ -15,6 +15,7 @@
 #include "roads/map_road.hpp"
 #include "roads/special_field.hpp"
 #include "support/headless_engine.hpp"
+#include "tools/level_editor_mb.hpp"
 
 namespace {
 
@@ -186,40 +187,229 @@ TEST_F(LevelScene, BarriersDefaultToTheMapRoads) {
             static_cast<std::size_t>(LevelFile::kDefaultEffects));
 }
 
-TEST_F(LevelScene, BiomeMeshesAreTheFirstChildren) {
-  const LevelFile level =
-      MustParse(R"({"size": [2, 1], "blocks": [{"cell": [0, 0], "roads": [["R"], ["U1"]]}]})");
+// The height, in the scene, of the highest upward face of `object`'s mesh
+// over the point (x, z) of the object's own frame; -1 when none lies there.
+float SurfaceAt(const engine::Object& object, float x, float z) {
+  const auto* renderer = object.GetComponent<engine::MeshRenderer>();
+  if (!renderer || !renderer->mesh) return -1.0f;
+  const auto& vertices = renderer->mesh->Vertices();
+  const auto& indices = renderer->mesh->Indices();
+  const engine::Mat4 toScene = object.LocalToWorld();
+  float top = -1.0f;
+  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const Vec3 a = vertices[indices[i]].position;
+    const Vec3 b = vertices[indices[i + 1]].position;
+    const Vec3 c = vertices[indices[i + 2]].position;
+    const Vec3 n = glm::cross(b - a, c - a);
+    if (glm::length(n) < 1e-9f || std::abs(glm::normalize(n).y) < 0.9f) continue;
+    // Where (x, z) falls in the triangle seen from above.
+    const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+    const float u = ((b.z - c.z) * (x - c.x) + (c.x - b.x) * (z - c.z)) / d;
+    const float v = ((c.z - a.z) * (x - c.x) + (a.x - c.x) * (z - c.z)) / d;
+    if (u < -1e-4f || v < -1e-4f || u + v > 1.0f + 1e-4f) continue;
+    const Vec3 p = a * u + b * v + c * (1.0f - u - v);
+    top = std::max(top, (toScene * engine::Vec4(p, 1.0f)).y);
+  }
+  return top;
+}
+
+// The top of `object`'s mesh in the scene.
+float TopOf(const engine::Object& object) {
+  const auto* renderer = object.GetComponent<engine::MeshRenderer>();
+  float top = -1.0f;
+  if (!renderer || !renderer->mesh) return top;
+  for (const engine::Vertex& vertex : renderer->mesh->Vertices()) {
+    top = std::max(top, (object.LocalToWorld() * engine::Vec4(vertex.position, 1.0f)).y);
+  }
+  return top;
+}
+
+const engine::MeshRenderer& RendererOf(const engine::Object& object, std::size_t child) {
+  const auto* renderer = object.Child(child).GetComponent<engine::MeshRenderer>();
+  EXPECT_TRUE(renderer && renderer->mesh) << object.Name() << " child " << child;
+  static const engine::MeshRenderer none;
+  return renderer ? *renderer : none;
+}
+
+bool SameShape(const std::shared_ptr<const engine::Mesh>& a, const std::shared_ptr<const engine::Mesh>& b) {
+  if (!a || !b || a->Vertices().size() != b->Vertices().size()) return false;
+  for (std::size_t i = 0; i < a->Vertices().size(); ++i) {
+    if (glm::distance(a->Vertices()[i].position, b->Vertices()[i].position) > 1e-5f) return false;
+  }
+  return true;
+}
+
+float Lightness(const engine::Vec4& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+TEST_F(LevelScene, BlocksCarryABaseAnActivePartAndTheirOwnRoads) {
+  // A movable block with a ground road to the right and a bridge upwards, a
+  // static one with a bridge across and a ground road upwards.
+  const LevelFile level = MustParse(R"({"size": [3, 1], "blocks": [
+      {"cell": [0, 0], "roads": [["R"], ["U1"]]},
+      {"cell": [1, 0], "static": true, "roads": [["L1", "R1"], ["U"]]}]})");
   const auto parts = Build(level);
   Frames(1);
-  const engine::Object& board = parts.map->GetObject();
-  ASSERT_GE(board.ChildCount(), 1u);
-  EXPECT_NE(board.Child(0).GetComponent<engine::MeshRenderer>(), nullptr) << "the board plate";
-  const engine::Object& block = parts.map->GetBlock(0, 0)->GetObject();
-  ASSERT_GE(block.ChildCount(), 2u);
-  const auto* base = block.Child(0).GetComponent<engine::MeshRenderer>();
-  const auto* roads = block.Child(1).GetComponent<engine::MeshRenderer>();
-  ASSERT_TRUE(base && roads && base->mesh && roads->mesh);
+  const engine::Object& movable = parts.map->GetBlock(0, 0)->GetObject();
+  const engine::Object& fixed = parts.map->GetBlock(1, 0)->GetObject();
+  for (const engine::Object* block : {&movable, &fixed}) {
+    ASSERT_GE(block->ChildCount(), 3u);
+    EXPECT_EQ(block->Child(0).Name(), "Base");
+    EXPECT_EQ(block->Child(1).Name(), "Active");
+    EXPECT_EQ(block->Child(2).Name(), "Roads");
+    EXPECT_NE(RendererOf(*block, 2).material.texture, nullptr) << "the road markings";
+  }
 
-  // The road strips reach the edges they cross; the level-1 strip is drawn
-  // half a unit above the ground strip.
-  float groundTop = -1.0f;
-  float upperTop = -1.0f;
+  // The roads reach the edges they cross, and lie on the block.
+  const engine::Object& roads = movable.Child(2);
   float reachRight = 0.0f;
   float reachUp = 0.0f;
-  for (const engine::Vertex& vertex : roads->mesh->Vertices()) {
-    const Vec3 p = vertex.position + block.Child(1).LocalPosition();
-    if (p.x > 0.2f) {
-      groundTop = std::max(groundTop, p.y);
-      reachRight = std::max(reachRight, p.x);
-    }
-    if (p.z > 0.2f) {
-      upperTop = std::max(upperTop, p.y);
-      reachUp = std::max(reachUp, p.z);
-    }
+  for (const engine::Vertex& vertex : RendererOf(movable, 2).mesh->Vertices()) {
+    if (std::abs(vertex.position.z) < 0.2f) reachRight = std::max(reachRight, vertex.position.x);
+    if (std::abs(vertex.position.x) < 0.2f) reachUp = std::max(reachUp, vertex.position.z);
   }
   EXPECT_FLOAT_EQ(reachRight, 0.5f);
   EXPECT_FLOAT_EQ(reachUp, 0.5f);
-  EXPECT_NEAR(upperTop - groundTop, tilepath::kRoadLevelHeight, 1e-5f);
+  // Along the middle of each strip, clear of a bridge's rails.
+  const float ground = SurfaceAt(roads, 0.4f, 0.0f);
+  const float bridge = SurfaceAt(roads, 0.0f, 0.4f);
+  EXPECT_NEAR(bridge - ground, tilepath::kRoadLevelHeight, 1e-5f) << "a bridge half a unit up";
+  EXPECT_GE(ground, std::max(TopOf(movable.Child(0)), TopOf(movable.Child(1)))) << "roads lie on the block";
+
+  // Bridges run at one height over any block, so they join.
+  const engine::Object& fixedRoads = fixed.Child(2);
+  EXPECT_NEAR(SurfaceAt(fixedRoads, 0.4f, 0.0f), bridge, 1e-5f);
+  // A static block is lower, shows no raised part and is bolted down: it
+  // reads as fixed without its colour.
+  const float fixedGround = SurfaceAt(fixedRoads, 0.0f, 0.4f);
+  EXPECT_GE(fixedGround, TopOf(fixed.Child(0)));
+  EXPECT_LT(TopOf(fixed.Child(0)), TopOf(movable.Child(0)) - 0.05f);
+  EXPECT_LT(fixedGround, ground - 0.05f);
+  EXPECT_TRUE(movable.Child(1).ActiveInHierarchy());
+  EXPECT_FALSE(fixed.Child(1).ActiveInHierarchy());
+  bool bolted = false;
+  for (std::size_t i = 0; i < fixed.ChildCount(); ++i) bolted = bolted || fixed.Child(i).Name() == "Bolts";
+  EXPECT_TRUE(bolted);
+  EXPECT_NE(RendererOf(fixed, 0).material.texture, nullptr) << "rough grain";
+  EXPECT_LT(Lightness(RendererOf(fixed, 0).material.colour),
+            Lightness(RendererOf(movable, 0).material.colour));
+}
+
+TEST_F(LevelScene, EachWorldHasItsOwnLookApartInShapeAndLightness) {
+  const LevelFile level = MustParse(R"({"size": [3, 2], "blocks": [
+      {"cell": [0, 0], "roads": [["R"]]}, {"cell": [1, 0], "static": true, "roads": [["L"]]}]})");
+  struct Look {
+    std::shared_ptr<const engine::Mesh> base, active, board;
+  };
+  std::vector<Look> looks;
+  for (int world = 0; world < tilepath::kBiomeCount; ++world) {
+    SCOPED_TRACE("world " + std::to_string(world));
+    const auto parts = Build(level, {world, "test"});
+    Frames(1);
+    const tilepath::LevelEditorMb* editor = parts.editor;
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->blockBases.size(), 6u);
+    ASSERT_EQ(editor->blockActives.size(), 6u);
+    ASSERT_EQ(editor->maps.size(), 6u);
+    ASSERT_EQ(editor->colours.size(), 6u);
+    const auto w = static_cast<std::size_t>(world);
+    // The scene wears its own world's look.
+    const engine::Object& movable = parts.map->GetBlock(0, 0)->GetObject();
+    const engine::Object& fixed = parts.map->GetBlock(1, 0)->GetObject();
+    EXPECT_EQ(RendererOf(movable, 0).mesh, editor->blockBases[w]);
+    EXPECT_EQ(RendererOf(fixed, 0).mesh, editor->blockBases[w]);
+    EXPECT_EQ(RendererOf(movable, 1).mesh, editor->blockActives[w]);
+    EXPECT_EQ(RendererOf(parts.map->GetObject(), 0).mesh, editor->maps[w]);
+    const tilepath::BiomeColours& colours = editor->colours[w];
+    EXPECT_EQ(parts.camera->background, colours.background);
+    EXPECT_EQ(RendererOf(fixed, 0).material.colour, colours.staticBlock);
+    // Movable, static and board apart in lightness, not only in hue.
+    EXPECT_GT(Lightness(colours.block) - Lightness(colours.staticBlock), 0.25f);
+    EXPECT_GT(std::abs(Lightness(colours.block) - Lightness(colours.plate)), 0.15f);
+    EXPECT_GT(std::abs(Lightness(colours.staticBlock) - Lightness(colours.plate)), 0.1f);
+    looks.push_back({editor->blockBases[w], editor->blockActives[w], editor->maps[w]});
+  }
+  for (std::size_t a = 0; a < looks.size(); ++a) {
+    for (std::size_t b = a + 1; b < looks.size(); ++b) {
+      EXPECT_FALSE(SameShape(looks[a].base, looks[b].base)) << a << " and " << b;
+      EXPECT_FALSE(SameShape(looks[a].active, looks[b].active)) << a << " and " << b;
+      EXPECT_FALSE(SameShape(looks[a].board, looks[b].board)) << a << " and " << b;
+    }
+  }
+}
+
+TEST_F(LevelScene, SetBiomeSwapsEveryBlockAndTheBoardAndLeavesTheRoads) {
+  const LevelFile level = MustParse(R"({"size": [4, 3], "blocks": [
+      {"cell": [0, 0], "roads": [["R", "U"]]}, {"cell": [1, 0], "static": true, "roads": [["L", "R"]]},
+      {"cell": [2, 1], "roads": [["U1", "D1"]]}, {"cell": [3, 2]}, {"cell": [0, 2], "static": true}],
+      "mapRoads": [{"at": [-1, 0], "entry": "R"}]})");
+  const auto parts = Build(level);
+  Frames(1);
+  tilepath::LevelEditorMb& editor = *parts.editor;
+  std::vector<const engine::Object*> blocks;
+  std::vector<std::shared_ptr<const engine::Mesh>> roads;
+  for (const auto& data : level.blocks) {
+    blocks.push_back(&parts.map->GetBlock(data.cell.x, data.cell.y)->GetObject());
+    roads.push_back(RendererOf(*blocks.back(), 2).mesh);
+  }
+  ASSERT_EQ(blocks.size(), 5u);
+  for (const int world : {2, 0}) {
+    SCOPED_TRACE("world " + std::to_string(world));
+    const auto w = static_cast<std::size_t>(world);
+    editor.SetBiome(world);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      EXPECT_EQ(RendererOf(*blocks[i], 0).mesh, editor.blockBases[w]) << i;
+      EXPECT_EQ(RendererOf(*blocks[i], 1).mesh, editor.blockActives[w]) << i;
+      EXPECT_EQ(RendererOf(*blocks[i], 2).mesh, roads[i]) << i << ": the roads stay";
+      const bool isStatic = level.blocks[i].isStatic;
+      EXPECT_EQ(RendererOf(*blocks[i], 0).material.colour,
+                isStatic ? editor.colours[w].staticBlock : editor.colours[w].block)
+          << i;
+    }
+    EXPECT_EQ(RendererOf(parts.map->GetObject(), 0).mesh, editor.maps[w]);
+    EXPECT_EQ(RendererOf(parts.map->GetObject(), 0).material.colour, editor.colours[w].plate);
+    EXPECT_EQ(parts.camera->background, editor.colours[w].background);
+  }
+  EXPECT_FALSE(SameShape(editor.blockBases[0], editor.blockBases[2]));
+}
+
+TEST_F(LevelScene, FieldsAreToldApartByShapeNotOnlyByColour) {
+  // Six teleporter pairs down two columns, and a rotor each way.
+  std::string fields;
+  for (int pair = 1; pair <= 6; ++pair) {
+    for (int x : {0, 2}) {
+      fields += std::string(fields.empty() ? "" : ", ") + R"({"kind": "teleporter", "cell": [)" +
+                std::to_string(x) + ", " + std::to_string(pair - 1) + R"(], "pair": )" +
+                std::to_string(pair) + "}";
+    }
+  }
+  fields +=
+      R"(, {"kind": "rotor", "cell": [1, 0], "turn": 90}, {"kind": "rotor", "cell": [1, 1], "turn": -90})";
+  const LevelFile level = MustParse(R"({"size": [3, 6], "fields": [)" + fields + "]}");
+  const auto parts = Build(level);
+  Frames(1);
+  const auto child = [&](int x, int y, const std::string& name) -> const engine::MeshRenderer* {
+    const engine::Object& field = parts.map->GetSpecialField(x, y)->GetObject();
+    for (std::size_t i = 0; i < field.ChildCount(); ++i) {
+      if (field.Child(i).Name() == name) return field.Child(i).GetComponent<engine::MeshRenderer>();
+    }
+    return nullptr;
+  };
+  for (int a = 0; a < 6; ++a) {
+    const auto* symbol = child(0, a, "Symbol");
+    const auto* ring = child(0, a, "Ring");
+    ASSERT_TRUE(symbol && ring) << "pair " << a + 1;
+    EXPECT_TRUE(SameShape(symbol->mesh, child(2, a, "Symbol")->mesh)) << "both ends of pair " << a + 1;
+    EXPECT_EQ(ring->material.colour, child(2, a, "Ring")->material.colour);
+    for (int b = a + 1; b < 6; ++b) {
+      EXPECT_FALSE(SameShape(symbol->mesh, child(0, b, "Symbol")->mesh))
+          << "pairs " << a + 1 << ", " << b + 1;
+      EXPECT_NE(ring->material.colour, child(0, b, "Ring")->material.colour) << a + 1 << ", " << b + 1;
+    }
+  }
+  const auto* clockwise = child(1, 0, "Arrows");
+  const auto* anticlockwise = child(1, 1, "Arrows");
+  ASSERT_TRUE(clockwise && anticlockwise);
+  EXPECT_FALSE(SameShape(clockwise->mesh, anticlockwise->mesh)) << "the arrows show the way it turns";
 }
 
 TEST_F(LevelScene, TheCameraShowsTheBoardAndItsMapRoads) {
@@ -241,7 +431,7 @@ TEST_F(LevelScene, TheCameraShowsTheBoardAndItsMapRoads) {
     float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
     for (float x : {-1.0f, static_cast<float>(c.size.x) + 1.0f}) {
       for (float z : {-1.0f, static_cast<float>(c.size.y) + 1.0f}) {
-        for (float y : {0.0f, 0.8f}) {
+        for (float y : {0.0f, tilepath::kBridgeHeight + 0.06f}) {
           const Vec3 screen = parts.camera->WorldToScreenPoint({x, y, z});
           EXPECT_GT(screen.z, 0.0f);
           left = std::min(left, screen.x);

@@ -33,6 +33,23 @@ std::optional<Key> KeyFromScancode(SDL_Scancode scancode) {
   }
 }
 
+std::optional<Key> KeyFromControllerButton(SDL_GameControllerButton button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return Key::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return Key::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return Key::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return Key::Right;
+    case SDL_CONTROLLER_BUTTON_B:
+      return Key::Escape;
+    default:
+      return std::nullopt;
+  }
+}
+
 int TouchIdFromFinger(SDL_FingerID finger) {
   if (finger >= 0 && finger <= 0x7fffffff) return static_cast<int>(finger);
   return static_cast<int>(static_cast<Uint64>(finger) & 0x7fffffffu);
@@ -106,11 +123,43 @@ void SdlInput::Translate(const SDL_Event& event, InputEvents& out) {
       }
       return;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const SDL_JoystickID controller = event.cbutton.which;
+      const Uint8 button = event.cbutton.button;
+      const auto held = std::find_if(heldButtons_.begin(), heldButtons_.end(), [&](const HeldButton& h) {
+        return h.controller == controller && h.button == button;
+      });
+      if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        const std::optional<Key> key = KeyFromControllerButton(static_cast<SDL_GameControllerButton>(button));
+        if (!key || held != heldButtons_.end()) return;
+        heldButtons_.push_back({controller, button, *key});
+        out.KeyDown(*key);
+      } else if (held != heldButtons_.end()) {
+        out.KeyUp(held->key);
+        heldButtons_.erase(held);
+      }
+      return;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED:
+      ReleaseController(event.cdevice.which, out);
+      return;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) CancelAll(out);
       return;
     default:
       return;
+  }
+}
+
+void SdlInput::ReleaseController(SDL_JoystickID controller, InputEvents& out) {
+  for (auto held = heldButtons_.begin(); held != heldButtons_.end();) {
+    if (held->controller == controller) {
+      out.KeyUp(held->key);
+      held = heldButtons_.erase(held);
+    } else {
+      ++held;
+    }
   }
 }
 

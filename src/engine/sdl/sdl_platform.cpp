@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <map>
 
 #include "engine/gl/gl_renderer.hpp"
 #include "engine/log.hpp"
@@ -52,8 +53,13 @@ struct SdlPlatform::Impl {
   int refreshRate = 60;
   int fastFrames = 0;
   Uint64 lastSwap = 0;
+  double lastPacingWait = 0.0;
+  // Open game controllers by joystick instance id.
+  std::map<SDL_JoystickID, SDL_GameController*> controllers;
 
   ~Impl() {
+    for (const auto& [id, controller] : controllers) SDL_GameControllerClose(controller);
+    controllers.clear();
     audio.Close();
     if (context) {
       SDL_GL_MakeCurrent(window, context);
@@ -84,7 +90,30 @@ struct SdlPlatform::Impl {
     return targetFrameRate < refreshRate - 1;
   }
 
+  void OpenController(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+      Log(std::string("Game controller not opened: ") + SDL_GetError());
+      return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+    if (controllers.count(id) != 0) {
+      SDL_GameControllerClose(controller);  // already open: SDL counts the opens
+      return;
+    }
+    controllers[id] = controller;
+  }
+
+  void CloseController(SDL_JoystickID id) {
+    const auto found = controllers.find(id);
+    if (found == controllers.end()) return;
+    SDL_GameControllerClose(found->second);
+    controllers.erase(found);
+  }
+
   void Pace() {
+    lastPacingWait = 0.0;
     const Uint64 now = SDL_GetPerformanceCounter();
     if (vsync && vsyncWorks && lastSwap != 0) {
       const double seconds = static_cast<double>(now - lastSwap) / static_cast<double>(frequency);
@@ -94,13 +123,21 @@ struct SdlPlatform::Impl {
     lastSwap = now;
     if (!NeedsSleep()) return;
     const Uint64 period = frequency / static_cast<Uint64>(targetFrameRate);
-    // Far behind (a slow frame): start counting again from now.
-    if (deadline == 0 || now > deadline + period) deadline = now;
+    // The deadline is when this frame should end. A late frame does not wait
+    // (the next ones catch up); one far behind (a stall) starts the count
+    // again from now.
+    if (deadline == 0) deadline = now;
     deadline += period;
-    for (Uint64 t = SDL_GetPerformanceCounter(); t < deadline; t = SDL_GetPerformanceCounter()) {
+    if (now >= deadline) {
+      if (now > deadline + period) deadline = now;
+      return;
+    }
+    Uint64 t = SDL_GetPerformanceCounter();
+    for (; t < deadline; t = SDL_GetPerformanceCounter()) {
       const Uint64 ms = (deadline - t) * 1000u / frequency;
       SDL_Delay(static_cast<Uint32>(ms > 1 ? ms - 1 : 0));
     }
+    lastPacingWait = static_cast<double>(t - now) / static_cast<double>(frequency);
   }
 };
 
@@ -116,6 +153,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
     error = std::string("no display: ") + SDL_GetError();
     SDL_Quit();
     return nullptr;
+  }
+  // Controllers are a bonus: without them the game plays on.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log(std::string("No game controller support: ") + SDL_GetError());
   }
   auto impl = std::make_unique<Impl>();
   std::string lastError;
@@ -180,6 +221,13 @@ double SdlPlatform::BeginFrame(InputEvents& events) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) p.closeRequested = true;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.UpdateSizes();
         break;
+      case SDL_CONTROLLERDEVICEADDED:
+        // Controllers attached at start are announced like this too.
+        p.OpenController(event.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        p.CloseController(event.cdevice.which);
+        break;
       case SDL_KEYDOWN:
         if (event.key.keysym.scancode == SDL_SCANCODE_F11 && !event.key.repeat) {
           const bool full = (SDL_GetWindowFlags(p.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -234,6 +282,10 @@ void SdlPlatform::PrepareShaders() {
 bool SdlPlatform::CloseRequested() const { return impl_->closeRequested; }
 
 AudioBackend* SdlPlatform::Audio() { return &impl_->audio; }
+
+double SdlPlatform::LastPacingWait() const { return impl_->lastPacingWait; }
+
+int SdlPlatform::OpenControllerCount() const { return static_cast<int>(impl_->controllers.size()); }
 
 std::string SdlPlatform::GlVersion() const {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

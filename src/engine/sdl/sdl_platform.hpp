@@ -1,6 +1,6 @@
 // The desktop platform: an SDL2 window with an OpenGL ES 3.0 context (or,
-// where there is none, OpenGL 3.3 core), touch and mouse input, the real
-// clock, and the per-user data folder.
+// where there is none, OpenGL 3.3 core), touch, mouse, keyboard and game
+// controller input, the real clock, and the per-user data folder.
 #pragma once
 
 #include <memory>
@@ -41,6 +41,10 @@ class SdlPlatform : public Platform {
 
   // The GL version string of the context, for reports.
   std::string GlVersion() const;
+  // Seconds the last EndFrame slept to keep to the target frame rate.
+  double LastPacingWait() const;
+  // Game controllers open now (each is opened when it is attached).
+  int OpenControllerCount() const;
 
  private:
   struct Impl;

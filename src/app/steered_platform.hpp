@@ -1,0 +1,94 @@
+// A platform wrapped for the command line's steering: it can tell the engine
+// that every frame lasted exactly 1/60 s whatever the wall clock says (so that
+// frame N always shows the same moment), it delivers key presses and taps that
+// the game's own scripts ask for (--moves, --demo) as if the player had made
+// them, and it measures how long each frame really took (--frame-report).
+// Everything else goes straight to the platform inside.
+#pragma once
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/platform.hpp"
+
+namespace app {
+
+// Frame times of a run, in seconds, and what the report says about them.
+class FrameTimes {
+ public:
+  void Add(double seconds) { seconds_.push_back(seconds); }
+  std::size_t Count() const { return seconds_.size(); }
+  // The smallest time that `fraction` (0 to 1) of the frames do not exceed:
+  // 0.5 is the median, 0.99 the 99th percentile. 0 without frames.
+  double Percentile(double fraction) const;
+  const std::vector<double>& Seconds() const { return seconds_; }
+
+ private:
+  std::vector<double> seconds_;
+};
+
+// "frame time: median 8.1 ms, 99th percentile 12.6 ms (599 frames)", and when
+// `busy` holds times too, the same for the time the frames were busy (not
+// waiting for the next frame to be due).
+std::string FrameReport(const FrameTimes& frames, const FrameTimes& busy);
+
+class SteeredPlatform : public engine::Platform {
+ public:
+  static constexpr double kFixedStep = 1.0 / 60.0;
+
+  explicit SteeredPlatform(engine::Platform& inner) : inner_(inner) {}
+
+  // Every frame reports kFixedStep as its duration.
+  void SetFixedStep(bool fixed) { fixedStep_ = fixed; }
+  // How long the inner platform slept in its last EndFrame to keep to the
+  // target frame rate (for the busy times); unset: frames count as busy
+  // throughout.
+  void SetPacingWait(std::function<double()> wait) { pacingWait_ = std::move(wait); }
+
+  // A key down in the next frame and up in the one after.
+  void PressKey(engine::Key key);
+  // A finger down on `position` (pixels, y up) in the next frame, lifted there
+  // in the one after.
+  void Tap(engine::Vec2 position);
+  // True while presses or taps wait to be delivered.
+  bool InputPending() const { return !queued_.empty(); }
+
+  // Frame times so far: the real time from the start of one frame to the
+  // start of the next, and of that the part spent working.
+  const FrameTimes& Frames() const { return frames_; }
+  const FrameTimes& Busy() const { return busy_; }
+
+  const char* Name() const override { return inner_.Name(); }
+  double BeginFrame(engine::InputEvents& events) override;
+  engine::IVec2 ScreenSize() const override { return inner_.ScreenSize(); }
+  void Draw(engine::Engine& engine) override { inner_.Draw(engine); }
+  void EndFrame() override;
+  bool Capture(engine::Engine& engine, const std::string& path, int multiplier, std::string& error) override {
+    return inner_.Capture(engine, path, multiplier, error);
+  }
+  std::string DefaultDataFolder() override { return inner_.DefaultDataFolder(); }
+  void SetTargetFrameRate(int framesPerSecond) override { inner_.SetTargetFrameRate(framesPerSecond); }
+  void PrepareShaders() override { inner_.PrepareShaders(); }
+  void FileWritten(const std::string& path) override { inner_.FileWritten(path); }
+  bool CloseRequested() const override { return inner_.CloseRequested(); }
+  engine::AudioBackend* Audio() override { return inner_.Audio(); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  engine::InputEvents& InputAt(std::size_t framesAhead);
+
+  engine::Platform& inner_;
+  bool fixedStep_ = false;
+  std::function<double()> pacingWait_;
+  std::deque<engine::InputEvents> queued_;
+  FrameTimes frames_;
+  FrameTimes busy_;
+  Clock::time_point frameStart_{};
+  double waited_ = 0.0;
+  bool started_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,349 @@
+#include "level/road_mesh.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <optional>
+
+#include "level/mesh_kit.hpp"
+
+namespace tilepath {
+
+namespace {
+
+using engine::IVec3;
+using engine::Vec2;
+using engine::Vec3;
+
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// Where a dead end stops, from the cell's centre, and its closing bar.
+constexpr float kDeadEnd = 0.24f;
+constexpr float kDeadEndBar = 0.045f;
+// Bridge rails and pillars.
+constexpr float kRailWidth = 0.035f;
+constexpr float kRailHeight = 0.05f;
+constexpr float kGirderOverhang = 0.035f;
+constexpr float kPillarRadius = 0.06f;
+// The white edge lines' share of the road's width (two of the texture's
+// sixteen columns on each side).
+constexpr float kLineShare = 2.0f / 16.0f;
+
+// The plain colours in the upper half of the road texture.
+enum class Paint { White, Asphalt, Concrete, Dark };
+
+Vec2 PaintUv(Paint paint) { return {(static_cast<float>(paint) * 4.0f + 2.0f) / 16.0f, 0.75f}; }
+
+// A point on a road's centre line: `at.y` is the road's surface there, `v`
+// the texture's v (0 to 0.5: one dash, with gaps at 0 and 0.5).
+struct PathPoint {
+  Vec3 at;
+  float v;
+};
+
+Vec3 Flat(Vec2 p, float y) { return {p.x, y, p.y}; }
+Vec2 Xz(const Vec3& p) { return {p.x, p.z}; }
+
+// A band along `path`: `width` wide, its middle `offset` to the left of the
+// path, reaching down `thickness` from the surface. Without a paint it wears
+// the road's markings (u across, v from the path).
+void Band(MeshKit& kit, const std::vector<PathPoint>& path, float width, float offset, float thickness,
+          std::optional<Paint> paint) {
+  const std::size_t count = path.size();
+  if (count < 2) return;
+  std::vector<Vec2> left(count);
+  std::vector<Vec2> tangent(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const Vec2 from = Xz(path[k == 0 ? 0 : k - 1].at);
+    const Vec2 to = Xz(path[k + 1 == count ? k : k + 1].at);
+    tangent[k] = glm::normalize(to - from);
+    left[k] = {-tangent[k].y, tangent[k].x};
+  }
+  const auto corner = [&](std::size_t k, float side, bool top) {
+    const Vec2 p = Xz(path[k].at) + left[k] * (offset + side * width * 0.5f);
+    return Flat(p, path[k].at.y - (top ? 0.0f : thickness));
+  };
+  const Vec2 sideUv = PaintUv(paint.value_or(Paint::Asphalt));
+  // The markings' v kept clear of the picture's plain colours above and
+  // below them.
+  const auto uv = [&](float u, float v) { return paint ? PaintUv(*paint) : Vec2{u, 0.015f + v * 0.94f}; };
+  for (std::size_t k = 0; k + 1 < count; ++k) {
+    const std::size_t j = k + 1;
+    kit.Quad({corner(k, 1, true), corner(k, -1, true), corner(j, -1, true), corner(j, 1, true)},
+             {uv(0, path[k].v), uv(1, path[k].v), uv(1, path[j].v), uv(0, path[j].v)}, {0, 1, 0});
+    for (const float side : {1.0f, -1.0f}) {
+      const Vec3 out = Flat((left[k] + left[j]) * side, 0.0f);
+      kit.Quad({corner(k, side, false), corner(j, side, false), corner(j, side, true), corner(k, side, true)},
+               {sideUv, sideUv, sideUv, sideUv}, out);
+    }
+  }
+  for (const std::size_t k : {std::size_t{0}, count - 1}) {
+    const Vec3 out = Flat(tangent[k] * (k == 0 ? -1.0f : 1.0f), 0.0f);
+    kit.Quad({corner(k, 1, false), corner(k, -1, false), corner(k, -1, true), corner(k, 1, true)},
+             {sideUv, sideUv, sideUv, sideUv}, out);
+  }
+}
+
+// A bridge's rails along both sides of `path`, and the girder under its
+// deck, a little wider than the road.
+void Rails(MeshKit& kit, std::vector<PathPoint> path) {
+  std::vector<PathPoint> girder = path;
+  for (PathPoint& point : girder) point.at.y -= kDeckThickness - 0.015f;
+  Band(kit, girder, kRoadWidth + 2.0f * kGirderOverhang, 0.0f, 0.07f, Paint::Concrete);
+  for (PathPoint& point : path) point.at.y += kRailHeight;
+  for (const float side : {1.0f, -1.0f}) {
+    Band(kit, path, kRailWidth, side * (kRoadWidth - kRailWidth) * 0.5f, kRailHeight, Paint::White);
+  }
+}
+
+// A pillar from the block's top up to the underside of a road whose surface
+// is at `surface`.
+void Pillar(MeshKit& kit, Vec2 at, float ground, float surface, float thickness) {
+  const float height = surface - thickness - ground;
+  if (height < 0.05f) return;
+  kit.SetFixedUv(PaintUv(Paint::Concrete));
+  kit.Cylinder(Flat(at, ground), kPillarRadius, height, 12);
+}
+
+Vec2 Step(const IVec3& end) { return {static_cast<float>(end.x), static_cast<float>(end.y)}; }
+
+// How far a bridge's shadow reaches beside it, and how high a road must be
+// for its shadow to be full.
+constexpr float kShadowSpread = 0.22f;
+constexpr float kShadowFullHeight = 0.4f;
+
+// The soft shadow a bridge casts straight down onto its block: a band along
+// `path` just above the block's level-0 roads, darker the higher the road.
+void Shadow(MeshKit& shadow, const std::vector<PathPoint>& path, float ground) {
+  const std::size_t count = path.size();
+  const float y = ground + kRoadThickness + 0.008f;
+  const float width = kRoadWidth + 2.0f * kShadowSpread;
+  std::vector<Vec2> at(count);
+  std::vector<Vec2> left(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    // Kept on the block's own top.
+    at[k] = glm::clamp(Xz(path[k].at), Vec2{-kTileSize * 0.5f}, Vec2{kTileSize * 0.5f});
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    const Vec2 d = glm::normalize(Xz(path[k + 1 == count ? k : k + 1].at) - Xz(path[k == 0 ? 0 : k - 1].at));
+    left[k] = {-d.y, d.x};
+  }
+  const auto strength = [&](std::size_t k) {
+    return std::clamp((path[k].at.y - ground - 0.1f) / kShadowFullHeight, 0.0f, 1.0f);
+  };
+  for (std::size_t k = 0; k + 1 < count; ++k) {
+    const std::size_t j = k + 1;
+    const Vec2 half = left[k] * width * 0.5f;
+    const Vec2 halfNext = left[j] * width * 0.5f;
+    shadow.Quad(
+        {Flat(at[k] + half, y), Flat(at[k] - half, y), Flat(at[j] - halfNext, y), Flat(at[j] + halfNext, y)},
+        {Vec2{0.0f, strength(k)}, Vec2{1.0f, strength(k)}, Vec2{1.0f, strength(j)}, Vec2{0.0f, strength(j)}},
+        {0, 1, 0});
+  }
+}
+
+void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground) {
+  const auto surface = [&](const IVec3& end) {
+    return (end.z > 0 ? kBridgeHeight : ground) + kRoadThickness;
+  };
+  bool anyBridge = false;
+  bool allSame = true;
+  for (const IVec3& end : road.ends) {
+    anyBridge = anyBridge || end.z > 0;
+    allSame = allSame && end.z == road.ends.front().z;
+  }
+  const float thickness = anyBridge ? kDeckThickness : kRoadThickness;
+  const auto path = [&](std::vector<PathPoint> points) {
+    Band(kit, points, kRoadWidth, 0.0f, thickness, std::nullopt);
+    if (anyBridge) {
+      Rails(kit, points);
+      Shadow(shadow, points, ground);
+    }
+  };
+
+  if (road.ends.size() == 1) {
+    // A dead end: it stops short of the centre, closed by a bar.
+    const IVec3& end = road.ends.front();
+    const Vec2 d = Step(end);
+    const float y = surface(end);
+    path({{Flat(d * 0.5f, y), 0.5f}, {Flat(d * kDeadEnd, y), kDeadEnd}});
+    Band(kit, {{Flat(d * kDeadEnd, y), 0.0f}, {Flat(d * (kDeadEnd - kDeadEndBar), y), 0.0f}}, kRoadWidth,
+         0.0f, thickness, Paint::White);
+    Pillar(kit, d * 0.36f, ground, y, thickness);
+    return;
+  }
+
+  if (road.ends.size() == 2) {
+    const IVec3& a = road.ends[0];
+    const IVec3& b = road.ends[1];
+    const Vec2 da = Step(a);
+    const Vec2 db = Step(b);
+    const float ya = surface(a);
+    const float yb = surface(b);
+    if (glm::dot(da, db) < -0.5f) {
+      // Straight through (a ramp when the levels differ).
+      path({{Flat(da * 0.5f, ya), 0.5f},
+            {Flat(Vec2{0.0f}, (ya + yb) * 0.5f), 0.0f},
+            {Flat(db * 0.5f, yb), 0.5f}});
+      Pillar(kit, Vec2{0.0f}, ground, (ya + yb) * 0.5f, thickness);
+      return;
+    }
+    if (std::abs(glm::dot(da, db)) < 0.5f) {
+      // A curve round the corner between the two edges.
+      const Vec2 corner = (da + db) * 0.5f;
+      const float from = std::atan2(da.y * 0.5f - corner.y, da.x * 0.5f - corner.x);
+      float to = std::atan2(db.y * 0.5f - corner.y, db.x * 0.5f - corner.x);
+      if (to - from > kPi) to -= 2.0f * kPi;
+      if (from - to > kPi) to += 2.0f * kPi;
+      constexpr int kSegments = 10;
+      std::vector<PathPoint> points;
+      for (int k = 0; k <= kSegments; ++k) {
+        const float t = static_cast<float>(k) / static_cast<float>(kSegments);
+        const float angle = from + (to - from) * t;
+        const Vec2 p = corner + Vec2{std::cos(angle), std::sin(angle)} * 0.5f;
+        points.push_back({Flat(p, ya + (yb - ya) * t), 0.5f * std::abs(1.0f - 2.0f * t)});
+      }
+      path(points);
+      const PathPoint& middle = points[kSegments / 2];
+      Pillar(kit, Xz(middle.at), ground, middle.at.y, thickness);
+      return;
+    }
+  }
+
+  // A junction: a square in the middle, an arm to every end.
+  float hub = 0.0f;
+  if (allSame) {
+    hub = surface(road.ends.front());
+  } else {
+    hub = (ground + kBridgeHeight) * 0.5f + kRoadThickness;
+  }
+  const float half = kRoadWidth * 0.5f;
+  const float line = kRoadWidth * kLineShare;
+  bool arm[4] = {false, false, false, false};  // +x, -x, +z, -z
+  for (const IVec3& end : road.ends) {
+    const Vec2 d = Step(end);
+    path({{Flat(d * half, hub), half}, {Flat(d * 0.5f, surface(end)), 0.5f}});
+    if (d.x > 0.5f) arm[0] = true;
+    if (d.x < -0.5f) arm[1] = true;
+    if (d.y > 0.5f) arm[2] = true;
+    if (d.y < -0.5f) arm[3] = true;
+  }
+  // The square: white corners, a white edge where no arm leaves, asphalt in
+  // the middle.
+  const float inner = half - line;
+  const auto tile = [&](float x0, float x1, float z0, float z1, Paint paint) {
+    kit.SetFixedUv(PaintUv(paint));
+    kit.Box({(x0 + x1) * 0.5f, hub - thickness * 0.5f, (z0 + z1) * 0.5f}, {x1 - x0, thickness, z1 - z0});
+  };
+  tile(-inner, inner, -inner, inner, Paint::Asphalt);
+  for (const float x : {-1.0f, 1.0f}) {
+    for (const float z : {-1.0f, 1.0f}) {
+      tile(std::min(x * inner, x * half), std::max(x * inner, x * half), std::min(z * inner, z * half),
+           std::max(z * inner, z * half), Paint::White);
+    }
+  }
+  tile(inner, half, -inner, inner, arm[0] ? Paint::Asphalt : Paint::White);
+  tile(-half, -inner, -inner, inner, arm[1] ? Paint::Asphalt : Paint::White);
+  tile(-inner, inner, inner, half, arm[2] ? Paint::Asphalt : Paint::White);
+  tile(-inner, inner, -half, -inner, arm[3] ? Paint::Asphalt : Paint::White);
+  Pillar(kit, Vec2{0.0f}, ground, hub, thickness);
+  if (anyBridge) {
+    Shadow(
+        shadow,
+        {{Flat({-half - kShadowSpread, 0.0f}, hub), 0.0f}, {Flat({half + kShadowSpread, 0.0f}, hub), 0.0f}},
+        ground);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<const engine::Mesh> MakeRoadMesh(const std::vector<LevelRoad>& roads, float ground) {
+  MeshKit kit;
+  MeshKit shadow;
+  for (const LevelRoad& road : roads) {
+    if (!road.ends.empty()) Piece(kit, shadow, road, ground);
+  }
+  return kit.Build();
+}
+
+std::shared_ptr<const engine::Mesh> MakeRoadShadowMesh(const std::vector<LevelRoad>& roads, float ground) {
+  MeshKit kit;
+  MeshKit shadow;
+  for (const LevelRoad& road : roads) {
+    if (!road.ends.empty()) Piece(kit, shadow, road, ground);
+  }
+  return shadow.Empty() ? nullptr : shadow.Build();
+}
+
+std::shared_ptr<const engine::Texture> ShadowTexture() {
+  static const auto texture = [] {
+    constexpr int kSize = 16;
+    std::vector<std::uint8_t> pixels;
+    for (int top = 0; top < kSize; ++top) {
+      const float strength = static_cast<float>(kSize - 1 - top) / static_cast<float>(kSize - 1);
+      for (int column = 0; column < kSize; ++column) {
+        const float u = (static_cast<float>(column) + 0.5f) / static_cast<float>(kSize);
+        const float edge = std::min(u, 1.0f - u) / 0.3f;
+        const float soft = std::clamp(edge, 0.0f, 1.0f);
+        const auto alpha =
+            static_cast<std::uint8_t>(soft * soft * (3.0f - 2.0f * soft) * strength * 255.0f + 0.5f);
+        pixels.insert(pixels.end(), {0, 0, 0, alpha});
+      }
+    }
+    return std::make_shared<const engine::Texture>(kSize, kSize, std::move(pixels));
+  }();
+  return texture;
+}
+
+std::shared_ptr<const engine::Texture> ContactShadowTexture() {
+  static const auto texture = [] {
+    constexpr int kSize = 32;
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        // Distance in from the square's edge, 0 to 1 over the outer share.
+        const float ux = (static_cast<float>(x) + 0.5f) / static_cast<float>(kSize);
+        const float uy = (static_cast<float>(y) + 0.5f) / static_cast<float>(kSize);
+        const float edge = std::min({ux, 1.0f - ux, uy, 1.0f - uy}) / 0.1f;
+        const float soft = std::clamp(edge, 0.0f, 1.0f);
+        const auto alpha = static_cast<std::uint8_t>(soft * soft * (3.0f - 2.0f * soft) * 255.0f + 0.5f);
+        pixels.insert(pixels.end(), {0, 0, 0, alpha});
+      }
+    }
+    return std::make_shared<const engine::Texture>(kSize, kSize, std::move(pixels));
+  }();
+  return texture;
+}
+
+std::shared_ptr<const engine::Texture> RoadTexture() {
+  static const auto texture = [] {
+    constexpr int kWidth = 16;
+    constexpr int kHeight = 32;
+    const auto shade = [](int column, int row) {
+      if (row >= kHeight / 2) {
+        // The plain colours: white, asphalt, concrete, dark.
+        constexpr float paints[] = {0.96f, 0.22f, 0.62f, 0.12f};
+        return paints[column / 4];
+      }
+      const float v = (static_cast<float>(row) + 0.5f) / static_cast<float>(kHeight);
+      const bool edge = column <= 1 || column >= kWidth - 2;
+      const bool dash = (column == 7 || column == 8) && v >= 0.125f && v < 0.375f;
+      if (edge || dash) return 0.93f;
+      // Asphalt with a faint grain.
+      return 0.21f + 0.02f * static_cast<float>((column * 7 + row * 13) % 3);
+    };
+    std::vector<std::uint8_t> pixels;
+    // Rows of a picture run from the top; v runs from the bottom.
+    for (int top = 0; top < kHeight; ++top) {
+      for (int column = 0; column < kWidth; ++column) {
+        const auto value = static_cast<std::uint8_t>(shade(column, kHeight - 1 - top) * 255.0f + 0.5f);
+        pixels.insert(pixels.end(), {value, value, value, 255});
+      }
+    }
+    return std::make_shared<const engine::Texture>(kWidth, kHeight, std::move(pixels));
+  }();
+  return texture;
+}
+
+}  // namespace tilepath
