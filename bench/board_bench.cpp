@@ -7,6 +7,7 @@
 // at rest or with every block sliding below 50 us.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -159,6 +160,25 @@ void BM_MapMove(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MapMove)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// The same swipes timed by hand around Move alone, so that the cost of
+// pausing and resuming the benchmark's clock is not part of the figure.
+void BM_MapMoveManualTime(benchmark::State& state) {
+  Level level;
+  level.BuildScatter();
+  level.Platform().SetFrameDuration(1.0);
+  const IVec2 swipes[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    level.GetMap().Move(swipes[next]);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(took.count());
+    next = (next + 1) % 4;
+    level.Settle();
+  }
+}
+BENCHMARK(BM_MapMoveManualTime)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_CompletionTest(benchmark::State& state) {
   Level level;
