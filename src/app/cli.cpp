@@ -42,6 +42,8 @@ std::string DefaultContentDir() { return TILEPATH_CONTENT_DIR; }
 
 std::string CliUsage() {
   return "Usage: tilepath [OPTIONS]\n"
+         "       tilepath play|solve|shot ...   try, solve or picture a level (each has --help)\n"
+         "       tilepath check                 check every level of the catalogue\n"
          "\n"
          "  --help                show this help and exit\n"
          "  --version             show the version and exit\n"

@@ -43,11 +43,14 @@ TEST(PlayCommand, ReportsEveryLetterAndTheResult) {
 
 TEST(PlayCommand, PlaysCatalogueLevelsAndKeepsThePlayersProgressOutOfIt) {
   test::TempFolder folder;
-  const test::BinaryRun run = test::RunTilepath({"play", "--world", "0", "--level", "1", "--moves", "D"});
+  const test::BinaryRun solved = test::RunTilepath({"solve", "--world", "0", "--level", "1"});
+  ASSERT_EQ(solved.exitCode, 0) << solved.err;
+  const std::string moves = solved.OutLines().at(0);
+  const test::BinaryRun run = test::RunTilepath({"play", "--world", "0", "--level", "1", "--moves", moves});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(json::parse(run.OutLines().back())["completed"], true);
   const test::BinaryRun kept =
-      test::RunTilepath({"play", "--world", "0", "--level", "1", "--moves", "D", "--data-dir", folder.Path()});
+      test::RunTilepath({"play", "--world", "0", "--level", "1", "--moves", moves, "--data-dir", folder.Path()});
   ASSERT_EQ(kept.exitCode, 0) << kept.err;
   EXPECT_TRUE(std::filesystem::exists(folder.File("save1.dqx"))) << "progress goes where --data-dir says";
 }
