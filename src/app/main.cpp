@@ -55,6 +55,18 @@ int Run(const app::CliOptions& options) {
     }
   }
 
+  // The content, and the scene asked for, before any window opens.
+  std::string contentError;
+  const std::unique_ptr<app::GameContent> content = app::LoadGameContent(options.contentDir, contentError);
+  if (!content) return Fail(contentError, 2);
+  const int sceneCount = 1 + static_cast<int>(content->levels.size());  // the menu, then every level
+  const int firstScene = options.levelScene.value_or(options.demo ? 1 : 0);
+  if (firstScene >= sceneCount) {
+    return Fail("--level-scene " + std::to_string(firstScene) + " is not a scene: the game has scenes 0 to " +
+                    std::to_string(sceneCount - 1) + " (see --help)",
+                2);
+  }
+
   std::unique_ptr<engine::Platform> inner;
   engine::SdlPlatform* window = nullptr;
   if (options.headless) {
@@ -71,6 +83,7 @@ int Run(const app::CliOptions& options) {
   // The command line's own clock, scripted input and frame timing.
   auto platform = std::make_unique<app::SteeredPlatform>(*inner);
   platform->SetFixedStep(options.fixedStep);
+  platform->MeasureFrames(options.frameReport);
   if (window) platform->SetPacingWait([window] { return window->LastPacingWait(); });
 
   std::string dataDir = options.dataDir.empty() ? platform->DefaultDataFolder() : options.dataDir;
@@ -81,18 +94,10 @@ int Run(const app::CliOptions& options) {
     }
   }
 
-  std::string contentError;
-  const std::unique_ptr<app::GameContent> content = app::LoadGameContent(options.contentDir, contentError);
-  if (!content) return Fail(contentError, 2);
+  // Captures go to the player's data folder even when progress does not.
   std::vector<engine::SceneEntry> scenes = app::GameScenes(
       *content,
       options.captureDir.empty() && (options.levelScene || options.demo) ? dataDir : options.captureDir);
-  const int firstScene = options.levelScene.value_or(options.demo ? 1 : 0);
-  if (firstScene >= static_cast<int>(scenes.size())) {
-    return Fail("--level-scene " + std::to_string(firstScene) + " is not a scene: the game has scenes 0 to " +
-                    std::to_string(scenes.size() - 1) + " (see --help)",
-                2);
-  }
 
   // A level opened from the command line and the demo play with fresh
   // progress in a folder of their own: the player's progress is never
@@ -110,6 +115,7 @@ int Run(const app::CliOptions& options) {
   config.contentFolder = options.contentDir;
   engine::Engine engine(*platform, config);
   engine.SetTargetFrameRate(options.targetFrameRate);
+  platform->LockFrameRate(options.targetFrameRate);  // --fps holds whatever a scene asks for
   engine.SetSceneList(std::move(scenes));
   if (sandbox) tilepath::Overlord::saveData = std::make_unique<tilepath::GameSaveData>();
   engine.OpenScene(firstScene);

@@ -151,7 +151,7 @@ std::optional<int> ParseShot(const std::vector<std::string>& args, ShotOptions& 
 std::string ShotUsage() {
   return "usage: tilepath shot (--world W --level L | LEVEL.json [--world W]) [--biome B] FILE.png\n"
          "                     [--size WxH] [--frames N] [--scale N] [--board-only] [--content-dir DIR]\n"
-         "Draws the level in a window, in the look of world B (0 Meadow, 1 Orchard, 2 Quarry, 3 Marsh,\n"
+         "Draws the level in a window, in the look of world B (0 Meadow, 1 Windmills, 2 Quarry, 3 Marsh,\n"
          "4 Ruins, 5 Harbour; default: the level's own world), and writes FILE.png after N frames\n"
          "(default 5). --size is the window (default 540x960), --scale draws the picture that many\n"
          "times larger (1 to 16), --board-only leaves out the level's display and buttons.\n"

@@ -70,18 +70,20 @@ engine::InputEvents& SteeredPlatform::InputAt(std::size_t framesAhead) {
 }
 
 void SteeredPlatform::PressKey(engine::Key key) {
-  InputAt(0).KeyDown(key);
-  InputAt(1).KeyUp(key);
+  const std::size_t first = queued_.size();
+  InputAt(first).KeyDown(key);
+  InputAt(first + 1).KeyUp(key);
 }
 
 void SteeredPlatform::Tap(engine::Vec2 position) {
-  InputAt(0).TouchDown(kScriptFingerId, position);
-  InputAt(1).TouchUp(kScriptFingerId, position);
+  const std::size_t first = queued_.size();
+  InputAt(first).TouchDown(kScriptFingerId, position);
+  InputAt(first + 1).TouchUp(kScriptFingerId, position);
 }
 
 double SteeredPlatform::BeginFrame(engine::InputEvents& events) {
   const Clock::time_point now = Clock::now();
-  if (started_) {
+  if (started_ && measuring_) {
     const double seconds = std::chrono::duration<double>(now - frameStart_).count();
     frames_.Add(seconds);
     if (pacingWait_) busy_.Add(std::max(0.0, seconds - waited_));

@@ -43,20 +43,29 @@ class SteeredPlatform : public engine::Platform {
 
   // Every frame reports kFixedStep as its duration.
   void SetFixedStep(bool fixed) { fixedStep_ = fixed; }
+  // Holds the frame rate the command line asked for (0: no limit): the
+  // scenes' own requests for a rate are ignored from now on.
+  void LockFrameRate(int framesPerSecond) {
+    inner_.SetTargetFrameRate(framesPerSecond);
+    frameRateLocked_ = true;
+  }
   // How long the inner platform slept in its last EndFrame to keep to the
   // target frame rate (for the busy times); unset: frames count as busy
   // throughout.
   void SetPacingWait(std::function<double()> wait) { pacingWait_ = std::move(wait); }
 
-  // A key down in the next frame and up in the one after.
+  // A key down in the next frame and up in the one after. Presses and taps
+  // asked for while others wait follow them, one after the other.
   void PressKey(engine::Key key);
   // A finger down on `position` (pixels, y up) in the next frame, lifted there
-  // in the one after.
+  // in the one after (or after what waits, like PressKey).
   void Tap(engine::Vec2 position);
   // True while presses or taps wait to be delivered.
   bool InputPending() const { return !queued_.empty(); }
 
-  // Frame times so far: the real time from the start of one frame to the
+  // Keeps every frame's time from now on (for a report at the end).
+  void MeasureFrames(bool measure) { measuring_ = measure; }
+  // Frame times measured: the real time from the start of one frame to the
   // start of the next, and of that the part spent working.
   const FrameTimes& Frames() const { return frames_; }
   const FrameTimes& Busy() const { return busy_; }
@@ -70,7 +79,9 @@ class SteeredPlatform : public engine::Platform {
     return inner_.Capture(engine, path, multiplier, error);
   }
   std::string DefaultDataFolder() override { return inner_.DefaultDataFolder(); }
-  void SetTargetFrameRate(int framesPerSecond) override { inner_.SetTargetFrameRate(framesPerSecond); }
+  void SetTargetFrameRate(int framesPerSecond) override {
+    if (!frameRateLocked_) inner_.SetTargetFrameRate(framesPerSecond);
+  }
   void PrepareShaders() override { inner_.PrepareShaders(); }
   void FileWritten(const std::string& path) override { inner_.FileWritten(path); }
   bool CloseRequested() const override { return inner_.CloseRequested(); }
@@ -82,6 +93,8 @@ class SteeredPlatform : public engine::Platform {
 
   engine::Platform& inner_;
   bool fixedStep_ = false;
+  bool frameRateLocked_ = false;
+  bool measuring_ = false;
   std::function<double()> pacingWait_;
   std::deque<engine::InputEvents> queued_;
   FrameTimes frames_;

@@ -38,14 +38,14 @@ std::shared_ptr<const engine::Mesh> MeadowActive() {
   return kit.Build();
 }
 
-std::shared_ptr<const engine::Mesh> OrchardBase() {
+std::shared_ptr<const engine::Mesh> WindmillsBase() {
   // A crate with its corners cut off.
   MeshKit kit;
   kit.Slab({0, 0, 0}, kTileHalf, 0.12f, 1, {{0.0f, 0.0f}, {0.0f, 0.17f}, {0.03f, kTileTop}});
   return kit.Build();
 }
 
-std::shared_ptr<const engine::Mesh> OrchardActive() {
+std::shared_ptr<const engine::Mesh> WindmillsActive() {
   // A raised rim round the top.
   MeshKit kit;
   kit.Frame({0, 0, 0}, kTileHalf - Vec2{0.03f, 0.03f}, 0.09f, 1, 0.07f, kTileTop - 0.01f, 0.232f);
@@ -132,7 +132,7 @@ struct BlockMeshes {
 const std::array<BlockMeshes, kBiomeCount>& SharedBlockMeshes() {
   static const std::array<BlockMeshes, kBiomeCount> meshes = {{
       {MeadowBase(), MeadowActive()},
-      {OrchardBase(), OrchardActive()},
+      {WindmillsBase(), WindmillsActive()},
       {QuarryBase(), QuarryActive()},
       {MarshBase(), MarshActive()},
       {RuinsBase(), RuinsActive()},
@@ -160,7 +160,7 @@ std::shared_ptr<const engine::Mesh> MeadowBoard(IVec2 size) {
   return plate.kit.Build();
 }
 
-std::shared_ptr<const engine::Mesh> OrchardBoard(IVec2 size) {
+std::shared_ptr<const engine::Mesh> WindmillsBoard(IVec2 size) {
   Plate plate(size);
   // An octagonal field with a post on each cut corner.
   const Vec2 half = plate.half + Vec2{0.25f, 0.25f};
@@ -253,7 +253,7 @@ std::shared_ptr<const engine::Mesh> BoardMesh(int index, IVec2 size) {
     case 0:
       return MeadowBoard(size);
     case 1:
-      return OrchardBoard(size);
+      return WindmillsBoard(size);
     case 2:
       return QuarryBoard(size);
     case 3:
@@ -323,7 +323,7 @@ BiomeColours Colours(int index) {
 }
 
 const char* Name(int index) {
-  static const char* const names[kBiomeCount] = {"Meadow", "Orchard", "Quarry", "Marsh", "Ruins", "Harbour"};
+  static const char* const names[kBiomeCount] = {"Meadow", "Windmills", "Quarry", "Marsh", "Ruins", "Harbour"};
   return names[index];
 }
 

@@ -47,6 +47,22 @@ SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, Uint8 repeat = 0) {
   return e;
 }
 
+SDL_Event ControllerButton(Uint32 type, SDL_JoystickID controller, SDL_GameControllerButton button) {
+  SDL_Event e{};
+  e.type = type;
+  e.cbutton.which = controller;
+  e.cbutton.button = static_cast<Uint8>(button);
+  e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
+SDL_Event ControllerRemoved(SDL_JoystickID controller) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERDEVICEREMOVED;
+  e.cdevice.which = controller;
+  return e;
+}
+
 class SdlInputTest : public ::testing::Test {
  protected:
   // A window of 270x480 points drawn into 540x960 pixels (a 2x screen).
@@ -139,6 +155,70 @@ TEST_F(SdlInputTest, GameKeysAreReportedOncePerPress) {
     ASSERT_TRUE(KeyFromScancode(scancode).has_value()) << SDL_GetScancodeName(scancode);
     EXPECT_EQ(*KeyFromScancode(scancode), key) << SDL_GetScancodeName(scancode);
   }
+}
+
+TEST_F(SdlInputTest, ControllerDpadIsTheArrowKeysAndBIsEscape) {
+  const std::pair<SDL_GameControllerButton, Key> mapped[] = {
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
+      {SDL_CONTROLLER_BUTTON_B, Key::Escape},
+  };
+  for (const auto& [button, key] : mapped) {
+    const auto events = Feed({ControllerButton(SDL_CONTROLLERBUTTONDOWN, 0, button),
+                              ControllerButton(SDL_CONTROLLERBUTTONUP, 0, button)});
+    ASSERT_EQ(events.size(), 2u) << SDL_GameControllerGetStringForButton(button);
+    EXPECT_EQ(events[0].kind, Kind::KeyDown);
+    EXPECT_EQ(events[0].key, key) << SDL_GameControllerGetStringForButton(button);
+    EXPECT_EQ(events[1].kind, Kind::KeyUp);
+    EXPECT_EQ(events[1].key, key);
+  }
+  // The other buttons and the sticks mean nothing to the game.
+  for (const SDL_GameControllerButton button : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_X,
+                                                SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_START}) {
+    EXPECT_TRUE(Feed({ControllerButton(SDL_CONTROLLERBUTTONDOWN, 0, button),
+                      ControllerButton(SDL_CONTROLLERBUTTONUP, 0, button)})
+                    .empty())
+        << SDL_GameControllerGetStringForButton(button);
+  }
+}
+
+// A button is down once until it comes up, and a controller unplugged with a
+// button held lets go of it (the key would otherwise stay held for good).
+TEST_F(SdlInputTest, ControllerButtonsPairUpAndAnUnpluggedControllerReleasesItsKeys) {
+  const auto events = Feed({
+      ControllerButton(SDL_CONTROLLERBUTTONUP, 1, SDL_CONTROLLER_BUTTON_DPAD_UP),  // never seen going down
+      ControllerButton(SDL_CONTROLLERBUTTONDOWN, 1, SDL_CONTROLLER_BUTTON_DPAD_UP),
+      ControllerButton(SDL_CONTROLLERBUTTONDOWN, 1, SDL_CONTROLLER_BUTTON_DPAD_UP),  // still down
+      ControllerButton(SDL_CONTROLLERBUTTONDOWN, 2, SDL_CONTROLLER_BUTTON_B),
+      ControllerRemoved(1),
+      ControllerButton(SDL_CONTROLLERBUTTONUP, 1, SDL_CONTROLLER_BUTTON_DPAD_UP),  // after its removal
+      ControllerButton(SDL_CONTROLLERBUTTONUP, 2, SDL_CONTROLLER_BUTTON_B),
+  });
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].kind, Kind::KeyDown);
+  EXPECT_EQ(events[0].key, Key::Up);
+  EXPECT_EQ(events[1].kind, Kind::KeyDown);
+  EXPECT_EQ(events[1].key, Key::Escape);
+  EXPECT_EQ(events[2].kind, Kind::KeyUp);
+  EXPECT_EQ(events[2].key, Key::Up);
+  EXPECT_EQ(events[3].kind, Kind::KeyUp);
+  EXPECT_EQ(events[3].key, Key::Escape);
+}
+
+// What SDL's queue hands back for a pushed controller event is what the
+// platform translates.
+TEST_F(SdlInputTest, PushedControllerEventsComeBackAndTranslate) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_Event down = ControllerButton(SDL_CONTROLLERBUTTONDOWN, 4, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  ASSERT_EQ(SDL_PushEvent(&down), 1) << SDL_GetError();
+  std::vector<SDL_Event> polled;
+  for (SDL_Event e; SDL_PollEvent(&e);) polled.push_back(e);
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  const auto events = Feed(polled);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, Kind::KeyDown);
+  EXPECT_EQ(events[0].key, Key::Left);
 }
 
 TEST(SdlTouchId, FingerIdsAreKeptWhenTheyFitAndFoldedToNonNegativeOtherwise) {

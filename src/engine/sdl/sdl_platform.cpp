@@ -270,6 +270,9 @@ std::string SdlPlatform::DefaultDataFolder() {
 }
 
 void SdlPlatform::SetTargetFrameRate(int framesPerSecond) {
+  // Every scene asks again for the rate it wants: only a change restarts the
+  // pacing (a restart waits a whole frame).
+  if (framesPerSecond == impl_->targetFrameRate) return;
   impl_->targetFrameRate = framesPerSecond;
   impl_->ApplySwapInterval();
 }
