@@ -2,7 +2,7 @@
 // a block's second part, of the board plate, and the world's colours. They
 // differ in shape and in lightness, not only in hue:
 //   0 Meadow    soft rounded tiles with an inlay on an island of grass
-//   1 Orchard   crates with cut corners and a raised rim on an octagonal field
+//   1 Windmills crates with cut corners and a raised rim on an octagonal field
 //   2 Quarry    dressed stone with a top slab on a terraced stone plate
 //   3 Marsh     round lily pads with a ring on a low, very round plate
 //   4 Ruins     carved plinths with corner studs on a floor of single tiles
