@@ -39,7 +39,7 @@ void Replay(const engine::InputEvents& from, engine::InputEvents& to) {
 
 std::string Milliseconds(double seconds) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f ms", seconds * 1000.0);
+  std::snprintf(text, sizeof text, "%.2f ms", seconds * 1000.0);
   return text;
 }
 }  // namespace

@@ -30,7 +30,7 @@ class FrameTimes {
   std::vector<double> seconds_;
 };
 
-// "frame time: median 8.1 ms, 99th percentile 12.6 ms (599 frames)", and when
+// "frame time: median 8.12 ms, 99th percentile 12.60 ms (599 frames)", and when
 // `busy` holds times too, the same for the time the frames were busy (not
 // waiting for the next frame to be due).
 std::string FrameReport(const FrameTimes& frames, const FrameTimes& busy);

@@ -44,12 +44,12 @@ TEST(FrameTimes, TheReportGivesMedianAndNinetyNinthPercentileInMilliseconds) {
   FrameTimes busy;
   for (int i = 0; i < 99; ++i) frames.Add(0.0166);
   frames.Add(0.0402);
-  EXPECT_EQ(FrameReport(frames, busy), "frame time: median 16.6 ms, 99th percentile 16.6 ms (100 frames)");
+  EXPECT_EQ(FrameReport(frames, busy), "frame time: median 16.60 ms, 99th percentile 16.60 ms (100 frames)");
   frames.Add(0.0402);
   for (int i = 0; i < 101; ++i) busy.Add(0.008);
   EXPECT_EQ(FrameReport(frames, busy),
-            "frame time: median 16.6 ms, 99th percentile 40.2 ms (101 frames); busy: median 8.0 ms, "
-            "99th percentile 8.0 ms");
+            "frame time: median 16.60 ms, 99th percentile 40.20 ms (101 frames); busy: median 8.00 ms, "
+            "99th percentile 8.00 ms");
 }
 
 class SteeredPlatformTest : public ::testing::Test {

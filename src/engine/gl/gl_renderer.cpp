@@ -10,14 +10,13 @@
 
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
+#include "engine/gl/gl_program.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
 
 namespace engine {
 
 namespace {
-
-constexpr const char* kShaderPrefix = "#version 300 es\nprecision highp float;\n";
 
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
@@ -62,23 +61,6 @@ constexpr int kMaxCaptureSide = 8192;
 constexpr std::uint64_t kMaxCaptureBytes = 256ull * 1024ull * 1024ull;
 
 const Vec4 kNoCameraBackground{0.0f, 0.0f, 0.0f, 1.0f};
-
-GLuint CompileShader(GLenum type, const char* body, std::string& error) {
-  const GLuint shader = glCreateShader(type);
-  const char* sources[] = {kShaderPrefix, body};
-  glShaderSource(shader, 2, sources, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader did not compile: " + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
 
 void AppendBytes(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
@@ -126,28 +108,8 @@ GlRenderer::~GlRenderer() {
 
 bool GlRenderer::Init(std::string& error) {
   if (program_) return true;
-  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
-  if (!vertex) return false;
-  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
-  if (!fragment) {
-    glDeleteShader(vertex);
-    return false;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    error = std::string("shaders did not link: ") + log;
-    glDeleteProgram(program);
-    return false;
-  }
+  const GLuint program = LinkProgram("scene", kVertexShader, kFragmentShader, error);
+  if (!program) return false;
   program_ = program;
   uniforms_.model = glGetUniformLocation(program_, "uModel");
   uniforms_.viewProjection = glGetUniformLocation(program_, "uViewProjection");

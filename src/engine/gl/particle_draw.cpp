@@ -5,14 +5,13 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/engine.hpp"
+#include "engine/gl/gl_program.hpp"
 #include "engine/log.hpp"
 #include "engine/particles.hpp"
 
 namespace engine {
 
 namespace {
-
-constexpr const char* kShaderPrefix = "#version 300 es\nprecision highp float;\n";
 
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
@@ -40,24 +39,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum type, const char* body, std::string& error) {
-  const GLuint shader = glCreateShader(type);
-  const char* sources[] = {kShaderPrefix, body};
-  glShaderSource(shader, 2, sources, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("particle ") + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-            " shader did not compile: " + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
 template <class Visit>
 void WalkActive(const Object& object, const Visit& visit) {
   if (!object.ActiveSelf()) return;
@@ -82,28 +63,8 @@ ParticleDraw::~ParticleDraw() {
 
 bool ParticleDraw::Init(std::string& error) {
   if (program_) return true;
-  const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader, error);
-  if (!vertex) return false;
-  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-  if (!fragment) {
-    glDeleteShader(vertex);
-    return false;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    error = std::string("particle shaders did not link: ") + log;
-    glDeleteProgram(program);
-    return false;
-  }
+  const GLuint program = LinkProgram("particle", kVertexShader, kFragmentShader, error);
+  if (!program) return false;
   program_ = program;
   viewProjection_ = glGetUniformLocation(program_, "uViewProjection");
 

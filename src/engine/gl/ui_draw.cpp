@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "engine/engine.hpp"
+#include "engine/gl/gl_program.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
 #include "engine/ui.hpp"
@@ -12,8 +13,6 @@
 namespace engine {
 
 namespace {
-
-constexpr const char* kShaderPrefix = "#version 300 es\nprecision highp float;\n";
 
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec2 aPosition;
@@ -36,8 +35,12 @@ void main() {
 )";
 
 // Glyphs take their coverage from the atlas; everything else is coloured by
-// its picture (a white texel for plain rectangles). Rounded corners cut the
-// rectangle by its distance field, a pixel wide edge smoothed.
+// its picture. Plain rectangles (no picture) are drawn by a variant compiled
+// with PLAIN, which samples nothing: a software rasteriser pays for every
+// texture fetch of every pixel, and plain rectangles (panels, buttons, the
+// scene change's full-screen cover) are most of the interface's pixels.
+// Rounded corners cut the rectangle by its distance field, a pixel wide edge
+// smoothed.
 constexpr const char* kFragmentShader = R"(
 in vec2 vUv;
 in vec4 vColour;
@@ -48,11 +51,13 @@ uniform sampler2D uGlyphs;
 out vec4 fragColour;
 void main() {
   vec4 colour = vColour;
+#ifndef PLAIN
   if (vStyle.y > 0.5) {
     colour.a *= texture(uGlyphs, vUv).r;
   } else {
     colour *= texture(uPicture, vUv);
   }
+#endif
   float radius = vStyle.x;
   if (radius > 0.0) {
     vec2 q = abs(vShape.xy) - vShape.zw + radius;
@@ -69,24 +74,6 @@ void main() {
 constexpr int kMaxBakedPixelSize = 384;
 constexpr int kAtlasInitialSide = 256;
 constexpr int kAtlasLargestSide = 2048;
-
-GLuint CompileShader(GLenum type, const char* body, std::string& error) {
-  const GLuint shader = glCreateShader(type);
-  const char* sources[] = {kShaderPrefix, body};
-  glShaderSource(shader, 2, sources, nullptr);
-  glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("UI ") + (type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-            " shader did not compile: " + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
 
 }  // namespace
 
@@ -120,33 +107,21 @@ UiDraw::~UiDraw() {
   if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
   if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
   if (program_) glDeleteProgram(program_);
+  if (plainProgram_) glDeleteProgram(plainProgram_);
 }
 
 bool UiDraw::Init(std::string& error) {
   if (program_) return true;
-  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, error);
-  if (!vertex) return false;
-  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, error);
-  if (!fragment) {
-    glDeleteShader(vertex);
-    return false;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    error = std::string("UI shaders did not link: ") + log;
+  const GLuint program = LinkProgram("UI", kVertexShader, kFragmentShader, error);
+  if (!program) return false;
+  const GLuint plain = LinkProgram("UI", kVertexShader, kFragmentShader, error, "#define PLAIN\n");
+  if (!plain) {
     glDeleteProgram(program);
     return false;
   }
   program_ = program;
+  plainProgram_ = plain;
+  plainViewport_ = glGetUniformLocation(plainProgram_, "uViewport");
   viewport_ = glGetUniformLocation(program_, "uViewport");
   picture_ = glGetUniformLocation(program_, "uPicture");
   glyphs_ = glGetUniformLocation(program_, "uGlyphs");
@@ -317,8 +292,9 @@ void UiDraw::PrepareText(std::vector<Item>& items) {
 
 void UiDraw::AddQuad(GLuint texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Vec4& colour,
                      Vec2 centre, Vec2 half, float radius, bool glyph) {
-  if (batches_.empty() || batches_.back().texture != texture)
-    batches_.push_back({texture, vertices_.size(), 0});
+  const bool plain = !glyph && texture == whiteTexture_;
+  if (batches_.empty() || batches_.back().texture != texture || batches_.back().plain != plain)
+    batches_.push_back({texture, vertices_.size(), 0, plain});
   const Vec2 style{radius, glyph ? 1.0f : 0.0f};
   const auto corner = [&](float x, float y, float u, float v) {
     vertices_.push_back({Vec2{x, y}, Vec2{u, v}, colour, Vec4{Vec2{x, y} - centre, half}, style});
@@ -336,6 +312,7 @@ void UiDraw::AddQuad(GLuint texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
 
 void UiDraw::Build(const std::vector<Item>& items, const TextureLookup& textureFor) {
   const GLuint white = textureFor(nullptr);
+  whiteTexture_ = white;
   const Font* font = Font::Default();
   const float atlasWidth = static_cast<float>(atlas_->Width());
   const float atlasHeight = static_cast<float>(atlas_->Height());
@@ -437,6 +414,8 @@ void UiDraw::Draw(const Engine& engine, IVec2 size, const TextureLookup& texture
   Build(items, textureFor);
   if (vertices_.empty()) return;
 
+  glUseProgram(plainProgram_);
+  glUniform2f(plainViewport_, static_cast<float>(size.x), static_cast<float>(size.y));
   glUseProgram(program_);
   glUniform2f(viewport_, static_cast<float>(size.x), static_cast<float>(size.y));
   glUniform1i(picture_, 0);
@@ -456,7 +435,10 @@ void UiDraw::Draw(const Engine& engine, IVec2 size, const TextureLookup& texture
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
+  GLuint current = program_;
   for (const Batch& batch : batches_) {
+    const GLuint wanted = batch.plain ? plainProgram_ : program_;
+    if (wanted != current) glUseProgram(current = wanted);
     glBindTexture(GL_TEXTURE_2D, batch.texture);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
   }

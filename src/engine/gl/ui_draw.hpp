@@ -66,6 +66,7 @@ class UiDraw {
     GLuint texture;
     std::size_t first;
     std::size_t count;
+    bool plain;  // drawn by the program that samples nothing
   };
   struct Item;
 
@@ -80,6 +81,9 @@ class UiDraw {
   GLint viewport_ = -1;
   GLint picture_ = -1;
   GLint glyphs_ = -1;
+  GLuint plainProgram_ = 0;  // the variant for plain rectangles
+  GLint plainViewport_ = -1;
+  GLuint whiteTexture_ = 0;  // what plain rectangles are given as their picture
   GLuint vertexArray_ = 0;
   GLuint vertexBuffer_ = 0;
   GLuint sampler_ = 0;

@@ -1,0 +1,55 @@
+#include "engine/gl/gl_program.hpp"
+
+namespace engine {
+namespace {
+
+constexpr const char* kShaderPrefix = "#version 300 es\nprecision highp float;\n";
+
+GLuint Compile(const char* what, GLenum type, const char* defines, const char* body, std::string& error) {
+  const GLuint shader = glCreateShader(type);
+  const char* sources[] = {kShaderPrefix, defines, body};
+  glShaderSource(shader, 3, sources, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string(what) + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+            " shader did not compile: " + log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+GLuint LinkProgram(const char* what, const char* vertexBody, const char* fragmentBody, std::string& error,
+                   const char* fragmentDefines) {
+  const GLuint vertex = Compile(what, GL_VERTEX_SHADER, "", vertexBody, error);
+  if (!vertex) return 0;
+  const GLuint fragment = Compile(what, GL_FRAGMENT_SHADER, fragmentDefines, fragmentBody, error);
+  if (!fragment) {
+    glDeleteShader(vertex);
+    return 0;
+  }
+  const GLuint program = glCreateProgram();
+  glAttachShader(program, vertex);
+  glAttachShader(program, fragment);
+  glLinkProgram(program);
+  glDeleteShader(vertex);
+  glDeleteShader(fragment);
+  GLint ok = GL_FALSE;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char log[1024] = {};
+    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    error = std::string(what) + " shaders did not link: " + log;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+}  // namespace engine
