@@ -18,7 +18,8 @@ bool ParseNumber(const std::string& text, long long low, long long high, long lo
   return true;
 }
 
-bool ReadLevelOption(const std::vector<std::string>& args, std::size_t& i, LevelChoice& choice, std::string& error) {
+bool ReadLevelOption(const std::vector<std::string>& args, std::size_t& i, LevelChoice& choice,
+                     std::string& error) {
   const std::string& flag = args[i];
   auto number = [&](long long low, long long high, std::optional<int>& out) {
     if (i + 1 >= args.size()) {
@@ -46,6 +47,32 @@ bool ReadLevelOption(const std::vector<std::string>& args, std::size_t& i, Level
     }
     choice.file = flag;
     ++i;
+    return true;
+  }
+  return false;
+}
+
+bool ReadSearchOption(const std::vector<std::string>& args, std::size_t& i, std::string& contentDir,
+                      tilepath::SolveOptions& options, std::string& error) {
+  const std::string& flag = args[i];
+  if (flag == "--content-dir") {
+    if (i + 1 >= args.size()) {
+      error = "--content-dir needs a folder";
+    } else {
+      contentDir = args[i + 1];
+      i += 2;
+    }
+    return true;
+  }
+  if (flag == "--max-states") {
+    long long value = 0;
+    if (i + 1 >= args.size() || !ParseNumber(args[i + 1], 1, 1'000'000'000, value)) {
+      error = "--max-states takes a whole number from 1 to 1000000000" +
+              (i + 1 < args.size() ? ", not '" + args[i + 1] + "'" : std::string());
+    } else {
+      options.maxStates = static_cast<std::size_t>(value);
+      i += 2;
+    }
     return true;
   }
   return false;

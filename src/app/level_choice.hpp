@@ -9,6 +9,7 @@
 
 #include "level/level_file.hpp"
 #include "progress/catalogue.hpp"
+#include "tools/solver.hpp"
 
 namespace app {
 
@@ -23,7 +24,14 @@ struct LevelChoice {
 // Reads one of the level-naming options at args[i] (advancing i past its
 // value). False when args[i] is not one of them; `error` is set when it is but
 // its value is bad.
-bool ReadLevelOption(const std::vector<std::string>& args, std::size_t& i, LevelChoice& choice, std::string& error);
+bool ReadLevelOption(const std::vector<std::string>& args, std::size_t& i, LevelChoice& choice,
+                     std::string& error);
+
+// Reads one of the options the searching commands (solve, check) share at
+// args[i]: --content-dir DIR and --max-states N. Same contract as
+// ReadLevelOption.
+bool ReadSearchOption(const std::vector<std::string>& args, std::size_t& i, std::string& contentDir,
+                      tilepath::SolveOptions& options, std::string& error);
 
 // A level ready to build: its file, and catalogue records that place it.
 struct ResolvedLevel {
@@ -32,9 +40,7 @@ struct ResolvedLevel {
   int worldIndex = 0;
   int levelIndex = 0;  // position in the world's levels
   const tilepath::WorldData& World() const { return list.worlds[static_cast<std::size_t>(worldIndex)]; }
-  const tilepath::LevelData& Level() const {
-    return World().levels[static_cast<std::size_t>(levelIndex)];
-  }
+  const tilepath::LevelData& Level() const { return World().levels[static_cast<std::size_t>(levelIndex)]; }
 };
 
 // Looks the level up (the catalogue in `contentDir`, or the file), or says in

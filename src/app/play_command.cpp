@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "app/autoplay.hpp"
 #include "app/level_choice.hpp"
 #include "app/level_session.hpp"
 #include "board/map.hpp"
@@ -26,21 +27,6 @@ using Json = nlohmann::ordered_json;
 int Fail(const std::string& message) {
   std::fprintf(stderr, "tilepath play: %s\n", message.c_str());
   return 2;
-}
-
-std::optional<engine::Key> KeyFor(char letter) {
-  switch (std::toupper(static_cast<unsigned char>(letter))) {
-    case 'U':
-      return engine::Key::Up;
-    case 'D':
-      return engine::Key::Down;
-    case 'L':
-      return engine::Key::Left;
-    case 'R':
-      return engine::Key::Right;
-    default:
-      return std::nullopt;
-  }
 }
 
 // A temporary data folder that goes away with the run.
@@ -133,7 +119,7 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& defa
   if (!haveMoves) return Fail("give the moves with --moves, e.g. --moves RRUL (see --help)");
   std::vector<engine::Key> keys;
   for (char letter : moves) {
-    auto key = KeyFor(letter);
+    auto key = KeyForLetter(letter);
     if (!key) return Fail(std::string("'") + letter + "' in --moves is not one of U, D, L, R");
     keys.push_back(*key);
   }

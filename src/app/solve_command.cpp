@@ -43,20 +43,8 @@ int RunSolveCommand(const std::vector<std::string>& args, const std::string& def
       std::fputs(SolveUsage().c_str(), stdout);
       return 0;
     }
-    if (arg == "--content-dir") {
-      if (i + 1 >= args.size()) return Fail("--content-dir needs a folder (see --help)");
-      contentDir = args[i + 1];
-      i += 2;
-      continue;
-    }
-    if (arg == "--max-states") {
-      long long value = 0;
-      if (i + 1 >= args.size() || !ParseNumber(args[i + 1], 1, 1'000'000'000, value)) {
-        return Fail("--max-states takes a whole number from 1 to 1000000000" +
-                    (i + 1 < args.size() ? ", not '" + args[i + 1] + "'" : std::string()) + " (see --help)");
-      }
-      options.maxStates = static_cast<std::size_t>(value);
-      i += 2;
+    if (ReadSearchOption(args, i, contentDir, options, error)) {
+      if (!error.empty()) return Fail(error + " (see --help)");
       continue;
     }
     if (ReadLevelOption(args, i, choice, error)) {

@@ -1,41 +1,20 @@
 // Runs the real tilepath binary: its command line, a headless run, and a
 // windowed run under a virtual X display whose screenshot is checked.
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/picture.hpp"
+#include "support/run_binary.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      quoted += "'\\''";
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + "'";
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 int LineCount(const std::string& text) {
   int lines = 0;
@@ -44,11 +23,7 @@ int LineCount(const std::string& text) {
   return lines;
 }
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using Outcome = test::BinaryRun;
 
 class Binary : public ::testing::Test {
  protected:
@@ -63,33 +38,11 @@ class Binary : public ::testing::Test {
     if (!HasFailure()) fs::remove_all(dir_);
   }
 
-  // Runs the binary with `args`, in a shell, behind `prefix` (environment
-  // settings, a wrapper).
   Outcome Run(const std::vector<std::string>& args, const std::string& prefix = "") const {
-    std::string command = prefix + " " + Quote(TILEPATH_BINARY);
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    const fs::path out = dir_ / "stdout.txt";
-    const fs::path err = dir_ / "stderr.txt";
-    command += " </dev/null >" + Quote(out.string()) + " 2>" + Quote(err.string());
-    const int status = std::system(command.c_str());
-    Outcome outcome;
-    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.out = Slurp(out);
-    outcome.err = Slurp(err);
-    return outcome;
+    return test::RunTilepath(args, prefix);
   }
 
-  // Under a virtual display; the GL driver's allocations that live until
-  // exit are not leaks of ours.
-  Outcome RunWindowed(const std::vector<std::string>& args) const {
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
-    // Tests run in parallel: each looks for a free display from a number of
-    // its own, so that two never race for the same one.
-    const std::string firstDisplay = std::to_string(100 + ::getpid() % 20000);
-    return Run(args, "ASAN_OPTIONS=" + Quote(options) + " xvfb-run -a -n " + firstDisplay +
-                         " -s '-screen 0 1080x1920x24'");
-  }
+  Outcome RunWindowed(const std::vector<std::string>& args) const { return test::RunTilepathInWindow(args); }
 
   fs::path dir_;
 };
@@ -131,22 +84,7 @@ TEST_F(Binary, HeadlessRunEndsByItselfAndMakesTheDataFolder) {
   EXPECT_EQ(Run({"--headless"}).exitCode, 0);
 }
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-Picture Load(const fs::path& path) {
-  Picture picture;
-  int channels = 0;
-  unsigned char* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
-  if (pixels) {
-    picture.rgb.assign(pixels, pixels + static_cast<std::size_t>(picture.width) * picture.height * 3);
-    stbi_image_free(pixels);
-  }
-  return picture;
-}
+using test::Picture;
 
 // What the menu must show on a portrait screen: the bar's green completion
 // fill near the top, the blue buttons of open levels in the middle, and more
@@ -187,7 +125,7 @@ TEST_F(Binary, WindowedRunDrawsTheMenu) {
   const Outcome outcome = RunWindowed(
       {"--frames", "10", "--size", "540x960", "--screenshot", shot.string(), "--data-dir", dir_.string()});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-  ExpectMenu(Load(shot), 540, 960);
+  ExpectMenu(test::LoadPicture(shot), 540, 960);
 }
 
 TEST_F(Binary, ScaledScreenshotIsDrawnLarger) {
@@ -195,7 +133,7 @@ TEST_F(Binary, ScaledScreenshotIsDrawnLarger) {
   const Outcome outcome = RunWindowed({"--frames", "3", "--size", "270x480", "--screenshot", shot.string(),
                                        "--screenshot-scale", "3", "--data-dir", dir_.string()});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-  ExpectMenu(Load(shot), 810, 1440);
+  ExpectMenu(test::LoadPicture(shot), 810, 1440);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-#include <string>
-
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "support/headless_engine.hpp"
 #include "support/run_binary.hpp"
@@ -38,7 +38,8 @@ TEST(PlayCommand, ReportsEveryLetterAndTheResult) {
   EXPECT_TRUE(found);
   EXPECT_EQ(json::parse(lines[2])["counted"], false) << "letters after the end are read, not counted";
   const json result = json::parse(lines[3]);
-  EXPECT_EQ(result, json::parse(R"({"completed": true, "points": 3, "moveCount": 1, "moveCompletedSignals": 1})"));
+  EXPECT_EQ(result,
+            json::parse(R"({"completed": true, "points": 3, "moveCount": 1, "moveCompletedSignals": 1})"));
 }
 
 TEST(PlayCommand, PlaysCatalogueLevelsAndKeepsThePlayersProgressOutOfIt) {
@@ -49,8 +50,8 @@ TEST(PlayCommand, PlaysCatalogueLevelsAndKeepsThePlayersProgressOutOfIt) {
   const test::BinaryRun run = test::RunTilepath({"play", "--world", "0", "--level", "1", "--moves", moves});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(json::parse(run.OutLines().back())["completed"], true);
-  const test::BinaryRun kept =
-      test::RunTilepath({"play", "--world", "0", "--level", "1", "--moves", moves, "--data-dir", folder.Path()});
+  const test::BinaryRun kept = test::RunTilepath(
+      {"play", "--world", "0", "--level", "1", "--moves", moves, "--data-dir", folder.Path()});
   ASSERT_EQ(kept.exitCode, 0) << kept.err;
   EXPECT_TRUE(std::filesystem::exists(folder.File("save1.dqx"))) << "progress goes where --data-dir says";
 }

@@ -3,57 +3,22 @@
 // arguments, each refused in one line before any window opens; and no
 // display, refused in one line too.
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/picture.hpp"
+#include "support/run_binary.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-Picture Load(const fs::path& path) {
-  Picture picture;
-  int channels = 0;
-  unsigned char* pixels = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
-  if (pixels) {
-    picture.rgb.assign(pixels, pixels + static_cast<std::size_t>(picture.width) * picture.height * 3);
-    stbi_image_free(pixels);
-  }
-  return picture;
-}
+using Outcome = test::BinaryRun;
+using test::Picture;
 
 class Shot : public ::testing::Test {
  protected:
@@ -69,23 +34,15 @@ class Shot : public ::testing::Test {
   }
 
   Outcome Run(const std::vector<std::string>& args, const std::string& prefix = "") const {
-    std::string command = prefix + " " + Quote(TILEPATH_BINARY) + " shot";
-    for (const std::string& arg : args) command += " " + Quote(arg);
-    const fs::path out = dir_ / "stdout.txt";
-    const fs::path err = dir_ / "stderr.txt";
-    command += " </dev/null >" + Quote(out.string()) + " 2>" + Quote(err.string());
-    const int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+    std::vector<std::string> all = {"shot"};
+    all.insert(all.end(), args.begin(), args.end());
+    return test::RunTilepath(all, prefix);
   }
 
-  // Under a virtual display of its own (tests run in parallel); the GL
-  // driver's allocations that live until exit are not leaks of ours.
   Outcome RunWindowed(const std::vector<std::string>& args) const {
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
-    const std::string firstDisplay = std::to_string(300 + ::getpid() % 20000);
-    return Run(args, "ASAN_OPTIONS=" + Quote(options) + " xvfb-run -a -n " + firstDisplay +
-                         " -s '-screen 0 1080x1920x24'");
+    std::vector<std::string> all = {"shot"};
+    all.insert(all.end(), args.begin(), args.end());
+    return test::RunTilepathInWindow(all);
   }
 
   fs::path dir_;
@@ -112,8 +69,8 @@ TEST_F(Shot, DrawsALevelInTheLookOfTheChosenWorld) {
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
     EXPECT_TRUE(outcome.out.empty()) << outcome.out;
   }
-  const Picture a = Load(meadow);
-  const Picture b = Load(harbour);
+  const Picture a = test::LoadPicture(meadow);
+  const Picture b = test::LoadPicture(harbour);
   ASSERT_EQ(a.width, 270);
   ASSERT_EQ(a.height, 480);
   ASSERT_EQ(b.width, 270);
@@ -135,7 +92,7 @@ TEST_F(Shot, DrawsALevelFileLargerWhenAsked) {
       RunWindowed({std::string(TILEPATH_CONTENT_DIR) + "/levels/samples/bridge.json", "--world", "3",
                    "--board-only", "--size", "300x300", "--scale", "2", "--frames", "2", file.string()});
   ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-  const Picture p = Load(file);
+  const Picture p = test::LoadPicture(file);
   EXPECT_EQ(p.width, 600);
   EXPECT_EQ(p.height, 600);
   ExpectDrawn(p);

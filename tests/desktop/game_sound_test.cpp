@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "desktop/windowed_run.hpp"
+#include "support/run_binary.hpp"
 #include "support/tiny_world.hpp"
 
 namespace {
@@ -64,8 +64,8 @@ class GameSound : public ::testing::Test {
         "270x480",       "--data-dir", data.string(),  "--content-dir", world_.Path()};
     if (!moves.empty()) args.insert(args.end(), {"--moves", moves});
     // ALSOFT_DRIVERS would override the file's driver list.
-    const test::WindowedRun run =
-        test::RunInWindow(args, dir_, "env -u ALSOFT_DRIVERS ALSOFT_CONF=" + (dir_ / "alsoft.conf").string());
+    const test::BinaryRun run = test::RunTilepathInWindow(
+        args, "env -u ALSOFT_DRIVERS ALSOFT_CONF=" + (dir_ / "alsoft.conf").string());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const Heard heard = Listen(dir_ / "heard.wav");
     EXPECT_GT(heard.samples, 22050 / 10) << "the wave driver wrote too little: " << run.err;

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "desktop/windowed_run.hpp"
+#include "support/picture.hpp"
+#include "support/run_binary.hpp"
 #include "support/tiny_world.hpp"
 
 namespace {
@@ -117,7 +118,7 @@ class Screens : public ::testing::Test {
     args.insert(args.end(),
                 {"--size", window.size, "--fixed-step", "--frames", std::to_string(frames), "--screenshot",
                  shot.string(), "--data-dir", (dir_ / "data").string(), "--content-dir", world_.Path()});
-    const test::WindowedRun run = test::RunInWindow(args, dir_);
+    const test::BinaryRun run = test::RunTilepathInWindow(args);
     EXPECT_EQ(run.exitCode, 0) << name << " " << window.size << ": " << run.err;
     Picture picture = test::LoadPicture(shot);
     EXPECT_EQ(picture.width, window.width) << name;
@@ -252,11 +253,9 @@ TEST_F(Screens, AFixedStepFrameIsTheSameMomentWhateverTheFrameRate) {
 
   // The same run on the real clock.
   const fs::path shot = dir_ / "clock.png";
-  const test::WindowedRun run =
-      test::RunInWindow(With(swipe, {"--fps", "10", "--frames", std::to_string(kMidSlideFrames), "--size",
-                                     w.size, "--screenshot", shot.string(), "--data-dir",
-                                     (dir_ / "data").string(), "--content-dir", world_.Path()}),
-                        dir_);
+  const test::BinaryRun run = test::RunTilepathInWindow(With(
+      swipe, {"--fps", "10", "--frames", std::to_string(kMidSlideFrames), "--size", w.size, "--screenshot",
+              shot.string(), "--data-dir", (dir_ / "data").string(), "--content-dir", world_.Path()}));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const Picture clock = test::LoadPicture(shot);
   const int displayBottom = w.height * 16 / 100;
@@ -276,10 +275,9 @@ TEST_F(Screens, ALevelOpenedFromTheCommandLineLeavesThePlayersProgressAlone) {
   const std::string prefs = R"({"floats": {"Volume": 0.5}, "ints": {}})";
   std::ofstream(data / "save1.dqx") << save;
   std::ofstream(data / "prefs.json") << prefs;
-  const test::WindowedRun run = test::RunInWindow(
+  const test::BinaryRun run = test::RunTilepathInWindow(
       {"--level-scene", "1", "--moves", "D", "--fixed-step", "--frames", "200", "--size", "270x480",
-       "--frame-report", "--data-dir", data.string(), "--content-dir", world_.Path()},
-      dir_);
+       "--frame-report", "--data-dir", data.string(), "--content-dir", world_.Path()});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(test::ReadWhole(data / "save1.dqx"), save);
   EXPECT_EQ(test::ReadWhole(data / "prefs.json"), prefs);
@@ -288,10 +286,9 @@ TEST_F(Screens, ALevelOpenedFromTheCommandLineLeavesThePlayersProgressAlone) {
   EXPECT_NE(run.out.find("frame time: median "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(" ms (199 frames)"), std::string::npos) << run.out;
 
-  const test::WindowedRun bad =
-      test::RunInWindow({"--level-scene", "13", "--frames", "2", "--size", "270x480", "--data-dir",
-                         data.string(), "--content-dir", world_.Path()},
-                        dir_);
+  const test::BinaryRun bad =
+      test::RunTilepathInWindow({"--level-scene", "13", "--frames", "2", "--size", "270x480", "--data-dir",
+                                 data.string(), "--content-dir", world_.Path()});
   EXPECT_EQ(bad.exitCode, 2);
   EXPECT_NE(bad.err.find("--level-scene 13 is not a scene: the game has scenes 0 to 12"), std::string::npos)
       << bad.err;

@@ -2,9 +2,9 @@
 // scripted input, no data folder unless the test gives one.
 #pragma once
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/engine.hpp"
 #include "engine/headless/headless_platform.hpp"

@@ -3,28 +3,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace test {
 
-namespace {
-std::string Quote(const std::string& text) {
+std::string ShellQuote(const std::string& text) {
   std::string quoted = "'";
   for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
 
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path);
+std::string ReadWhole(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
 }
-}  // namespace
 
 std::vector<std::string> BinaryRun::OutLines() const {
   std::vector<std::string> lines;
@@ -33,21 +29,34 @@ std::vector<std::string> BinaryRun::OutLines() const {
   return lines;
 }
 
-BinaryRun RunTilepath(const std::vector<std::string>& args) {
+BinaryRun RunTilepath(const std::vector<std::string>& args, const std::string& prefix) {
   static int counter = 0;
   const auto base = std::filesystem::temp_directory_path() /
                     ("tilepath-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::string command = Quote(TILEPATH_BINARY);
-  for (const std::string& arg : args) command += " " + Quote(arg);
-  command += " >" + Quote(base.string() + ".out") + " 2>" + Quote(base.string() + ".err");
+  const std::string out = base.string() + ".out";
+  const std::string err = base.string() + ".err";
+  std::string command = prefix + " " + ShellQuote(TILEPATH_BINARY);
+  for (const std::string& arg : args) command += " " + ShellQuote(arg);
+  command += " </dev/null >" + ShellQuote(out) + " 2>" + ShellQuote(err);
   BinaryRun run;
   const int status = std::system(command.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = Slurp(base.string() + ".out");
-  run.err = Slurp(base.string() + ".err");
-  std::filesystem::remove(base.string() + ".out");
-  std::filesystem::remove(base.string() + ".err");
+  run.out = ReadWhole(out);
+  run.err = ReadWhole(err);
+  std::filesystem::remove(out);
+  std::filesystem::remove(err);
   return run;
+}
+
+BinaryRun RunTilepathInWindow(const std::vector<std::string>& args, const std::string& environment) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
+  // Each run starts looking for a free display at a number of its own, so
+  // that parallel runs do not race for the same one.
+  static int runs = 0;
+  const std::string firstDisplay = std::to_string(300 + (::getpid() * 7 + runs++) % 20000);
+  return RunTilepath(args, "ASAN_OPTIONS=" + ShellQuote(options) + " " + environment + " xvfb-run -a -n " +
+                               firstDisplay + " -s '-screen 0 1080x1920x24'");
 }
 
 }  // namespace test
