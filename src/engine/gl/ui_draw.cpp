@@ -22,9 +22,9 @@ layout(location = 3) in vec4 aShape;
 layout(location = 4) in vec2 aStyle;
 uniform vec2 uViewport;
 out vec2 vUv;
-out vec4 vColour;
+flat out vec4 vColour;
 out vec4 vShape;
-out vec2 vStyle;
+flat out vec2 vStyle;
 void main() {
   vUv = aUv;
   vColour = aColour;
@@ -43,9 +43,9 @@ void main() {
 // smoothed.
 constexpr const char* kFragmentShader = R"(
 in vec2 vUv;
-in vec4 vColour;
+flat in vec4 vColour;
 in vec4 vShape;
-in vec2 vStyle;
+flat in vec2 vStyle;
 uniform sampler2D uPicture;
 uniform sampler2D uGlyphs;
 out vec4 fragColour;
