@@ -25,8 +25,6 @@ void RunOnUse(const BlockCommand& command) {
 
 }  // namespace
 
-const std::array<engine::IVec3, 4> Block::directions{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}}};
-
 Block::Block(const Block& other) : ComponentOf<Block>(other), isStatic(other.isStatic), roads(other.roads) {}
 
 // --- command execution ---
@@ -46,9 +44,11 @@ void Block::OnDestroy() {
   counted_ = 0;
 }
 
-void Block::IssueCommands(CommandQueue commands) {
+void Block::IssueCommands(CommandQueue commands) { TakeCommands(commands); }
+
+void Block::TakeCommands(CommandQueue& commands) {
   currentCommands.clear();
-  currentCommands = std::move(commands);
+  currentCommands.swap(commands);
   EnterBusy();
   ExecuteNextCommand();
 }
@@ -173,10 +173,9 @@ void Block::RotateRoads(bool left) {
 // --- neighbours and connection effects ---
 
 void Block::SetNeighbours(NeighbourArray newNeighbours, MapRoadArray newMapRoads) {
-  lastMapRoads = std::move(mapRoads);
-  mapRoads = std::move(newMapRoads);
-  lastNeighbours = std::move(neighbours);
-  neighbours = std::move(newNeighbours);
+  BeginNeighbourScan();
+  for (std::size_t i = 0; i < directions.size(); ++i)
+    SetNeighbour(i, newNeighbours[i].Get(), newMapRoads[i].Get());
 }
 
 template <class T>

@@ -45,7 +45,7 @@ class Block : public engine::ComponentOf<Block> {
 
   // The grid steps right, left, up, down as triples (x, y, 0); every
   // four-slot array of a block is indexed in this order.
-  static const std::array<engine::IVec3, 4> directions;
+  static constexpr std::array<engine::IVec3, 4> directions{{{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}}};
 
   bool IsStatic() const { return isStatic; }
   // True while the block executes commands or waits to be removed.
@@ -61,6 +61,10 @@ class Block : public engine::ComponentOf<Block> {
   // Makes `commands` the block's queue and starts executing it at once.
   // Called by move resolution on an idle block.
   void IssueCommands(CommandQueue commands);
+  // The same, but swapping buffers: `commands` is left empty, holding the
+  // block's previous buffer, so that the caller can fill it again without
+  // allocating (move resolution does this for every block of every swipe).
+  void TakeCommands(CommandQueue& commands);
   // Appends one command; an idle block with an empty queue starts it at once.
   void EnqueueCommand(CommandPtr command);
 
@@ -79,11 +83,31 @@ class Block : public engine::ComponentOf<Block> {
   // Stores the records of a new neighbour scan; the current ones become the
   // last ones.
   void SetNeighbours(NeighbourArray newNeighbours, MapRoadArray newMapRoads);
+  // The same in place, as the scan after every swipe does it: the current
+  // records become the last ones, then SetNeighbour fills every slot. A slot
+  // that keeps its block or map road costs no reference counting.
+  void BeginNeighbourScan() {
+    // Swapping hands the current records to the last ones without counting;
+    // the slots now holding the older records are all written again next.
+    std::swap(lastNeighbours, neighbours);
+    std::swap(lastMapRoads, mapRoads);
+  }
+  void SetNeighbour(std::size_t slot, Block* block, MapRoad* road) {
+    // Compared before assigned: a slot often holds the same block as two
+    // scans ago, and then nothing changes.
+    if (!neighbours[slot].Is(block)) neighbours[slot] = block;
+    if (!mapRoads[slot].Is(road)) mapRoads[slot] = road;
+  }
 
   // --- neighbour records of the latest scan (slot i: direction i) ---
   MapRoadArray mapRoads;
   MapRoadArray lastMapRoads;
   NeighbourArray neighbours;
+
+ private:
+  // Kept beside the three above: the scan after every swipe touches all four,
+  // and together they share fewer cache lines.
+  NeighbourArray lastNeighbours;
 
  protected:
   // Keeps the count of busy blocks right when a busy block is removed with
@@ -121,7 +145,6 @@ class Block : public engine::ComponentOf<Block> {
   bool isMoving_ = false;
   int counted_ = 0;  // how often this block is included in movingBlockCount_
   CommandQueue currentCommands;
-  NeighbourArray lastNeighbours;
 };
 
 }  // namespace tilepath

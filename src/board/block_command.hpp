@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/math.hpp"
+#include "engine/pool.hpp"
 #include "engine/ref.hpp"
 
 namespace tilepath {
@@ -26,6 +27,8 @@ enum class CommandType : std::int32_t { Move = 0, Rotate = 1, Stop = 2, Teleport
 class BlockCommand {
  public:
   BlockCommand(CommandType type, SpecialField* commandingField);
+  // A record issued by no field.
+  explicit BlockCommand(CommandType type) : type_(type) {}
 
   CommandType Type() const { return type_; }
   // True when the record's class carries the payload its Type names (a stop
@@ -55,6 +58,10 @@ class BlockCommand {
 class Move : public BlockCommand {
  public:
   Move(CommandType type, SpecialField* commandingField, engine::IVec2 direction);
+  // A plain slide step, issued by no field.
+  explicit Move(engine::IVec2 direction) : BlockCommand(CommandType::Move), direction_(direction) {
+    payloadClass_ = CommandType::Move;
+  }
   engine::IVec2 direction() const { return direction_; }
 
  private:
@@ -89,6 +96,13 @@ class Destroy : public BlockCommand {
 
 using CommandPtr = std::shared_ptr<const BlockCommand>;
 
+// A plain one-cell slide step along `direction`, as a swipe's path holds one
+// per cell. Every swipe makes such a step for each cell each block moves, so
+// the steps come from a pool instead of the general allocator.
+inline CommandPtr NewSlideStep(engine::IVec2 direction) {
+  return std::allocate_shared<Move>(engine::PoolAllocator<Move>{}, direction);
+}
+
 // First in, first out: a vector with a read position, so that a whole path
 // costs one allocation.
 class CommandQueue {
@@ -115,6 +129,10 @@ class CommandQueue {
   void clear() {
     items_.clear();
     head_ = 0;
+  }
+  void swap(CommandQueue& other) noexcept {
+    items_.swap(other.items_);
+    std::swap(head_, other.head_);
   }
 
  private:

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -144,6 +143,7 @@ void Map::PlaceSpecialFields(int mapSizeX, int mapSizeY) {
 void Map::PlaceMapRoads() {
   mapRoads.assign(startingMapRoads.begin(), startingMapRoads.end());
   startingMapRoads.clear();
+  NoteBorderRoads();
   for (const engine::Ref<MapRoad>& ref : mapRoads) {
     const MapRoad* road = ref.Get();
     if (!road || blocks.Contains(road->ServedCell())) continue;
@@ -156,7 +156,42 @@ void Map::PlaceMapRoads() {
   }
 }
 
+int Map::BorderSlot(engine::IVec2 position) const {
+  const int width = blocks.Width();
+  const int height = blocks.Height();
+  if (position.y >= 0 && position.y < height) {
+    if (position.x == -1) return position.y;
+    if (position.x == width) return height + position.y;
+  }
+  if (position.x >= 0 && position.x < width) {
+    if (position.y == -1) return 2 * height + position.x;
+    if (position.y == height) return 2 * height + width + position.x;
+  }
+  return -1;
+}
+
+void Map::NoteBorderRoads() {
+  borderRoads_.assign(2 * static_cast<std::size_t>(blocks.Width() + blocks.Height()), -1);
+  for (std::size_t i = 0; i < mapRoads.size(); ++i) {
+    const MapRoad* road = mapRoads[i].Get();
+    const int slot = road ? BorderSlot(road->MapPosition()) : -1;
+    if (slot >= 0 && borderRoads_[static_cast<std::size_t>(slot)] < 0) {
+      borderRoads_[static_cast<std::size_t>(slot)] = static_cast<int>(i);
+    }
+  }
+}
+
 MapRoad* Map::FindMapRoadAt(engine::IVec2 position) const {
+  // The neighbour scan asks this for every border side of every block after
+  // every swipe, so the first road beside each border cell is looked up in
+  // the table made at set-up (map roads never move). Only when that road has
+  // been removed is the whole list searched for another one.
+  const int slot = BorderSlot(position);
+  if (slot >= 0 && static_cast<std::size_t>(slot) < borderRoads_.size()) {
+    const int first = borderRoads_[static_cast<std::size_t>(slot)];
+    if (first < 0) return nullptr;
+    if (MapRoad* road = mapRoads[static_cast<std::size_t>(first)].Get()) return road;
+  }
   for (const engine::Ref<MapRoad>& ref : mapRoads) {
     if (MapRoad* road = ref.Get(); road && road->MapPosition() == position) return road;
   }
@@ -190,11 +225,13 @@ void Map::MoveBlocks(engine::IVec2 direction) {
       Block* block = blocks.At(x, y).Get();
       if (!block || block->IsStatic()) continue;
       int distance = 0;
-      CommandQueue path = GetMoveList(x, y, direction, distance);
-      if (!path.empty()) block->IssueCommands(std::move(path));
+      GetMoveList(x, y, direction, pathBuffer_, distance);
+      // The block hands back its old, empty buffer in exchange, so that once
+      // every block has had a path no swipe allocates one.
+      if (!pathBuffer_.empty()) block->TakeCommands(pathBuffer_);
       if (distance != 0) {
-        blocks.At(x + direction.x * distance, y + direction.y * distance) = blocks.At(x, y);
-        blocks.At(x, y) = nullptr;
+        // Moving the reference leaves the old cell empty without counting.
+        blocks.At(x + direction.x * distance, y + direction.y * distance) = std::move(blocks.At(x, y));
         anyMoved = true;
       }
     }
@@ -204,14 +241,16 @@ void Map::MoveBlocks(engine::IVec2 direction) {
   ScanNeighbours();
 }
 
-CommandQueue Map::GetMoveList(int x, int y, engine::IVec2 direction, int& distance) const {
+void Map::GetMoveList(int x, int y, engine::IVec2 direction, CommandQueue& path, int& distance) const {
   distance = 0;
-  CommandQueue path;
+  path.clear();
+  // Room for a path across the whole board and two field records; buffers
+  // are reused from swipe to swipe, so this allocates only at first.
+  path.reserve(static_cast<std::size_t>(std::max(blocks.Width(), blocks.Height())) + 2);
   engine::IVec2 p{x + direction.x, y + direction.y};
   while (blocks.Contains(p)) {
     if (blocks.At(p)) break;  // the path ends in front of any block
-    if (distance == 0) path.reserve(static_cast<std::size_t>(std::max(blocks.Width(), blocks.Height())) + 2);
-    path.push_back(std::make_shared<tilepath::Move>(CommandType::Move, nullptr, direction));
+    path.push_back(NewSlideStep(direction));
     SpecialField* field = specialFields.At(p).Get();
     const bool stopper = dynamic_cast<Stopper*>(field) != nullptr;
     if ((stopper || dynamic_cast<Rotor*>(field)) && field->Command()) path.push_back(field->Command());
@@ -219,26 +258,34 @@ CommandQueue Map::GetMoveList(int x, int y, engine::IVec2 direction, int& distan
     p += direction;
     if (stopper) break;  // the path ends on the stopper's cell
   }
-  return path;
 }
 
 void Map::ScanNeighbours() {
-  for (int x = 0; x < blocks.Width(); ++x) {
-    for (int y = 0; y < blocks.Height(); ++y) {
+  const int width = blocks.Width();
+  const int height = blocks.Height();
+  // The four sides written out in the slot order of Block::directions, so
+  // that each border test is a single comparison.
+  static_assert(
+      Block::directions[0] == engine::IVec3{1, 0, 0} && Block::directions[1] == engine::IVec3{-1, 0, 0} &&
+      Block::directions[2] == engine::IVec3{0, 1, 0} && Block::directions[3] == engine::IVec3{0, -1, 0});
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
       Block* block = blocks.At(x, y).Get();
       if (!block) continue;
-      Block::NeighbourArray neighbours;
-      Block::MapRoadArray roads;
-      for (std::size_t j = 0; j < Block::directions.size(); ++j) {
-        const engine::IVec2 n{x + Block::directions[j].x, y + Block::directions[j].y};
-        if (!blocks.Contains(n)) {
-          roads[j] = FindMapRoadAt(n);
-        } else {
-          neighbours[j] = blocks.At(n);
-        }
-      }
-      block->SetNeighbours(std::move(neighbours), std::move(roads));
+      block->BeginNeighbourScan();
+      ScanSide(*block, 0, x + 1 < width, {x + 1, y});
+      ScanSide(*block, 1, x > 0, {x - 1, y});
+      ScanSide(*block, 2, y + 1 < height, {x, y + 1});
+      ScanSide(*block, 3, y > 0, {x, y - 1});
     }
+  }
+}
+
+void Map::ScanSide(Block& block, std::size_t slot, bool inside, engine::IVec2 cell) const {
+  if (inside) {
+    block.SetNeighbour(slot, blocks.At(cell).Get(), nullptr);
+  } else {
+    block.SetNeighbour(slot, nullptr, FindMapRoadAt(cell));  // a side at the border faces its map road
   }
 }
 

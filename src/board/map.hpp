@@ -76,7 +76,12 @@ class Map : public engine::ComponentOf<Map> {
   void PlaceBlocks(int mapSizeX, int mapSizeY);
   void PlaceSpecialFields(int mapSizeX, int mapSizeY);
   void PlaceMapRoads();
+  // The first live map road standing at `position`, or nullptr.
   MapRoad* FindMapRoadAt(engine::IVec2 position) const;
+  // Where a position just beside a border cell (not a corner) is kept in
+  // borderRoads_, or -1 for any other position.
+  int BorderSlot(engine::IVec2 position) const;
+  void NoteBorderRoads();
   template <class T>
   static void Swap(T& a, T& b) {
     T saved = a;
@@ -86,8 +91,13 @@ class Map : public engine::ComponentOf<Map> {
 
   // --- move resolution ---
   void MoveBlocks(engine::IVec2 direction);
-  CommandQueue GetMoveList(int x, int y, engine::IVec2 direction, int& distance) const;
+  // Writes the path of the block on (x, y) into `path` (emptied first) and
+  // the number of cells it slides into `distance`.
+  void GetMoveList(int x, int y, engine::IVec2 direction, CommandQueue& path, int& distance) const;
   void ScanNeighbours();
+  // Writes slot `slot` of `block`: the block on `cell` when that cell lies
+  // inside the grid, else the map road standing there.
+  void ScanSide(Block& block, std::size_t slot, bool inside, engine::IVec2 cell) const;
 
   // --- post-move phase ---
   void UseConveyorBelts();
@@ -112,8 +122,13 @@ class Map : public engine::ComponentOf<Map> {
   BlockGrid blocks;
   FieldGrid specialFields;
   std::vector<engine::Ref<MapRoad>> mapRoads;
+  // For each position beside a border cell, the index in mapRoads of the
+  // first map road standing there, or -1 (made at set-up).
+  std::vector<int> borderRoads_;
   bool moved = false;
   bool blocksMovingLastFrame = false;
+  // The path being built during a swipe; kept so that its buffer is reused.
+  CommandQueue pathBuffer_;
 
   // Cells each block has been carried across by belts since the last swipe.
   struct BeltTrail {

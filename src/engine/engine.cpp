@@ -7,6 +7,7 @@
 
 #include "engine/audio.hpp"
 #include "engine/files.hpp"
+#include "engine/pool.hpp"
 #include "engine/ui.hpp"
 
 namespace engine {
@@ -50,6 +51,15 @@ void FreeTaskFrame(void* frame, std::size_t size) noexcept {
   auto* free = static_cast<FreeFrame*>(frame);
   free->next = gFreeFrames[bucket];
   gFreeFrames[bucket] = free;
+}
+
+TaskState* NewTaskState() {
+  return ::new (static_cast<void*>(PoolAllocator<TaskState>{}.allocate(1))) TaskState{};
+}
+
+void FreeTaskState(TaskState* state) noexcept {
+  state->~TaskState();
+  PoolAllocator<TaskState>{}.deallocate(state, 1);
 }
 }  // namespace detail
 
@@ -102,7 +112,7 @@ struct Engine::TaskEntry {
   Task::Handle handle = nullptr;
   Component* owner = nullptr;
   Ref<Component> ownerRef;
-  std::shared_ptr<TaskHandle::State> state;
+  TaskHandle state;
   WakeCondition wake;
   long long sinceFrame = 0;
   double wakeTime = 0.0;
@@ -111,7 +121,7 @@ struct Engine::TaskEntry {
   void Finish() {
     if (handle) handle.destroy();
     handle = nullptr;
-    state->finished = true;
+    state.MarkFinished();
   }
 };
 
@@ -274,7 +284,7 @@ void Engine::RunTasks() {
   for (std::size_t i = 0; i < count; ++i) {
     TaskEntry& entry = *tasks_[i];
     if (!entry.handle) continue;
-    if (entry.state->stopRequested || !entry.ownerRef) {
+    if (entry.state.StopRequested() || !entry.ownerRef) {
       entry.Finish();
       continue;
     }
@@ -306,21 +316,21 @@ void Engine::Resume(TaskEntry& entry) {
   entry.running = true;
   entry.handle.resume();
   entry.running = false;
-  if (entry.handle.done() || entry.state->stopRequested) {
+  if (entry.handle.done() || entry.state.StopRequested()) {
     entry.Finish();
     return;
   }
-  entry.wake = std::move(entry.handle.promise().wake);
+  detail::MoveWake(entry.wake, std::move(entry.handle.promise().wake));
   entry.sinceFrame = frame_;
   entry.wakeTime = time_ + entry.wake.seconds;
 }
 
 TaskHandle Engine::StartTask(Component& owner, Task task) {
   Task::Handle handle = task.Release();
-  auto state = std::make_shared<TaskHandle::State>();
+  TaskHandle state(detail::NewTaskState());
   if (!handle) {
-    state->finished = true;
-    return TaskHandle(state);
+    state.MarkFinished();
+    return state;
   }
   std::unique_ptr<TaskEntry> entry;
   if (spareTasks_.empty()) {
@@ -337,14 +347,14 @@ TaskHandle Engine::StartTask(Component& owner, Task task) {
   TaskEntry& ref = *entry;
   tasks_.push_back(std::move(entry));
   Resume(ref);
-  return TaskHandle(state);
+  return state;
 }
 
 void Engine::StopTasks(const Component& owner) {
   for (auto& entry : tasks_) {
     if (entry->owner != &owner || !entry->handle) continue;
     if (entry->running) {
-      entry->state->stopRequested = true;  // finishes when its current step returns
+      entry->state.Stop();  // finishes when its current step returns
     } else {
       entry->Finish();
     }
@@ -353,7 +363,7 @@ void Engine::StopTasks(const Component& owner) {
 
 std::size_t Engine::TaskCount(const Component& owner) const {
   return static_cast<std::size_t>(std::count_if(tasks_.begin(), tasks_.end(), [&](const auto& e) {
-    return e->owner == &owner && e->handle && !e->state->stopRequested;
+    return e->owner == &owner && e->handle && !e->state.StopRequested();
   }));
 }
 

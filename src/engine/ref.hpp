@@ -7,7 +7,10 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <utility>
+
+#include "engine/pool.hpp"
 
 namespace engine {
 
@@ -23,11 +26,18 @@ struct Life {
   int holders = 1;  // the tracked thing itself and every Ref to it
   bool alive = true;
 };
+// Life records come from a pool: records made one after another then lie
+// side by side, and a swipe, which checks the records of every block on the
+// board, touches a few cache lines instead of one per block.
+inline Life* NewLife() { return ::new (static_cast<void*>(PoolAllocator<Life>{}.allocate(1))) Life{}; }
 inline void Hold(Life* life) {
   if (life) ++life->holders;
 }
 inline void Drop(Life* life) {
-  if (life && --life->holders == 0) delete life;
+  if (life && --life->holders == 0) {
+    life->~Life();
+    PoolAllocator<Life>{}.deallocate(life, 1);
+  }
 }
 }  // namespace detail
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
@@ -38,8 +48,8 @@ inline void Drop(Life* life) {
 // template) gets a life of its own.
 class Tracked {
  public:
-  Tracked() : life_(new detail::Life) {}
-  Tracked(const Tracked&) : life_(new detail::Life) {}
+  Tracked() : life_(detail::NewLife()) {}
+  Tracked(const Tracked&) : life_(detail::NewLife()) {}
   Tracked& operator=(const Tracked&) { return *this; }
   ~Tracked() {
     life_->alive = false;
@@ -73,9 +83,21 @@ class Ref {
     return *this;
   }
   ~Ref() { detail::Drop(life_); }
+  // Exchanges two references without touching either count.
+  friend void swap(Ref& a, Ref& b) noexcept {
+    std::swap(a.target_, b.target_);
+    std::swap(a.life_, b.life_);
+  }
 
   // The target, or nullptr once it has been removed (or was never set).
   T* Get() const { return life_ && life_->alive ? target_ : nullptr; }
+  // True when this reference is the one Ref(target) would make: the same
+  // target with the same life record (so a reference to a removed thing is
+  // never the one to a new thing at the same address). Unlike Get() it reads
+  // no life record, which makes it the cheap test before an assignment.
+  bool Is(const T* target) const {
+    return target_ == target && life_ == (target ? target->LifeRecord() : nullptr);
+  }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }

@@ -81,10 +81,18 @@ class Task {
 };
 
 namespace detail {
+// Moves a wake condition. Only WaitUntil carries a test: the frame and time
+// waits (a slide waits a frame at a time) skip the std::function's move.
+inline void MoveWake(WakeCondition& to, WakeCondition&& from) {
+  to.kind = from.kind;
+  to.seconds = from.seconds;
+  if (from.until || to.until) to.until = std::move(from.until);
+}
+
 struct WakeAwaiter {
   WakeCondition condition;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Task::Handle handle) { handle.promise().wake = std::move(condition); }
+  void await_suspend(Task::Handle handle) { MoveWake(handle.promise().wake, std::move(condition)); }
   void await_resume() const noexcept {}
 };
 }  // namespace detail
@@ -101,15 +109,36 @@ inline detail::WakeAwaiter WaitUntil(std::function<bool()> condition) {
   return {WakeCondition{WakeCondition::Kind::Until, 0.0, std::move(condition)}};
 }
 
+namespace detail {
+// What a started task shares with its handles. Counted by hand like a Ref's
+// life record (everything runs on the main thread, so no atomic counts) and
+// recycled through a free list, since every one-cell slide of a block starts
+// a task of its own.
+struct TaskState {
+  int holders = 1;
+  bool finished = false;  // ran to its end or was stopped
+  bool stopRequested = false;
+};
+TaskState* NewTaskState();  // with one holder
+void FreeTaskState(TaskState* state) noexcept;
+}  // namespace detail
+
 // Observes one started task.
 class TaskHandle {
  public:
-  struct State {
-    bool finished = false;  // ran to its end or was stopped
-    bool stopRequested = false;
-  };
   TaskHandle() = default;
-  explicit TaskHandle(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  TaskHandle(const TaskHandle& other) : state_(other.state_) {
+    if (state_) ++state_->holders;
+  }
+  TaskHandle(TaskHandle&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
+  TaskHandle& operator=(TaskHandle other) noexcept {
+    std::swap(state_, other.state_);
+    return *this;
+  }
+  ~TaskHandle() {
+    if (state_ && --state_->holders == 0) detail::FreeTaskState(state_);
+  }
+
   bool Running() const { return state_ && !state_->finished; }
   // Stops the task; it takes no further step.
   void Stop() const {
@@ -117,7 +146,13 @@ class TaskHandle {
   }
 
  private:
-  std::shared_ptr<State> state_;
+  friend class Engine;
+  // Takes over the one holder of a new state.
+  explicit TaskHandle(detail::TaskState* state) : state_(state) {}
+  bool StopRequested() const { return state_->stopRequested; }
+  void MarkFinished() const { state_->finished = true; }
+
+  detail::TaskState* state_ = nullptr;
 };
 
 // Waits until another task has finished.

@@ -29,7 +29,9 @@ struct BoardTestPeer {
   static const CommandQueue& Queue(const Block& block) { return block.currentCommands; }
   static const Block::NeighbourArray& LastNeighbours(const Block& block) { return block.lastNeighbours; }
   static CommandQueue MoveList(const Map& map, int x, int y, engine::IVec2 d, int& distance) {
-    return map.GetMoveList(x, y, d, distance);
+    CommandQueue path;
+    map.GetMoveList(x, y, d, path, distance);
+    return path;
   }
   static int CompletionTests(const Map& map) { return map.completionTests_; }
   static bool Moved(const Map& map) { return map.moved; }

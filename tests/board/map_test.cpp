@@ -1,7 +1,11 @@
 // The board's set-up, the resolution of a swipe and the turn cycle.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "board/board_fixture.hpp"
@@ -102,15 +106,24 @@ TEST_F(MapSetUpTest, PiecesOutsideTheGridAreLeftOutWithOneLogLine) {
 
 TEST_F(MapSetUpTest, MapRoadLookupsTakeTheEarlierOfTwoOnOnePosition) {
   tilepath::MapRoad* first = nullptr;
+  tilepath::MapRoad* second = nullptr;
   Block* block = nullptr;
   Build({2, 1}, [&](BoardBuilder& b) {
     first = &b.AddMapRoad({2, 0}, {-1, 0, 0});
-    b.AddMapRoad({2, 0}, {-1, 0, 1});
+    second = &b.AddMapRoad({2, 0}, {-1, 0, 1});
     block = &b.AddBlock({0, 0});
   });
   map().Move({1, 0});
   EXPECT_EQ(block->mapRoads[0].Get(), first);
   EXPECT_FALSE(block->mapRoads[1]) << "(-1, 0) holds no map road";
+
+  // Once the earlier one is gone the later one is found.
+  first->GetObject().Destroy();
+  Settle();
+  map().Move({-1, 0});
+  Settle();
+  map().Move({1, 0});
+  EXPECT_EQ(block->mapRoads[0].Get(), second);
 }
 
 // --- move resolution ---
@@ -313,6 +326,64 @@ TEST_F(MapMoveTest, TheNeighbourScanReadsTheFinalCells) {
   EXPECT_EQ(BoardTestPeer::LastNeighbours(*mover)[2].Get(), still);
   EXPECT_EQ(mover->lastMapRoads[0].Get(), right);
   EXPECT_FALSE(mover->neighbours[2]);
+}
+
+TEST_F(MapMoveTest, EveryScanKeepsWhatTheScanBeforeRead) {
+  // Five blocks, a static one and map roads on two sides, swiped every way
+  // several times: after each swipe that moves something, every block on the
+  // grid reads the blocks and map roads beside its cell, and its last records
+  // are what it read after the swipe before.
+  std::vector<std::pair<IVec2, tilepath::MapRoad*>> roads;
+  Build({4, 3}, [&](BoardBuilder& b) {
+    for (IVec2 cell : {IVec2{0, 0}, IVec2{1, 0}, IVec2{3, 1}, IVec2{0, 2}, IVec2{2, 2}}) b.AddBlock(cell);
+    b.AddBlock({2, 1}, {}, true);
+    for (int y = 0; y < 3; ++y) roads.push_back({{-1, y}, &b.AddMapRoad({-1, y}, {1, 0, 0})});
+    roads.push_back({{1, 3}, &b.AddMapRoad({1, 3}, {0, -1, 0})});
+  });
+  const auto roadAt = [&](IVec2 position) -> const tilepath::MapRoad* {
+    for (const auto& [at, road] : roads) {
+      if (at == position) return road;
+    }
+    return nullptr;
+  };
+  struct Records {
+    std::array<const Block*, 4> neighbours{};
+    std::array<const tilepath::MapRoad*, 4> roads{};
+  };
+  std::map<const Block*, Records> before;  // empty records before the first scan
+  int scans = 0;
+  for (IVec2 d : {IVec2{1, 0}, IVec2{0, 1}, IVec2{-1, 0}, IVec2{0, -1}, IVec2{1, 0}, IVec2{0, 1},
+                  IVec2{0, -1}, IVec2{-1, 0}, IVec2{-1, 0}, IVec2{0, 1}}) {
+    const int started = moveStarted_;
+    map().Move(d);
+    if (moveStarted_ == started) {
+      Settle();
+      continue;  // nothing moved, so nothing was scanned
+    }
+    ++scans;
+    std::map<const Block*, Records> now;
+    for (int x = 0; x < 4; ++x) {
+      for (int y = 0; y < 3; ++y) {
+        const Block* block = map().GetBlock(x, y);
+        if (!block) continue;
+        for (std::size_t i = 0; i < 4; ++i) {
+          const IVec2 n = IVec2{x, y} + IVec2{Block::directions[i].x, Block::directions[i].y};
+          const bool inside = n.x >= 0 && n.x < 4 && n.y >= 0 && n.y < 3;
+          const std::string where = "swipe " + std::to_string(scans) + ", cell (" + std::to_string(x) + ", " +
+                                    std::to_string(y) + "), slot " + std::to_string(i);
+          EXPECT_EQ(block->neighbours[i].Get(), inside ? map().GetBlock(n.x, n.y) : nullptr) << where;
+          EXPECT_EQ(block->mapRoads[i].Get(), inside ? nullptr : roadAt(n)) << where;
+          EXPECT_EQ(BoardTestPeer::LastNeighbours(*block)[i].Get(), before[block].neighbours[i]) << where;
+          EXPECT_EQ(block->lastMapRoads[i].Get(), before[block].roads[i]) << where;
+          now[block].neighbours[i] = block->neighbours[i].Get();
+          now[block].roads[i] = block->mapRoads[i].Get();
+        }
+      }
+    }
+    before = now;
+    Settle();
+  }
+  EXPECT_GE(scans, 6) << "the swipes must move blocks to show anything";
 }
 
 // --- turn cycle ---

@@ -127,6 +127,14 @@ TEST_F(ObjectTest, DestroyedObjectsReadAsNoneAfterTheEndOfTheFrame) {
   EXPECT_TRUE(parentRef == Ref<Object>{}) << "a destroyed object equals no object";
   EXPECT_EQ(gJournal.back(), "c.destroy");
   EXPECT_EQ(engine_.ActiveScene().Roots().size(), 0u);
+
+  // A new object often takes the freed memory of the old one; a reference
+  // to the old one is still not a reference to it.
+  Object& again = engine_.ActiveScene().CreateObject("again");
+  EXPECT_FALSE(parentRef.Is(&again));
+  EXPECT_FALSE(parentRef.Is(nullptr)) << "it still holds the old life record";
+  EXPECT_TRUE(Ref<Object>(&again).Is(&again));
+  EXPECT_TRUE(Ref<Object>{}.Is(nullptr));
 }
 
 TEST_F(ObjectTest, InstantiateMakesADeepCopyWithItsOwnReferences) {

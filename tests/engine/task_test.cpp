@@ -158,6 +158,31 @@ TEST_F(TaskTest, ATaskCanStopItsOwnComponentsTasks) {
   EXPECT_EQ(after, 1);
 }
 
+TEST_F(TaskTest, HandlesFollowOnlyTheirOwnTaskWhenItsPlaceIsReused) {
+  Probe& probe = MakeProbe();
+  engine::TaskHandle first = probe.StartTask(probe.Steps("a", 1));
+  engine::TaskHandle copy = first;
+  Frames(2);
+  EXPECT_FALSE(first.Running());
+  EXPECT_FALSE(copy.Running());
+
+  // The next task takes the finished one's place in the engine.
+  engine::TaskHandle second = probe.StartTask(probe.Steps("b", 5));
+  EXPECT_FALSE(first.Running());
+  copy.Stop();  // stopping a finished task touches no other
+  Frames(1);
+  EXPECT_TRUE(second.Running());
+
+  engine::TaskHandle moved = std::move(second);
+  engine::TaskHandle assigned;
+  assigned = moved;
+  assigned.Stop();  // any copy stops the task
+  Frames(1);
+  EXPECT_FALSE(moved.Running());
+  EXPECT_FALSE(assigned.Running());
+  EXPECT_EQ(journal_, (std::vector<std::string>{"a0@-1", "b0@1", "b1@2"}));
+}
+
 TEST_F(TaskTest, WaitForAnotherTask) {
   Probe& probe = MakeProbe();
   engine::TaskHandle inner = probe.StartTask(probe.WaitThenNote(0.1, "inner"));
