@@ -162,7 +162,9 @@ void BM_MapMove(benchmark::State& state) {
 BENCHMARK(BM_MapMove)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 // The same swipes timed by hand around Move alone, so that the cost of
-// pausing and resuming the benchmark's clock is not part of the figure.
+// pausing and resuming the benchmark's clock (about 1.4 us on a virtual
+// machine) is not part of the figure: this is the one the 5 us target is
+// read from.
 void BM_MapMoveManualTime(benchmark::State& state) {
   Level level;
   level.BuildScatter();
