@@ -18,6 +18,10 @@ namespace engine {
 
 namespace {
 
+// Light is worked out per corner, not per pixel: the meshes are made of flat
+// faces and gentle bevels, where the two look the same, and a software
+// rasteriser (a phone browser without a GPU, the tests' virtual display)
+// shades every pixel itself.
 constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -26,33 +30,32 @@ uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform vec2 uUvOffset;
-out vec3 vNormal;
+uniform bool uLit;
+uniform vec3 uLightDirection;
+uniform vec3 uLightColour;
+uniform float uAmbient;
+out vec3 vLight;
 out vec2 vUv;
 void main() {
-  vNormal = uNormalMatrix * aNormal;
+  vLight = vec3(1.0);
+  if (uLit) {
+    float diffuse = max(dot(normalize(uNormalMatrix * aNormal), -uLightDirection), 0.0);
+    vLight = vec3(uAmbient) + uLightColour * diffuse;
+  }
   vUv = aUv + uUvOffset;
   gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
 }
 )";
 
 constexpr const char* kFragmentShader = R"(
-in vec3 vNormal;
+in vec3 vLight;
 in vec2 vUv;
 uniform vec4 uColour;
 uniform sampler2D uTexture;
-uniform bool uLit;
-uniform vec3 uLightDirection;
-uniform vec3 uLightColour;
-uniform float uAmbient;
 out vec4 fragColour;
 void main() {
   vec4 base = uColour * texture(uTexture, vUv);
-  vec3 rgb = base.rgb;
-  if (uLit) {
-    float diffuse = max(dot(normalize(vNormal), -uLightDirection), 0.0);
-    rgb *= vec3(uAmbient) + uLightColour * diffuse;
-  }
-  fragColour = vec4(rgb, base.a);
+  fragColour = vec4(base.rgb * vLight, base.a);
 }
 )";
 
