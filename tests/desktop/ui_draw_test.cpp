@@ -22,6 +22,7 @@ namespace {
 using engine::IVec2;
 using engine::Object;
 using engine::Vec2;
+using engine::Vec3;
 using engine::Vec4;
 
 struct Rgb {
@@ -428,3 +429,39 @@ TEST_F(UiDrawing, PicturesKeepTheirAspectAndBarsFillFromTheBottom) {
 }
 
 }  // namespace
+
+TEST_F(UiDrawing, ACoverOverEverythingLooksTheSameHoweverItIsDrawn) {
+  // A scene change's black cover over the whole frame is drawn by darkening
+  // everything under it; every other cover is blended on top. Either way a
+  // covered pixel is the cover's colour mixed into what is under it.
+  const struct {
+    Vec4 colour;
+    Vec2 anchorMin;
+    const char* what;
+  } cases[] = {
+      {{0.0f, 0.0f, 0.0f, 0.5f}, {0.0f, 0.0f}, "black, half, over the whole frame"},
+      {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f}, "black, whole, over the whole frame"},
+      {{0.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 0.0f}, "black, clear, over the whole frame"},
+      {{0.1f, 0.2f, 0.6f, 0.5f}, {0.0f, 0.0f}, "blue, half, over the whole frame"},
+      {{0.0f, 0.0f, 0.0f, 0.5f}, {0.0f, 0.5f}, "black, half, over the top half"},
+  };
+  for (const auto& c : cases) {
+    const Picture p = Shoot({540, 960}, [&](engine::Scene&, Object& canvas) {
+      Fill(Box(canvas, "Red", {100, 100}, {500, 500}), kRed);
+      Object& cover = Box(canvas, "Cover", {0, 0}, {0, 0});
+      auto* rect = cover.GetComponent<engine::RectTransform>();
+      rect->anchorMin = c.anchorMin;
+      rect->anchorMax = Vec2{1.0f};
+      Fill(cover, c.colour);
+    });
+    const Layout layout({540, 960}, 1);
+    const auto expect = [&](Vec2 u, const Vec4& under, bool covered, const char* where) {
+      const Vec4 seen = covered ? Vec4{glm::mix(Vec3{under}, Vec3{c.colour}, c.colour.a), 1.0f} : under;
+      const IVec2 pixel = layout.At(u);
+      EXPECT_TRUE(Near(p.At(pixel.x, pixel.y), ToRgb(seen)))
+          << c.what << ", " << where << ": " << Describe(p.At(pixel.x, pixel.y));
+    };
+    expect({300, 300}, kRed, c.anchorMin.y == 0.0f, "the red box");
+    expect({800, 1700}, kBackground, true, "the background");
+  }
+}

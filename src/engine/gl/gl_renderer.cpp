@@ -52,10 +52,11 @@ in vec3 vLight;
 in vec2 vUv;
 uniform vec4 uColour;
 uniform sampler2D uTexture;
+uniform float uFade;
 out vec4 fragColour;
 void main() {
   vec4 base = uColour * texture(uTexture, vUv);
-  fragColour = vec4(base.rgb * vLight, base.a);
+  fragColour = vec4(base.rgb * vLight * (1.0 - uFade), base.a);
 }
 )";
 
@@ -120,6 +121,7 @@ bool GlRenderer::Init(std::string& error) {
   uniforms_.uvOffset = glGetUniformLocation(program_, "uUvOffset");
   uniforms_.colour = glGetUniformLocation(program_, "uColour");
   uniforms_.texture = glGetUniformLocation(program_, "uTexture");
+  uniforms_.fade = glGetUniformLocation(program_, "uFade");
   uniforms_.lit = glGetUniformLocation(program_, "uLit");
   uniforms_.lightDirection = glGetUniformLocation(program_, "uLightDirection");
   uniforms_.lightColour = glGetUniformLocation(program_, "uLightColour");
@@ -274,15 +276,16 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items) {
   glBindVertexArray(0);
 }
 
-void GlRenderer::DrawScene(const Engine& engine, IVec2 size) {
+void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
   ForgetExpired();
   glViewport(0, 0, size.x, size.y);
   const Camera* camera = Camera::Main();
   const Vec4 background = camera ? camera->background : kNoCameraBackground;
-  glClearColor(background.r, background.g, background.b, background.a);
+  const float keep = 1.0f - fade;
+  glClearColor(background.r * keep, background.g * keep, background.b * keep, background.a);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!camera || !program_ || size.x <= 0 || size.y <= 0) return;
+  if (!camera || !program_ || size.x <= 0 || size.y <= 0 || fade >= 1.0f) return;
 
   const Mat4 view = camera->View();
   const Mat4 viewProjection =
@@ -296,6 +299,7 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size) {
   glUseProgram(program_);
   glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform1i(uniforms_.texture, 0);
+  glUniform1f(uniforms_.fade, fade);
   if (const Light* light = Light::Main()) {
     const Vec3 direction = light->Direction();
     const Vec3 colour = light->colour * light->intensity;
@@ -323,15 +327,17 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
-  particles_.Draw(engine, view, viewProjection);
+  particles_.Draw(engine, view, viewProjection, fade);
   glFrontFace(GL_CW);
   glUseProgram(0);
 }
 
 void GlRenderer::Draw(const Engine& engine, IVec2 size) {
-  DrawScene(engine, size);
-  ui_.Draw(engine, size,
-           [this](const std::shared_ptr<const Texture>& texture) { return TextureFor(texture); });
+  // A black cover over the whole frame (a scene change) darkens everything
+  // instead of being drawn over it.
+  const float fade = ui_.Prepare(engine, size);
+  DrawScene(engine, size, fade);
+  ui_.Draw(size, fade, [this](const std::shared_ptr<const Texture>& texture) { return TextureFor(texture); });
 }
 
 int GlRenderer::CapMultiplier(IVec2 screen, int multiplier, int maxSide, std::uint64_t maxBytes) {

@@ -70,13 +70,14 @@ class GlRenderer {
   void Collect(const Engine& engine, const Mat4& view, std::vector<DrawItem>& opaque,
                std::vector<DrawItem>& transparent) const;
   void DrawItems(const std::vector<DrawItem>& items);
-  void DrawScene(const Engine& engine, IVec2 size);
+  void DrawScene(const Engine& engine, IVec2 size, float fade);
 
   GLuint program_ = 0;
   GLuint whiteTexture_ = 0;
   struct Uniforms {
     GLint model = -1, viewProjection = -1, normalMatrix = -1, uvOffset = -1;
     GLint colour = -1, texture = -1, lit = -1, lightDirection = -1, lightColour = -1, ambient = -1;
+    GLint fade = -1;
   } uniforms_;
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::uint64_t, GpuTexture> textures_;

@@ -31,11 +31,12 @@ void main() {
 constexpr const char* kFragmentShader = R"(
 in vec2 vOffset;
 in vec4 vColour;
+uniform float uFade;
 out vec4 fragColour;
 void main() {
   float edge = 1.0 - smoothstep(0.75, 1.0, length(vOffset));
   if (edge <= 0.0) discard;
-  fragColour = vec4(vColour.rgb, vColour.a * edge);
+  fragColour = vec4(vColour.rgb * (1.0 - uFade), vColour.a * edge);
 }
 )";
 
@@ -67,6 +68,7 @@ bool ParticleDraw::Init(std::string& error) {
   if (!program) return false;
   program_ = program;
   viewProjection_ = glGetUniformLocation(program_, "uViewProjection");
+  fade_ = glGetUniformLocation(program_, "uFade");
 
   glGenVertexArrays(1, &vertexArray_);
   glGenBuffers(1, &vertexBuffer_);
@@ -86,7 +88,7 @@ bool ParticleDraw::Init(std::string& error) {
   return true;
 }
 
-void ParticleDraw::Draw(const Engine& engine, const Mat4& view, const Mat4& viewProjection) {
+void ParticleDraw::Draw(const Engine& engine, const Mat4& view, const Mat4& viewProjection, float fade) {
   lastCount_ = 0;
   std::vector<Sprite> sprites;
   const auto visit = [&](const Object& object) {
@@ -129,6 +131,7 @@ void ParticleDraw::Draw(const Engine& engine, const Mat4& view, const Mat4& view
 
   glUseProgram(program_);
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform1f(fade_, fade);
   glBindVertexArray(vertexArray_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(Corner)), corners_.data(),

@@ -27,7 +27,8 @@ class ParticleDraw {
   bool Init(std::string& error);
 
   // Draws after the scene's meshes, with the depth buffer of that frame.
-  void Draw(const Engine& engine, const Mat4& view, const Mat4& viewProjection);
+  // `fade` darkens them (0 none, 1 black), as the rest of the frame.
+  void Draw(const Engine& engine, const Mat4& view, const Mat4& viewProjection, float fade = 0.0f);
 
   // Particles drawn by the last Draw.
   std::size_t LastCount() const { return lastCount_; }
@@ -41,6 +42,7 @@ class ParticleDraw {
 
   GLuint program_ = 0;
   GLint viewProjection_ = -1;
+  GLint fade_ = -1;
   GLuint vertexArray_ = 0;
   GLuint vertexBuffer_ = 0;
   bool failed_ = false;

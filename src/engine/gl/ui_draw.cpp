@@ -48,6 +48,7 @@ in vec4 vShape;
 flat in vec2 vStyle;
 uniform sampler2D uPicture;
 uniform sampler2D uGlyphs;
+uniform float uFade;
 out vec4 fragColour;
 void main() {
   vec4 colour = vColour;
@@ -64,7 +65,7 @@ void main() {
     float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
     colour.a *= clamp(0.5 - outside, 0.0, 1.0);
   }
-  fragColour = colour;
+  fragColour = vec4(colour.rgb * (1.0 - uFade), colour.a);
 }
 )";
 
@@ -101,6 +102,8 @@ struct UiDraw::Item {
   std::vector<std::uint64_t> generations;
 };
 
+UiDraw::UiDraw() = default;
+
 UiDraw::~UiDraw() {
   if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
   if (sampler_) glDeleteSamplers(1, &sampler_);
@@ -122,6 +125,8 @@ bool UiDraw::Init(std::string& error) {
   program_ = program;
   plainProgram_ = plain;
   plainViewport_ = glGetUniformLocation(plainProgram_, "uViewport");
+  fade_ = glGetUniformLocation(program_, "uFade");
+  plainFade_ = glGetUniformLocation(plainProgram_, "uFade");
   viewport_ = glGetUniformLocation(program_, "uViewport");
   picture_ = glGetUniformLocation(program_, "uPicture");
   glyphs_ = glGetUniformLocation(program_, "uGlyphs");
@@ -390,14 +395,31 @@ void UiDraw::UploadAtlas() {
   }
 }
 
-void UiDraw::Draw(const Engine& engine, IVec2 size, const TextureLookup& textureFor) {
-  stats_ = {};
+float UiDraw::Prepare(const Engine& engine, IVec2 size) {
+  items_.clear();
   const IVec2 screen = engine.ScreenSize();
-  if (screen.x <= 0 || screen.y <= 0 || size.x <= 0 || size.y <= 0) return;
-  std::vector<Item> items;
+  if (screen.x <= 0 || screen.y <= 0 || size.x <= 0 || size.y <= 0) return 0.0f;
   // A capture is a whole multiple of the screen in each direction.
-  Collect(engine, static_cast<float>(size.x) / static_cast<float>(screen.x), items);
-  if (items.empty()) return;
+  Collect(engine, static_cast<float>(size.x) / static_cast<float>(screen.x), items_);
+  if (items_.empty()) return 0.0f;
+  const Item& top = items_.back();
+  const bool black = top.colour.r <= 0.0f && top.colour.g <= 0.0f && top.colour.b <= 0.0f;
+  const bool whole = top.rect.min.x <= 0.0f && top.rect.min.y <= 0.0f &&
+                     top.rect.max.x >= static_cast<float>(size.x) &&
+                     top.rect.max.y >= static_cast<float>(size.y);
+  if (top.kind != Item::Kind::Image || top.picture || top.radius > 0.0f ||
+      (top.fill != Image::Fill::None && top.fillAmount < 1.0f) || !black || !whole) {
+    return 0.0f;
+  }
+  const float fade = std::clamp(top.colour.a, 0.0f, 1.0f);
+  items_.pop_back();
+  return fade;
+}
+
+void UiDraw::Draw(IVec2 size, float fade, const TextureLookup& textureFor) {
+  stats_ = {};
+  std::vector<Item>& items = items_;
+  if (items.empty() || size.x <= 0 || size.y <= 0 || fade >= 1.0f) return;
   if (!program_ && !failed_) {
     std::string error;
     if (!Init(error)) {
@@ -416,8 +438,10 @@ void UiDraw::Draw(const Engine& engine, IVec2 size, const TextureLookup& texture
 
   glUseProgram(plainProgram_);
   glUniform2f(plainViewport_, static_cast<float>(size.x), static_cast<float>(size.y));
+  glUniform1f(plainFade_, fade);
   glUseProgram(program_);
   glUniform2f(viewport_, static_cast<float>(size.x), static_cast<float>(size.y));
+  glUniform1f(fade_, fade);
   glUniform1i(picture_, 0);
   glUniform1i(glyphs_, 1);
   glActiveTexture(GL_TEXTURE1);

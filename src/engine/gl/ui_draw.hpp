@@ -32,7 +32,7 @@ class UiDraw {
   // single white texel.
   using TextureLookup = std::function<GLuint(const std::shared_ptr<const Texture>&)>;
 
-  UiDraw() = default;
+  UiDraw();
   UiDraw(const UiDraw&) = delete;
   UiDraw& operator=(const UiDraw&) = delete;
   ~UiDraw();
@@ -41,10 +41,20 @@ class UiDraw {
   // Draw calls it when it has not been called.
   bool Init(std::string& error);
 
-  // Draws over the bound framebuffer, which is `size` pixels. The canvases
-  // are laid out for the engine's screen size and drawn scaled to `size`
-  // (a capture larger than the screen), text baked at the larger size.
-  void Draw(const Engine& engine, IVec2 size, const TextureLookup& textureFor);
+  // Collects what the canvases show for a framebuffer of `size` pixels. The
+  // canvases are laid out for the engine's screen size and drawn scaled to
+  // `size` (a capture larger than the screen), text baked at the larger size.
+  //
+  // A black rectangle over the whole frame on top of everything (a scene
+  // change's cover) is taken out and its opacity returned: drawing the frame
+  // darkened by that much gives the same picture without shading every pixel
+  // once more (a software rasteriser pays for each), and under a whole
+  // cover nothing needs drawing at all.
+  float Prepare(const Engine& engine, IVec2 size);
+
+  // Draws what Prepare collected over the bound framebuffer, darkened by
+  // `fade` (0 none, 1 black).
+  void Draw(IVec2 size, float fade, const TextureLookup& textureFor);
 
   // What the last Draw drew.
   struct Stats {
@@ -83,6 +93,8 @@ class UiDraw {
   GLint glyphs_ = -1;
   GLuint plainProgram_ = 0;  // the variant for plain rectangles
   GLint plainViewport_ = -1;
+  GLint fade_ = -1;
+  GLint plainFade_ = -1;
   GLuint whiteTexture_ = 0;  // what plain rectangles are given as their picture
   GLuint vertexArray_ = 0;
   GLuint vertexBuffer_ = 0;
@@ -91,6 +103,7 @@ class UiDraw {
   IVec2 atlasTextureSize_{0};
   bool failed_ = false;
   std::unique_ptr<GlyphAtlas> atlas_;
+  std::vector<Item> items_;  // what Prepare collected
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
   Stats stats_;
