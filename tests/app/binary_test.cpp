@@ -27,24 +27,14 @@ using Outcome = test::BinaryRun;
 
 class Binary : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(::testing::TempDir()) /
-           ("tilepath_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
-
   Outcome Run(const std::vector<std::string>& args, const std::string& prefix = "") const {
     return test::RunTilepath(args, prefix);
   }
 
   Outcome RunWindowed(const std::vector<std::string>& args) const { return test::RunTilepathInWindow(args); }
 
-  fs::path dir_;
+  test::ScratchFolder scratch_{"tilepath_"};
+  const fs::path dir_ = scratch_.Path();
 };
 
 TEST_F(Binary, HelpAndVersionExitZero) {

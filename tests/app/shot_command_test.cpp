@@ -22,30 +22,20 @@ using test::Picture;
 
 class Shot : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(::testing::TempDir()) /
-           ("tilepath_shot_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+  static std::vector<std::string> ShotArgs(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {"shot"};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
   }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
-
   Outcome Run(const std::vector<std::string>& args, const std::string& prefix = "") const {
-    std::vector<std::string> all = {"shot"};
-    all.insert(all.end(), args.begin(), args.end());
-    return test::RunTilepath(all, prefix);
+    return test::RunTilepath(ShotArgs(args), prefix);
   }
-
   Outcome RunWindowed(const std::vector<std::string>& args) const {
-    std::vector<std::string> all = {"shot"};
-    all.insert(all.end(), args.begin(), args.end());
-    return test::RunTilepathInWindow(all);
+    return test::RunTilepathInWindow(ShotArgs(args));
   }
 
-  fs::path dir_;
+  test::ScratchFolder scratch_{"tilepath_shot_"};
+  const fs::path dir_ = scratch_.Path();
 };
 
 // Not blank: many colours, none covering most of the picture.

@@ -42,17 +42,9 @@ Heard Listen(const fs::path& wav) {
 class GameSound : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(::testing::TempDir()) /
-           ("tilepath_sound_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     std::ofstream(dir_ / "alsoft.conf") << "[general]\ndrivers=wave\nsample-type=int16\nchannels=mono\n"
                                            "frequency=22050\n[wave]\nfile="
                                         << (dir_ / "heard.wav").string() << "\n";
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
   }
 
   // Level 1 of the test world for 40 frames with these moves; progress and
@@ -73,7 +65,8 @@ class GameSound : public ::testing::Test {
   }
 
   test::TinyWorld world_;
-  fs::path dir_;
+  test::ScratchFolder scratch_{"tilepath_sound_"};
+  const fs::path dir_ = scratch_.Path();
 };
 
 TEST_F(GameSound, ASwipePlaysTheSlideSoundAndALevelLeftAlonePlaysNothing) {

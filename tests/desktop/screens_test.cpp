@@ -101,16 +101,7 @@ Rgb Background(const Picture& p) {
 
 class Screens : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::path(::testing::TempDir()) /
-           ("tilepath_screens_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "data");
-  }
-  void TearDown() override {
-    if (!HasFailure()) fs::remove_all(dir_);
-  }
+  void SetUp() override { fs::create_directories(dir_ / "data"); }
 
   // The picture of frame `frames` (counted from 1) of a run with `args`.
   Picture Shot(const Window& window, std::vector<std::string> args, int frames, const std::string& name) {
@@ -132,7 +123,8 @@ class Screens : public ::testing::Test {
   }
 
   test::TinyWorld world_;
-  fs::path dir_;
+  test::ScratchFolder scratch_{"tilepath_screens_"};
+  const fs::path dir_ = scratch_.Path();
 };
 
 TEST_F(Screens, TheMenuShowsItsCompletionBarAboveTheLevelButtons) {

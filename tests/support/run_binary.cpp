@@ -1,5 +1,6 @@
 #include "support/run_binary.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,19 @@
 #include <sstream>
 
 namespace test {
+
+ScratchFolder::ScratchFolder(const std::string& prefix) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string name = info ? info->name() : "outside-a-test";
+  path_ = std::filesystem::path(::testing::TempDir()) / (prefix + name + "_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+ScratchFolder::~ScratchFolder() {
+  std::error_code ignored;
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(path_, ignored);
+}
 
 std::string ShellQuote(const std::string& text) {
   std::string quoted = "'";

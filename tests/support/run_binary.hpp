@@ -15,6 +15,21 @@ struct BinaryRun {
   std::vector<std::string> OutLines() const;
 };
 
+// A folder of the running test's own (`prefix`, the test's name, the process
+// id) for what the binary writes: emptied at the start, removed at the end
+// unless the test failed, so that a failure's files can be looked at.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const std::string& prefix);
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // The text in single quotes for the shell.
 std::string ShellQuote(const std::string& text);
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autoplay.hpp"
 #include "app/level_choice.hpp"
 #include "app/level_session.hpp"
 #include "board/map.hpp"
@@ -241,19 +242,6 @@ std::vector<Level> Levels() {
   return levels;
 }
 
-engine::Key KeyFor(char letter) {
-  switch (letter) {
-    case 'U':
-      return engine::Key::Up;
-    case 'D':
-      return engine::Key::Down;
-    case 'L':
-      return engine::Key::Left;
-    default:
-      return engine::Key::Right;
-  }
-}
-
 std::string EndsText(const std::vector<tilepath::LevelRoad>& roads) {
   std::string text;
   for (const auto& road : roads) {
@@ -338,7 +326,7 @@ TEST_P(BoardModelAgreesWithTheScene, AfterEverySwipeOfRandomSequences) {
       const char letter =
           scripted ? solution[static_cast<std::size_t>(move)] : tilepath::kSwipeLetters[random() % 4];
       played += letter;
-      const app::LevelSession::KeyResult pressed = session.Press(KeyFor(letter));
+      const app::LevelSession::KeyResult pressed = session.Press(*app::KeyForLetter(letter));
       ASSERT_TRUE(pressed.rested) << "after " << played;
       const tilepath::MoveOutcome outcome =
           model.Move(tilepath::kSwipeSteps[static_cast<std::size_t>(tilepath::SwipeIndex(letter))]);
