@@ -25,7 +25,7 @@ build_tree() {
       return 1
     fi
   fi
-  local build=(cmake --build "$dir" --parallel "$(nproc)")
+  local build=(cmake --build "$dir" --parallel "${TILEPATH_JOBS:-$(nproc)}")
   [[ ${#targets[@]} -gt 0 ]] && build+=(--target "${targets[@]}")
   if ! "${build[@]}" >"$dir/build.log" 2>&1; then
     cat "$dir/build.log" >&2
