@@ -82,40 +82,33 @@ void Map::Start() {
   PlaceMapRoads();
 }
 
-void Map::PlaceBlocks(int mapSizeX, int mapSizeY) {
-  blocks = BlockGrid(mapSizeX, mapSizeY);
-  for (const engine::Ref<Block>& ref : startingBlocks) {
-    const Block* block = ref.Get();
-    if (!block) continue;
-    const std::optional<engine::IVec2> cell = CellOf(block->GetObject().Position());
-    if (!cell || !blocks.Contains(*cell)) {
+template <class T>
+void Map::PlaceOnGrid(Grid<engine::Ref<T>>& grid, std::vector<engine::Ref<T>>& starting,
+                      const std::string& what) {
+  for (const engine::Ref<T>& ref : starting) {
+    const T* item = ref.Get();
+    if (!item) continue;
+    const std::optional<engine::IVec2> cell = CellOf(item->GetObject().Position());
+    if (!cell || !grid.Contains(*cell)) {
       const engine::IVec2 shown = cell.value_or(kNoCell);
-      LogFaultOnce("block outside", shown,
-                   "the block '" + block->GetObject().Name() + "' lies outside the board, on " +
+      LogFaultOnce(what + " outside", shown,
+                   "the " + what + " '" + item->GetObject().Name() + "' lies outside the board, on " +
                        CellText(shown) + "; it is not placed");
       continue;
     }
-    blocks.At(*cell) = ref;  // a later block on the same cell replaces an earlier one
+    grid.At(*cell) = ref;  // a later one on the same cell replaces an earlier one
   }
-  startingBlocks.clear();
+  starting.clear();
+}
+
+void Map::PlaceBlocks(int mapSizeX, int mapSizeY) {
+  blocks = BlockGrid(mapSizeX, mapSizeY);
+  PlaceOnGrid(blocks, startingBlocks, "block");
 }
 
 void Map::PlaceSpecialFields(int mapSizeX, int mapSizeY) {
   specialFields = FieldGrid(mapSizeX, mapSizeY);
-  for (const engine::Ref<SpecialField>& ref : startingSpecialFields) {
-    const SpecialField* field = ref.Get();
-    if (!field) continue;
-    const std::optional<engine::IVec2> cell = CellOf(field->GetObject().Position());
-    if (!cell || !specialFields.Contains(*cell)) {
-      const engine::IVec2 shown = cell.value_or(kNoCell);
-      LogFaultOnce("field outside", shown,
-                   "the special field '" + field->GetObject().Name() + "' lies outside the board, on " +
-                       CellText(shown) + "; it is not placed");
-      continue;
-    }
-    specialFields.At(*cell) = ref;
-  }
-  startingSpecialFields.clear();
+  PlaceOnGrid(specialFields, startingSpecialFields, "special field");
 
   // Teleporter pairs: a partner that is missing, is not a teleporter, or
   // stands outside the board leaves its teleporter idle (the post-move phase
@@ -315,41 +308,44 @@ void Map::Update() {
 
 // --- post-move phase ---
 
-bool Map::BeltCarryAllowed(const Block& block, engine::IVec2 cell, engine::IVec2 target) {
-  if (!blocks.Contains(target)) {
-    LogFaultOnce("belt out", cell,
-                 "the conveyor belt on " + CellText(cell) + " points out of the board; its block stays");
-    return false;
-  }
-  if (blocks.At(target)) {
-    LogFaultOnce("belt blocked", cell,
-                 "the conveyor belt on " + CellText(cell) + " pushes its block onto the occupied " +
-                     CellText(target) + "; the block stays");
+bool Map::CarryOnBelt(const ConveyorBelt& belt, Block& block, engine::IVec2 cell, bool stuckIsFault) {
+  const engine::IVec2 target = cell + static_cast<const tilepath::Move&>(*belt.Command()).direction();
+  if (!blocks.Contains(target) || blocks.At(target)) {
+    // In the belt world a belt that points out of the board or at another
+    // block is part of the game; elsewhere its block is carried without a
+    // look ahead, and such a layout is faulty.
+    if (!stuckIsFault) return false;
+    if (!blocks.Contains(target)) {
+      LogFaultOnce("belt out", cell,
+                   "the conveyor belt on " + CellText(cell) + " points out of the board; its block stays");
+    } else {
+      LogFaultOnce("belt blocked", cell,
+                   "the conveyor belt on " + CellText(cell) + " pushes its block onto the occupied " +
+                       CellText(target) + "; the block stays");
+    }
     return false;
   }
   // A block follows the belts' arrows; coming back to a cell it has already
   // been carried across since the swipe means it rides a closed loop of belts
   // that would carry it for ever.
-  for (const BeltTrail& trail : beltTrails_) {
-    if (trail.block.Get() != &block) continue;
-    if (std::find(trail.cells.begin(), trail.cells.end(), target) != trail.cells.end()) {
-      LogFaultOnce(
-          "belt loop", target,
-          "a closed loop of conveyor belts runs through " + CellText(target) + "; the blocks stop on it");
-      return false;
-    }
+  auto trail = std::find_if(beltTrails_.begin(), beltTrails_.end(),
+                            [&](const BeltTrail& t) { return t.block.Get() == &block; });
+  if (trail != beltTrails_.end() &&
+      std::find(trail->cells.begin(), trail->cells.end(), target) != trail->cells.end()) {
+    LogFaultOnce(
+        "belt loop", target,
+        "a closed loop of conveyor belts runs through " + CellText(target) + "; the blocks stop on it");
+    return false;
+  }
+  block.EnqueueCommand(belt.Command());
+  blocks.At(target) = std::move(blocks.At(cell));
+  blocks.At(cell) = nullptr;
+  if (trail != beltTrails_.end()) {
+    trail->cells.push_back(target);
+  } else {
+    beltTrails_.push_back({engine::Ref<Block>(&block), {cell, target}});
   }
   return true;
-}
-
-void Map::NoteBeltCarry(Block& block, engine::IVec2 from, engine::IVec2 to) {
-  for (BeltTrail& trail : beltTrails_) {
-    if (trail.block.Get() == &block) {
-      trail.cells.push_back(to);
-      return;
-    }
-  }
-  beltTrails_.push_back({engine::Ref<Block>(&block), {from, to}});
 }
 
 void Map::UseConveyorBelts() {
@@ -361,17 +357,7 @@ void Map::UseConveyorBelts() {
         const auto* belt = dynamic_cast<const ConveyorBelt*>(specialFields.At(x, y).Get());
         Block* block = blocks.At(x, y).Get();
         if (!belt || !block || !belt->Command()) continue;
-        const engine::IVec2 d = static_cast<const tilepath::Move&>(*belt->Command()).direction();
-        const engine::IVec2 cell{x, y};
-        const engine::IVec2 target = cell + d;
-        // Here a blocked or outward belt is part of the game: nothing happens.
-        if (!blocks.Contains(target) || blocks.At(target)) continue;
-        if (!BeltCarryAllowed(*block, cell, target)) continue;
-        block->EnqueueCommand(belt->Command());
-        blocks.At(target) = blocks.At(cell);
-        blocks.At(cell) = nullptr;
-        NoteBeltCarry(*block, cell, target);
-        changed = true;
+        if (CarryOnBelt(*belt, *block, {x, y}, /*stuckIsFault=*/false)) changed = true;
       }
     }
   }
@@ -415,15 +401,8 @@ void Map::UsePostMoveFields() {
         continue;
       }
 
-      if (const auto* belt = dynamic_cast<const ConveyorBelt*>(field)) {
-        if (!belt->Command()) continue;
-        const engine::IVec2 d = static_cast<const tilepath::Move&>(*belt->Command()).direction();
-        const engine::IVec2 target = cell + d;
-        if (!BeltCarryAllowed(*block, cell, target)) continue;
-        block->EnqueueCommand(belt->Command());
-        blocks.At(target) = blocks.At(cell);
-        blocks.At(cell) = nullptr;
-        NoteBeltCarry(*block, cell, target);
+      if (const auto* belt = dynamic_cast<const ConveyorBelt*>(field); belt && belt->Command()) {
+        CarryOnBelt(*belt, *block, cell, /*stuckIsFault=*/true);
       }
     }
   }

@@ -19,6 +19,7 @@
 namespace tilepath {
 
 class SpecialField;
+class ConveyorBelt;
 
 using BlockGrid = Grid<engine::Ref<Block>>;
 using FieldGrid = Grid<engine::Ref<SpecialField>>;
@@ -76,6 +77,12 @@ class Map : public engine::ComponentOf<Map> {
   void PlaceBlocks(int mapSizeX, int mapSizeY);
   void PlaceSpecialFields(int mapSizeX, int mapSizeY);
   void PlaceMapRoads();
+  // Stores each live entry of `starting` on the cell below it (a later one
+  // on the same cell replaces an earlier one), logs those outside the grid as
+  // `what` outside the board, and empties `starting`.
+  template <class T>
+  void PlaceOnGrid(Grid<engine::Ref<T>>& grid, std::vector<engine::Ref<T>>& starting,
+                   const std::string& what);
   // The first live map road standing at `position`, or nullptr.
   MapRoad* FindMapRoadAt(engine::IVec2 position) const;
   // Where a position just beside a border cell (not a corner) is kept in
@@ -102,12 +109,13 @@ class Map : public engine::ComponentOf<Map> {
   // --- post-move phase ---
   void UseConveyorBelts();
   void UsePostMoveFields();
-  // Whether a belt may carry the block on `cell` to `target`: the target lies
-  // inside the grid, is free, and the block has not already been carried
-  // across it by belts since the swipe (which only a closed loop of belts can
-  // do). Otherwise logs the fault once and returns false.
-  bool BeltCarryAllowed(const Block& block, engine::IVec2 cell, engine::IVec2 target);
-  void NoteBeltCarry(Block& block, engine::IVec2 from, engine::IVec2 to);
+  // Carries the block on `cell` one cell along `belt` (queues the belt's
+  // slide and moves the block on the grid) unless the next cell lies outside
+  // the grid or holds a block, which is logged once when `stuckIsFault`, or
+  // the block has already been carried across it by belts since the swipe
+  // (which only a closed loop of belts can do; logged once). Returns whether
+  // it carried the block.
+  bool CarryOnBelt(const ConveyorBelt& belt, Block& block, engine::IVec2 cell, bool stuckIsFault);
 
   // --- completion ---
   bool CheckLevelCompleted();

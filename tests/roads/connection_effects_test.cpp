@@ -68,20 +68,24 @@ TEST_F(ConnectionEffectsTest, UpwardsAndMapRoadsAreUnturnedAndTakeTheMapRoadsLev
   EXPECT_TRUE(Near(PlayedEffects()[0].position, {0.5f, 0.5f, 3.0f}));
   EXPECT_TRUE(SameTurn(PlayedEffects()[0].rotation, engine::kIdentity));
 
-  // Along the bottom row onto the cell above a map road entering at level 1.
-  for (const IVec3 end : {IVec3{0, -1, 1}, IVec3{0, -1, 0}}) {
+  // Along the bottom row onto the cell above a map road entering at level 1:
+  // the map road's level decides.
+  const struct {
+    IVec3 end;
+    std::vector<Vec3> at;
+  } cases[] = {{{0, -1, 1}, {{3.5f, 0.5f, 0.0f}}}, {{0, -1, 0}, {}}};
+  for (const auto& c : cases) {
     Build({4, 1}, [&](BoardBuilder& b) {
-      b.AddBlock({0, 0}, {Piece({end})});
+      b.AddBlock({0, 0}, {Piece({c.end})});
       b.AddMapRoad({3, -1}, {0, 1, 1});
     });
     map().Move({1, 0});
     Settle();
-    if (end.z == 1) {
-      ASSERT_EQ(PlayedEffects().size(), 1u);
-      EXPECT_TRUE(Near(PlayedEffects()[0].position, {3.5f, 0.5f, 0.0f}));
-      EXPECT_TRUE(SameTurn(PlayedEffects()[0].rotation, engine::kIdentity));
-    } else {
-      EXPECT_TRUE(PlayedEffects().empty()) << "the map road's level decides";
+    const std::vector<PlayedEffect> played = PlayedEffects();
+    ASSERT_EQ(played.size(), c.at.size()) << "end level " << c.end.z;
+    for (std::size_t i = 0; i < played.size(); ++i) {
+      EXPECT_TRUE(Near(played[i].position, c.at[i]));
+      EXPECT_TRUE(SameTurn(played[i].rotation, engine::kIdentity));
     }
   }
 }

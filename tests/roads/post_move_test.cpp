@@ -14,14 +14,17 @@ namespace {
 using tilepath::BoardTestPeer;
 using tilepath::Map;
 
-// Where each listed block stands on the grid, by name; "-" for off the grid.
+std::string CellName(IVec2 cell) { return std::to_string(cell.x) + "," + std::to_string(cell.y); }
+
+// Where each listed block stands on the grid, by name; "-" for off the grid
+// (and for a block that is gone).
 std::vector<std::string> Cells(const Map& map, const std::vector<const Block*>& blocks, IVec2 size) {
   std::vector<std::string> cells;
   for (const Block* block : blocks) {
     std::string where = "-";
-    for (int x = 0; x < size.x; ++x) {
+    for (int x = 0; block && x < size.x; ++x) {
       for (int y = 0; y < size.y; ++y) {
-        if (map.GetBlock(x, y) == block) where = std::to_string(x) + "," + std::to_string(y);
+        if (map.GetBlock(x, y) == block) where = CellName({x, y});
       }
     }
     cells.push_back(where);
@@ -104,10 +107,7 @@ TEST_F(BeltWorldTest, OnePassRidesEveryBlockAlongItsBelts) {
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       EXPECT_EQ(Cells(map(), {blocks[i]}, {5, 1})[0], c.cells[i])
           << "a second pass changes nothing, " << c.name;
-      if (c.cells[i] != "-") {
-        const IVec2 shown = SceneCell(*blocks[i]);
-        EXPECT_EQ(std::to_string(shown.x) + "," + std::to_string(shown.y), c.cells[i]) << c.name;
-      }
+      EXPECT_EQ(CellName(SceneCell(*blocks[i])), c.cells[i]) << c.name;
     }
     EXPECT_TRUE(engine::LoggedLines().empty()) << c.name;
   }
@@ -227,27 +227,28 @@ TEST_F(PostMoveFieldsTest, ABeltQueuesAheadOfTheFieldsItCarriesOnto) {
   struct Case {
     std::string name;
     std::function<void(BoardBuilder&)> fields;
-    std::string cell;  // where the block ends on the grid
+    std::string cell;  // where the block ends on the grid; "-" when it is gone
     int teleports;
+    int wrecks;
   };
   const std::vector<Case> cases = {
       {"onto a wrecking ball",
        [](BoardBuilder& b) {
          b.AddWreckingBall({2, 1});
        },
-       "-", 0},
+       "-", 0, 1},
       {"along two belts",
        [](BoardBuilder& b) {
          b.AddBelt({2, 1}, {0, 1});
        },
-       "2,2", 0},
+       "2,2", 0, 0},
       // The slide makes another pass run, which finds the block resting on
       // the partner and sends it back.
       {"onto a teleporter",
        [](BoardBuilder& b) {
          b.AddTeleporters({2, 1}, {0, 2});
        },
-       "2,1", 2},
+       "2,1", 2, 0},
   };
   for (const Case& c : cases) {
     Block* block = nullptr;
@@ -259,15 +260,9 @@ TEST_F(PostMoveFieldsTest, ABeltQueuesAheadOfTheFieldsItCarriesOnto) {
     const engine::Ref<Block> ref(block);
     map().Move({1, 0});
     Settle();
-    if (c.cell == "-") {
-      EXPECT_FALSE(ref) << c.name;
-      EXPECT_EQ(Plays("wreck"), 1) << c.name;
-    } else {
-      ASSERT_TRUE(ref) << c.name;
-      EXPECT_EQ(Cells(map(), {block}, {3, 3})[0], c.cell) << c.name;
-      const IVec2 shown = SceneCell(*block);
-      EXPECT_EQ(std::to_string(shown.x) + "," + std::to_string(shown.y), c.cell) << c.name;
-    }
+    EXPECT_EQ(Cells(map(), {ref.Get()}, {3, 3})[0], c.cell) << c.name;
+    EXPECT_EQ(ref ? CellName(SceneCell(*ref)) : "-", c.cell) << c.name;
+    EXPECT_EQ(Plays("wreck"), c.wrecks) << c.name;
     EXPECT_EQ(Plays("teleporter"), c.teleports) << c.name;
     EXPECT_EQ(Block::MovingBlockCount(), 0) << c.name;
   }
@@ -292,6 +287,7 @@ TEST_F(PostMoveFieldsTest, FaultyBeltsAndTeleportersLeaveTheBlockWithOneLogLine)
   struct Case {
     std::string name;
     std::function<void(BoardBuilder&)> layout;
+    int stays;  // the column the block stays in
     std::string logged;
   };
   const std::vector<Case> cases = {
@@ -300,18 +296,18 @@ TEST_F(PostMoveFieldsTest, FaultyBeltsAndTeleportersLeaveTheBlockWithOneLogLine)
          b.AddBelt({2, 0}, {1, 0});
          b.AddBlock({3, 0}, {}, true, "wall");
        },
-       "the conveyor belt on cell (2, 0) pushes its block onto the occupied cell (3, 0); the block stays"},
+       2, "the conveyor belt on cell (2, 0) pushes its block onto the occupied cell (3, 0); the block stays"},
       {"belt out of the board",
        [](BoardBuilder& b) {
          b.AddBelt({3, 0}, {1, 0});
        },
-       "the conveyor belt on cell (3, 0) points out of the board; its block stays"},
+       3, "the conveyor belt on cell (3, 0) points out of the board; its block stays"},
       {"teleporter partner off the board",
        [](BoardBuilder& b) {
          auto pair = b.AddTeleporters({3, 0}, {1, 0});
          pair.second->GetObject().SetLocalPosition({7.5f, 0.0f, 0.5f});
        },
-       "the partner of the teleporter on cell (3, 0) stands outside the board, on cell (7, 0)"},
+       3, "the partner of the teleporter on cell (3, 0) stands outside the board, on cell (7, 0)"},
   };
   for (const Case& c : cases) {
     const Block* block = nullptr;
@@ -324,9 +320,8 @@ TEST_F(PostMoveFieldsTest, FaultyBeltsAndTeleportersLeaveTheBlockWithOneLogLine)
       map().Move({1, 0});
       Settle();
     }
-    const int x = c.name == "belt onto a block" ? 2 : 3;
-    EXPECT_EQ(map().GetBlock(x, 0), block) << c.name;
-    EXPECT_TRUE(Near(block->GetObject().Position(), CellCentre({x, 0}))) << c.name;
+    EXPECT_EQ(map().GetBlock(c.stays, 0), block) << c.name;
+    EXPECT_TRUE(Near(block->GetObject().Position(), CellCentre({c.stays, 0}))) << c.name;
     EXPECT_EQ(LinesContaining(c.logged), 1) << c.name;
     EXPECT_EQ(Plays("belt") + Plays("teleporter"), 0) << c.name;
     EXPECT_EQ(Block::MovingBlockCount(), 0) << c.name;
