@@ -1,6 +1,43 @@
-# Sourced by ./run and ./test: configures and builds one build tree quietly,
-# showing the compiler's output only when something fails.
+# Sourced by ./run, ./test and the web scripts: configures and builds one
+# build tree quietly. While it builds, one line on stderr shows ninja's
+# progress ("building 123/410"); when something fails, the errors and the
+# full log's path. TILEPATH_VERBOSE=1 shows all of the compiler's output.
 #   build_tree DIR BUILD_TYPE [CMAKE_ARGS...] [-- TARGETS...]
+# `build_stage`, when set, goes before the progress line ("tests: plain: ").
+
+# Reads a tool's output on stdin and keeps one line of progress on stderr,
+# "$build_stage$1 N/M", from ninja's "[N/M] ..." and CTest's " N/M Test ..."
+# lines. On a terminal the line is redrawn in place; elsewhere it is printed
+# at most every 30 seconds and once at the end.
+show_progress() {
+  local what=$1 line n='' m='' last=$SECONDS tty=0
+  [[ -t 2 ]] && tty=1
+  while IFS= read -r line; do
+    [[ ${TILEPATH_VERBOSE:-0} == 1 ]] && printf '%s\n' "$line" >&2
+    if [[ $line =~ ^\[([0-9]+)/([0-9]+)\]\  || $line =~ ^\ *([0-9]+)/([0-9]+)\ Test\  ]]; then
+      n=${BASH_REMATCH[1]} m=${BASH_REMATCH[2]}
+      if [[ $tty == 1 && ${TILEPATH_VERBOSE:-0} != 1 ]]; then
+        printf '\r\033[K%s%s %s/%s' "${build_stage:-}" "$what" "$n" "$m" >&2
+      elif ((SECONDS - last >= 30)); then
+        printf '%s%s %s/%s\n' "${build_stage:-}" "$what" "$n" "$m" >&2
+        last=$SECONDS
+      fi
+    fi
+  done
+  [[ -z $n ]] && return 0
+  if [[ $tty == 1 && ${TILEPATH_VERBOSE:-0} != 1 ]]; then
+    printf '\r\033[K' >&2
+  else
+    printf '%s%s %s/%s\n' "${build_stage:-}" "$what" "$n" "$m" >&2
+  fi
+}
+
+# The lines of a failed build worth reading first, and where the rest is.
+show_failure() {
+  local log=$1 what=$2
+  grep -E 'error|FAILED:|CMake Error' "$log" | head -n 20 >&2
+  echo "tilepath: $what failed; the full log is $log" >&2
+}
 
 build_tree() {
   local dir=$1 type=$2
@@ -18,18 +55,18 @@ build_tree() {
   local root
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   mkdir -p "$dir"
-  if [[ ! -f $dir/build.ninja ]]; then
-    if ! cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${args[@]}" >"$dir/configure.log" 2>&1; then
-      cat "$dir/configure.log" >&2
-      echo "tilepath: configuring $dir failed" >&2
-      return 1
-    fi
+  # Configured every time with the options asked for now, so that a tree
+  # configured before with other options (testing off, another build type)
+  # never builds what was asked for then.
+  if ! cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${args[@]}" >"$dir/configure.log" 2>&1; then
+    show_failure "$dir/configure.log" "configuring $dir"
+    return 1
   fi
   local build=(cmake --build "$dir" --parallel "${TILEPATH_JOBS:-$(nproc)}")
   [[ ${#targets[@]} -gt 0 ]] && build+=(--target "${targets[@]}")
-  if ! "${build[@]}" >"$dir/build.log" 2>&1; then
-    cat "$dir/build.log" >&2
-    echo "tilepath: building $dir failed" >&2
+  "${build[@]}" 2>&1 | tee "$dir/build.log" | show_progress building
+  if [[ ${PIPESTATUS[0]} -ne 0 ]]; then
+    show_failure "$dir/build.log" "building $dir"
     return 1
   fi
 }

@@ -10,39 +10,33 @@ namespace app {
 
 namespace {
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "tilepath check: %s\n", message.c_str());
-  return 2;
+const CommandLine<SearchArgs>& CheckCommandLine() {
+  static const CommandLine<SearchArgs> line{
+      "tilepath check",
+      "usage: tilepath check [OPTIONS]\n"
+      "Validates the catalogue and every level it names: the layout, that the level is not solved at the\n"
+      "start, that it can be solved, and that movesTo3 and movesTo2 follow from its shortest solution.\n"
+      "Prints one line per fault, FILE: PLACE: WHAT, then a summary.\n"
+      "Exit status: 0 no faults, 1 faults found, 2 bad arguments.\n",
+      SearchOptions(),
+      nullptr,
+  };
+  return line;
 }
 
 }  // namespace
 
-std::string CheckUsage() {
-  return "usage: tilepath check [--content-dir DIR] [--max-states N]\n"
-         "Validates the catalogue and every level it names: the layout, that the level is not solved at the\n"
-         "start, that it can be solved, and that movesTo3 and movesTo2 follow from its shortest solution.\n"
-         "Prints one line per fault, FILE: PLACE: WHAT, then a summary.\n"
-         "Exit status: 0 no faults, 1 faults found, 2 bad arguments.\n";
-}
+std::string CheckUsage() { return Usage(CheckCommandLine()); }
 
 int RunCheckCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
-  std::string contentDir = defaultContentDir;
-  tilepath::SolveOptions options;
-  std::string error;
-  for (std::size_t i = 0; i < args.size();) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(CheckUsage().c_str(), stdout);
-      return 0;
-    }
-    if (ReadSearchOption(args, i, contentDir, options, error)) {
-      if (!error.empty()) return Fail(error + " (see --help)");
-      continue;
-    }
-    return Fail("unknown option '" + arg + "' (see --help)");
-  }
+  const CommandLine<SearchArgs>& line = CheckCommandLine();
+  SearchArgs parsed;
+  parsed.contentDir = defaultContentDir;
+  if (const std::optional<int> exit = ReadCommandLine(line, args, parsed)) return *exit;
+  const std::string& contentDir = parsed.contentDir;
+  const tilepath::SolveOptions& options = parsed.solve;
   std::error_code ec;
-  if (!std::filesystem::is_directory(contentDir, ec)) return Fail("no content folder at " + contentDir);
+  if (!std::filesystem::is_directory(contentDir, ec)) return line.Fail("no content folder at " + contentDir);
 
   const tilepath::ContentCheck report = tilepath::CheckContent(contentDir, options);
   for (const std::string& fault : report.faults) std::printf("%s\n", fault.c_str());

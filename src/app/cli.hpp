@@ -1,10 +1,12 @@
-// The tilepath binary's command line.
+// The tilepath binary's command line: the game's own options and the
+// subcommands.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/options.hpp"
 #include "engine/math.hpp"
 
 namespace app {
@@ -27,7 +29,8 @@ struct CliOptions {
   std::string moves;              // letters U, D, L, R pressed one by one when the board is at rest
 };
 
-enum class CliAction { Run, Help, Version, Error };
+// The game's command line: its table of options.
+const CommandLine<CliOptions>& GameCommandLine();
 
 // Reads the arguments after the program name. On Error, `error` says what
 // was wrong in one line.
@@ -39,5 +42,32 @@ std::string CliUsage();
 std::string VersionLine();
 // Where the content folder is unless --content-dir says otherwise.
 std::string DefaultContentDir();
+
+// A subcommand: `tilepath NAME ARGS...`.
+struct Subcommand {
+  std::string name;
+  std::string summary;  // for the game's --help
+  // Runs with the arguments after the name; returns the exit status.
+  int (*run)(const std::vector<std::string>& args, const std::string& defaultContentDir);
+};
+const std::vector<Subcommand>& Subcommands();
+
+// The arrow key letters of --moves: U, D, L and R in either case. Returns the
+// first letter that is not one of them.
+std::optional<std::string> CheckMoveLetters(const std::string& letters);
+
+// --moves LETTERS, for the game and for play.
+template <class T>
+Option<T> MovesOption(std::string help, std::string T::*member) {
+  return {"--moves",
+          "LETTERS",
+          std::move(help),
+          "",
+          "the letters U, D, L and R",
+          [member](T& out, const std::string& letters) {
+            out.*member = letters;
+            return CheckMoveLetters(letters);
+          }};
+}
 
 }  // namespace app

@@ -1,81 +1,50 @@
 #include "app/level_choice.hpp"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 
 #include "engine/files.hpp"
 
 namespace app {
 
-bool ParseNumber(const std::string& text, long long low, long long high, long long& value) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const long long parsed = std::strtoll(text.c_str(), &end, 10);
-  if (errno != 0 || end == text.c_str() || *end != '\0' || parsed < low || parsed > high) return false;
-  value = parsed;
-  return true;
-}
-
-bool ReadLevelOption(const std::vector<std::string>& args, std::size_t& i, LevelChoice& choice,
-                     std::string& error) {
-  const std::string& flag = args[i];
-  auto number = [&](long long low, long long high, std::optional<int>& out) {
-    if (i + 1 >= args.size()) {
-      error = flag + " needs a number";
-      return true;
-    }
-    long long value = 0;
-    if (!ParseNumber(args[i + 1], low, high, value)) {
-      error = flag + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
-              ", not '" + args[i + 1] + "'";
-      return true;
-    }
-    out = static_cast<int>(value);
-    i += 2;
-    return true;
+std::vector<Option<LevelChoice>> LevelOptions() {
+  using L = LevelChoice;
+  return {
+      Number("--world", "W", "the world, numbered from 0; with a level FILE, the world whose rules apply",
+             &L::world, 0, 1000),
+      Number("--level", "L", "the level of the catalogue's world W, numbered from 1", &L::level, 1,
+             tilepath::kLevelsPerWorld),
+      Number("--moves-to-3", "N", "with a level FILE: at most N moves earn 3 points", &L::movesTo3, 1,
+             1000000),
+      Number("--moves-to-2", "N", "with a level FILE: at most N moves earn 2 points", &L::movesTo2, 1,
+             1000000),
   };
-  if (flag == "--world") return number(0, 1000, choice.world);
-  if (flag == "--level") return number(1, tilepath::kLevelsPerWorld, choice.level);
-  if (flag == "--moves-to-3") return number(1, 1000000, choice.movesTo3);
-  if (flag == "--moves-to-2") return number(1, 1000000, choice.movesTo2);
-  if (!flag.empty() && flag[0] != '-') {
-    if (!choice.file.empty()) {
-      error = "only one level file, not also '" + flag + "'";
-      return true;
-    }
-    choice.file = flag;
-    ++i;
-    return true;
-  }
-  return false;
 }
 
-bool ReadSearchOption(const std::vector<std::string>& args, std::size_t& i, std::string& contentDir,
-                      tilepath::SolveOptions& options, std::string& error) {
-  const std::string& flag = args[i];
-  if (flag == "--content-dir") {
-    if (i + 1 >= args.size()) {
-      error = "--content-dir needs a folder";
-    } else {
-      contentDir = args[i + 1];
-      i += 2;
-    }
-    return true;
-  }
-  if (flag == "--max-states") {
-    long long value = 0;
-    if (i + 1 >= args.size() || !ParseNumber(args[i + 1], 1, 1'000'000'000, value)) {
-      error = "--max-states takes a whole number from 1 to 1000000000" +
-              (i + 1 < args.size() ? ", not '" + args[i + 1] + "'" : std::string());
-    } else {
-      options.maxStates = static_cast<std::size_t>(value);
-      i += 2;
-    }
-    return true;
-  }
-  return false;
+std::string TakeLevelFile(LevelChoice& choice, const std::string& file) {
+  if (!choice.file.empty()) return "only one level file, not also '" + file + "'";
+  choice.file = file;
+  return "";
+}
+
+namespace {
+
+// The search's limits.
+std::vector<Option<tilepath::SolveOptions>> SolveLimitOptions() {
+  using S = tilepath::SolveOptions;
+  return {
+      Number("--max-states", "N",
+             "give up after N different boards (default " + std::to_string(S::kDefaultMaxStates) + ")",
+             &S::maxStates, 1, 1'000'000'000),
+  };
+}
+
+}  // namespace
+
+std::vector<Option<SearchArgs>> SearchOptions() {
+  return Rows<SearchArgs>({
+      {ContentDirOption(&SearchArgs::contentDir)},
+      Within(&SearchArgs::solve, SolveLimitOptions()),
+  });
 }
 
 std::unique_ptr<ResolvedLevel> ResolveLevel(const LevelChoice& choice, const std::string& contentDir,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/options.hpp"
 #include "level/level_file.hpp"
 #include "progress/catalogue.hpp"
 #include "tools/solver.hpp"
@@ -21,17 +22,26 @@ struct LevelChoice {
   std::optional<int> movesTo2;
 };
 
-// Reads one of the level-naming options at args[i] (advancing i past its
-// value). False when args[i] is not one of them; `error` is set when it is but
-// its value is bad.
-bool ReadLevelOption(const std::vector<std::string>& args, std::size_t& i, LevelChoice& choice,
-                     std::string& error);
+// The options that name a level: --world, --level, --moves-to-3 and
+// --moves-to-2.
+std::vector<Option<LevelChoice>> LevelOptions();
+// Takes a level FILE (one at most). Returns an error, or "".
+std::string TakeLevelFile(LevelChoice& choice, const std::string& file);
 
-// Reads one of the options the searching commands (solve, check) share at
-// args[i]: --content-dir DIR and --max-states N. Same contract as
-// ReadLevelOption.
-bool ReadSearchOption(const std::vector<std::string>& args, std::size_t& i, std::string& contentDir,
-                      tilepath::SolveOptions& options, std::string& error);
+// --content-dir DIR.
+template <class T>
+Option<T> ContentDirOption(std::string T::*member) {
+  return Text("--content-dir", "DIR", "read the game's content (the catalogue, the levels) from DIR", member,
+              "a folder");
+}
+
+// What the searching commands (solve, check) share: --content-dir and
+// --max-states.
+struct SearchArgs {
+  std::string contentDir;
+  tilepath::SolveOptions solve;
+};
+std::vector<Option<SearchArgs>> SearchOptions();
 
 // A level ready to build: its file, and catalogue records that place it.
 struct ResolvedLevel {
@@ -47,8 +57,5 @@ struct ResolvedLevel {
 // `error` why it cannot.
 std::unique_ptr<ResolvedLevel> ResolveLevel(const LevelChoice& choice, const std::string& contentDir,
                                             std::string& error);
-
-// Parses a value as a whole number within [low, high].
-bool ParseNumber(const std::string& text, long long low, long long high, long long& value);
 
 }  // namespace app

@@ -4,17 +4,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/autoplay.hpp"
-#include "app/check_command.hpp"
 #include "app/cli.hpp"
 #include "app/game_scenes.hpp"
-#include "app/play_command.hpp"
 #include "app/sandbox_folder.hpp"
-#include "app/shot_command.hpp"
-#include "app/solve_command.hpp"
 #include "app/steered_platform.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
@@ -23,6 +20,11 @@
 #include "progress/overlord.hpp"
 
 namespace {
+
+// A step that cannot go on gives the run's exit status, after its one line.
+using Stop = std::optional<int>;
+
+int Fail(const std::string& message, int status) { return app::Fail("tilepath", message, status); }
 
 // Asks for a screenshot in the frame with the given number (the last one).
 class CaptureInFrame : public engine::ComponentOf<CaptureInFrame> {
@@ -37,138 +39,178 @@ class CaptureInFrame : public engine::ComponentOf<CaptureInFrame> {
   }
 };
 
-int Fail(const std::string& message, int code) {
-  std::fprintf(stderr, "tilepath: %s\n", message.c_str());
-  return code;
-}
-
-int Run(const app::CliOptions& options) {
+// The folders the options name, before anything is loaded.
+Stop CheckFolders(const app::CliOptions& options) {
   std::error_code ec;
   if (!std::filesystem::is_directory(options.contentDir, ec)) {
     return Fail("no content folder at " + options.contentDir + " (see --help)", 2);
   }
-
   if (!options.screenshot.empty()) {
     const std::filesystem::path folder = std::filesystem::absolute(options.screenshot, ec).parent_path();
     if (ec || !std::filesystem::is_directory(folder, ec)) {
       return Fail("no folder " + folder.string() + " for the screenshot (see --help)", 2);
     }
   }
+  return std::nullopt;
+}
 
+// The scene the run starts in: the menu, --level-scene, or the first level
+// for the demo.
+Stop FirstScene(const app::CliOptions& options, const app::GameContent& content, int& scene) {
+  const int sceneCount = 1 + static_cast<int>(content.levels.size());  // the menu, then every level
+  scene = options.levelScene.value_or(options.demo ? 1 : 0);
+  if (scene >= sceneCount) {
+    return Fail("--level-scene " + std::to_string(scene) + " is not a scene: the game has scenes 0 to " +
+                    std::to_string(sceneCount - 1) + " (see --help)",
+                2);
+  }
+  return std::nullopt;
+}
+
+// A window, or nothing at all with --headless.
+struct OpenPlatform {
+  std::unique_ptr<engine::Platform> inner;
+  engine::SdlPlatform* window = nullptr;
+};
+
+Stop Open(const app::CliOptions& options, OpenPlatform& open) {
+  if (options.headless) {
+    open.inner = std::make_unique<engine::HeadlessPlatform>(options.size);
+    return std::nullopt;
+  }
+  std::string error;
+  engine::SdlConfig config;
+  config.size = options.size;
+  auto sdl = engine::SdlPlatform::Create(config, error);
+  if (!sdl) return Fail("cannot open a window: " + error + " (try --headless)", 1);
+  open.window = sdl.get();
+  open.inner = std::move(sdl);
+  return std::nullopt;
+}
+
+// Where progress and settings are kept: --data-dir, else the platform's own
+// folder, made when missing.
+Stop DataFolder(const app::CliOptions& options, engine::Platform& platform, std::string& dataDir) {
+  dataDir = options.dataDir.empty() ? platform.DefaultDataFolder() : options.dataDir;
+  std::string error;
+  if (!dataDir.empty() && !engine::MakeFolders(dataDir, error)) {
+    return Fail("cannot use the data folder " + dataDir + ": " + error, options.dataDir.empty() ? 1 : 2);
+  }
+  return std::nullopt;
+}
+
+// A level opened from the command line and the demo play with fresh progress
+// in a folder of their own: the player's progress is never touched, their
+// settings are used.
+bool PlaysAside(const app::CliOptions& options) { return options.levelScene || options.demo; }
+
+Stop Sandbox(const app::CliOptions& options, const std::string& dataDir,
+             std::unique_ptr<app::SandboxFolder>& sandbox) {
+  if (!PlaysAside(options)) return std::nullopt;
+  std::string error;
+  sandbox = std::make_unique<app::SandboxFolder>(dataDir, error);
+  if (sandbox->Path().empty())
+    return Fail("cannot make a data folder for a fresh progress record: " + error, 1);
+  return std::nullopt;
+}
+
+// The scripted keys of --moves, the demo player and the screenshot of the
+// last frame: objects of the scene that survives every scene change.
+void AddScriptedParts(const app::CliOptions& options, engine::Engine& engine, app::SteeredPlatform& platform,
+                      const app::GameContent& content) {
+  if (!options.moves.empty()) {
+    auto& script = engine.SurvivorScene().CreateObject("Move script").AddComponent<app::MoveScript>();
+    script.platform = &platform;
+    for (const char letter : options.moves) script.keys.push_back(*app::KeyForLetter(letter));
+  }
+  if (options.demo) {
+    auto& demo = engine.SurvivorScene().CreateObject("Demo").AddComponent<app::DemoPlayer>();
+    demo.platform = &platform;
+    demo.content = &content;
+  }
+  if (!options.screenshot.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(options.screenshot, ec);
+    if (options.frames) {
+      auto& capture = engine.SurvivorScene().CreateObject("Screenshot").AddComponent<CaptureInFrame>();
+      capture.frame = *options.frames - 1;
+      capture.path = options.screenshot;
+      capture.scale = options.screenshotScale;
+    }
+  }
+}
+
+// --stats and --frame-report.
+void PrintStatistics(const app::CliOptions& options, const engine::Engine& engine,
+                     const app::SteeredPlatform& platform, double seconds) {
+  if (options.stats) {
+    const long long drawn = engine.FrameCount() + 1;
+    std::printf("frames: %lld, seconds: %.3f, frames per second: %.1f, size: %dx%d, platform: %s\n", drawn,
+                seconds, seconds > 0.0 ? static_cast<double>(drawn) / seconds : 0.0, engine.ScreenSize().x,
+                engine.ScreenSize().y, platform.Name());
+  }
+  if (options.frameReport) std::printf("%s\n", app::FrameReport(platform.Frames(), platform.Busy()).c_str());
+}
+
+// The screenshot is there at the end, or the run failed.
+Stop FinishScreenshot(const app::CliOptions& options, engine::Engine& engine) {
+  if (options.screenshot.empty()) return std::nullopt;
+  // The window was closed before the frame that was to be captured: take
+  // one more.
+  if (!options.frames || engine.FrameCount() + 1 < *options.frames) {
+    engine.CaptureScreenshot(options.screenshot, options.screenshotScale);
+    engine.Step();
+  }
+  if (!engine::FileExists(options.screenshot)) {
+    return Fail("the screenshot " + options.screenshot + " was not written", 1);
+  }
+  return std::nullopt;
+}
+
+int Run(const app::CliOptions& options) {
+  if (Stop stop = CheckFolders(options)) return *stop;
   // The content, and the scene asked for, before any window opens.
   std::string contentError;
   const std::unique_ptr<app::GameContent> content = app::LoadGameContent(options.contentDir, contentError);
   if (!content) return Fail(contentError, 2);
-  const int sceneCount = 1 + static_cast<int>(content->levels.size());  // the menu, then every level
-  const int firstScene = options.levelScene.value_or(options.demo ? 1 : 0);
-  if (firstScene >= sceneCount) {
-    return Fail("--level-scene " + std::to_string(firstScene) + " is not a scene: the game has scenes 0 to " +
-                    std::to_string(sceneCount - 1) + " (see --help)",
-                2);
-  }
+  int firstScene = 0;
+  if (Stop stop = FirstScene(options, *content, firstScene)) return *stop;
 
-  std::unique_ptr<engine::Platform> inner;
-  engine::SdlPlatform* window = nullptr;
-  if (options.headless) {
-    inner = std::make_unique<engine::HeadlessPlatform>(options.size);
-  } else {
-    std::string error;
-    engine::SdlConfig config;
-    config.size = options.size;
-    auto sdl = engine::SdlPlatform::Create(config, error);
-    if (!sdl) return Fail("cannot open a window: " + error + " (try --headless)", 1);
-    window = sdl.get();
-    inner = std::move(sdl);
-  }
+  OpenPlatform open;
+  if (Stop stop = Open(options, open)) return *stop;
   // The command line's own clock, scripted input and frame timing.
-  auto platform = std::make_unique<app::SteeredPlatform>(*inner);
-  platform->SetFixedStep(options.fixedStep);
-  platform->MeasureFrames(options.frameReport);
-  if (window) platform->SetPacingWait([window] { return window->LastPacingWait(); });
-
-  std::string dataDir = options.dataDir.empty() ? platform->DefaultDataFolder() : options.dataDir;
-  if (!dataDir.empty()) {
-    std::string error;
-    if (!engine::MakeFolders(dataDir, error)) {
-      return Fail("cannot use the data folder " + dataDir + ": " + error, options.dataDir.empty() ? 1 : 2);
-    }
+  app::SteeredPlatform platform(*open.inner);
+  platform.SetFixedStep(options.fixedStep);
+  platform.MeasureFrames(options.frameReport);
+  if (engine::SdlPlatform* window = open.window) {
+    platform.SetPacingWait([window] { return window->LastPacingWait(); });
   }
 
+  std::string dataDir;
+  if (Stop stop = DataFolder(options, platform, dataDir)) return *stop;
   // Captures go to the player's data folder even when progress does not.
   std::vector<engine::SceneEntry> scenes = app::GameScenes(
-      *content,
-      options.captureDir.empty() && (options.levelScene || options.demo) ? dataDir : options.captureDir);
-
-  // A level opened from the command line and the demo play with fresh
-  // progress in a folder of their own: the player's progress is never
-  // touched, their settings are used.
+      *content, options.captureDir.empty() && PlaysAside(options) ? dataDir : options.captureDir);
   std::unique_ptr<app::SandboxFolder> sandbox;
-  if (options.levelScene || options.demo) {
-    std::string error;
-    sandbox = std::make_unique<app::SandboxFolder>(dataDir, error);
-    if (sandbox->Path().empty())
-      return Fail("cannot make a data folder for a fresh progress record: " + error, 1);
-  }
+  if (Stop stop = Sandbox(options, dataDir, sandbox)) return *stop;
 
   engine::EngineConfig config;
   config.dataFolder = sandbox ? sandbox->Path() : dataDir;
   config.contentFolder = options.contentDir;
-  engine::Engine engine(*platform, config);
+  engine::Engine engine(platform, config);
   engine.SetTargetFrameRate(options.targetFrameRate);
-  platform->LockFrameRate(options.targetFrameRate);  // --fps holds whatever a scene asks for
+  platform.LockFrameRate(options.targetFrameRate);  // --fps holds whatever a scene asks for
   engine.SetSceneList(std::move(scenes));
   if (sandbox) tilepath::Overlord::saveData = std::make_unique<tilepath::GameSaveData>();
   engine.OpenScene(firstScene);
-
-  if (!options.moves.empty()) {
-    engine::Object& object = engine.SurvivorScene().CreateObject("Move script");
-    auto& script = object.AddComponent<app::MoveScript>();
-    script.platform = platform.get();
-    for (const char letter : options.moves) script.keys.push_back(*app::KeyForLetter(letter));
-  }
-  if (options.demo) {
-    engine::Object& object = engine.SurvivorScene().CreateObject("Demo");
-    auto& demo = object.AddComponent<app::DemoPlayer>();
-    demo.platform = platform.get();
-    demo.content = content.get();
-  }
-
-  const long long frames = options.frames.value_or(-1);
-  if (!options.screenshot.empty()) {
-    std::filesystem::remove(options.screenshot, ec);
-    if (frames > 0) {
-      engine::Object& capture = engine.SurvivorScene().CreateObject("Screenshot");
-      auto& component = capture.AddComponent<CaptureInFrame>();
-      component.frame = frames - 1;
-      component.path = options.screenshot;
-      component.scale = options.screenshotScale;
-    }
-  }
+  AddScriptedParts(options, engine, platform, *content);
 
   const auto start = std::chrono::steady_clock::now();
-  engine.Run(frames);
+  engine.Run(options.frames.value_or(-1));
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-  if (options.stats) {
-    const long long drawn = engine.FrameCount() + 1;
-    const double seconds = elapsed.count();
-    std::printf("frames: %lld, seconds: %.3f, frames per second: %.1f, size: %dx%d, platform: %s\n", drawn,
-                seconds, seconds > 0.0 ? static_cast<double>(drawn) / seconds : 0.0, engine.ScreenSize().x,
-                engine.ScreenSize().y, platform->Name());
-  }
-  if (options.frameReport)
-    std::printf("%s\n", app::FrameReport(platform->Frames(), platform->Busy()).c_str());
-  if (!options.screenshot.empty()) {
-    // The window was closed before the frame that was to be captured: take
-    // one more.
-    if (frames < 0 || engine.FrameCount() + 1 < frames) {
-      engine.CaptureScreenshot(options.screenshot, options.screenshotScale);
-      engine.Step();
-    }
-    if (!engine::FileExists(options.screenshot)) {
-      return Fail("the screenshot " + options.screenshot + " was not written", 1);
-    }
-  }
+  PrintStatistics(options, engine, platform, elapsed.count());
+  if (Stop stop = FinishScreenshot(options, engine)) return *stop;
   return 0;
 }
 
@@ -176,14 +218,11 @@ int Run(const app::CliOptions& options) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (!args.empty() && args[0] == "play") {
-    return app::RunPlayCommand(std::vector<std::string>(args.begin() + 1, args.end()),
-                               app::DefaultContentDir());
+  for (const app::Subcommand& subcommand : app::Subcommands()) {
+    if (!args.empty() && args[0] == subcommand.name) {
+      return subcommand.run(std::vector<std::string>(args.begin() + 1, args.end()), app::DefaultContentDir());
+    }
   }
-  const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
-  if (!args.empty() && args[0] == "solve") return app::RunSolveCommand(rest, app::DefaultContentDir());
-  if (!args.empty() && args[0] == "check") return app::RunCheckCommand(rest, app::DefaultContentDir());
-  if (!args.empty() && args[0] == "shot") return app::RunShotCommand(rest, app::DefaultContentDir());
   app::CliOptions options;
   std::string error;
   switch (app::ParseCli(args, options, error)) {
@@ -194,8 +233,7 @@ int main(int argc, char** argv) {
       std::printf("%s\n", app::VersionLine().c_str());
       return 0;
     case app::CliAction::Error:
-      std::fprintf(stderr, "tilepath: %s (see --help)\n", error.c_str());
-      return 2;
+      return Fail(error + " (see --help)", 2);
     case app::CliAction::Run:
       break;
   }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay.hpp"
+#include "app/cli.hpp"
 #include "app/level_choice.hpp"
 #include "app/level_session.hpp"
 #include "board/map.hpp"
@@ -23,11 +24,6 @@ namespace app {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "tilepath play: %s\n", message.c_str());
-  return 2;
-}
 
 // A temporary data folder that goes away with the run.
 class ScratchFolder {
@@ -82,79 +78,83 @@ Json BlocksJson(const std::vector<engine::Ref<tilepath::Block>>& blocks, const t
 
 }  // namespace
 
-std::string PlayUsage() {
-  return "usage: tilepath play (--world W --level L | FILE [--world W] [--moves-to-3 N] [--moves-to-2 N])\n"
-         "                     --moves LETTERS [--data-dir DIR] [--content-dir DIR]\n"
-         "Plays a level headless: each letter (U, D, L, R, either case) is pressed as an arrow key once the\n"
-         "board is at rest. Prints one JSON object a line: one per letter, then the result.\n"
-         "Progress goes to a temporary folder unless --data-dir is given.\n";
+namespace {
+
+struct PlayArgs {
+  LevelChoice level;
+  std::string moves;
+  std::string dataDir;
+  std::string contentDir;
+};
+
+const CommandLine<PlayArgs>& PlayCommandLine() {
+  static const CommandLine<PlayArgs> line{
+      "tilepath play",
+      "usage: tilepath play (--world W --level L | FILE [--world W] [--moves-to-3 N] [--moves-to-2 N])\n"
+      "                     --moves LETTERS [OPTIONS]\n"
+      "Plays a level headless: each letter (U, D, L, R, either case) is pressed as an arrow key once the\n"
+      "board is at rest. Prints one JSON object a line: one per letter, then the result.\n"
+      "Progress goes to a temporary folder unless --data-dir is given.\n",
+      Rows<PlayArgs>({
+          Within(&PlayArgs::level, LevelOptions()),
+          {MovesOption("press these arrow keys one by one, each once the board is at rest", &PlayArgs::moves),
+           Text("--data-dir", "DIR", "keep the progress in DIR (created if missing)", &PlayArgs::dataDir,
+                "a folder"),
+           ContentDirOption(&PlayArgs::contentDir)},
+      }),
+      [](PlayArgs& args, const std::string& file) { return TakeLevelFile(args.level, file); },
+  };
+  return line;
 }
 
+}  // namespace
+
+std::string PlayUsage() { return Usage(PlayCommandLine()); }
+
 int RunPlayCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
-  LevelChoice choice;
-  std::string moves;
-  bool haveMoves = false;
-  std::string dataDir;
-  std::string contentDir = defaultContentDir;
+  const CommandLine<PlayArgs>& line = PlayCommandLine();
+  PlayArgs parsed;
+  parsed.contentDir = defaultContentDir;
+  if (const std::optional<int> exit = ReadCommandLine(line, args, parsed)) return *exit;
+  const LevelChoice& choice = parsed.level;
+  const std::string& moves = parsed.moves;
+  const std::string& contentDir = parsed.contentDir;
+  std::string dataDir = parsed.dataDir;
   std::string error;
-  for (std::size_t i = 0; i < args.size();) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(PlayUsage().c_str(), stdout);
-      return 0;
-    }
-    if (arg == "--moves" || arg == "--data-dir" || arg == "--content-dir") {
-      if (i + 1 >= args.size()) return Fail(arg + " needs a value (see --help)");
-      (arg == "--moves" ? moves : arg == "--data-dir" ? dataDir : contentDir) = args[i + 1];
-      haveMoves = haveMoves || arg == "--moves";
-      i += 2;
-      continue;
-    }
-    if (ReadLevelOption(args, i, choice, error)) {
-      if (!error.empty()) return Fail(error + " (see --help)");
-      continue;
-    }
-    return Fail("unknown option '" + arg + "' (see --help)");
-  }
-  if (!haveMoves) return Fail("give the moves with --moves, e.g. --moves RRUL (see --help)");
+  if (moves.empty()) return line.Fail("give the moves with --moves, e.g. --moves RRUL (see --help)");
   std::vector<engine::Key> keys;
-  for (char letter : moves) {
-    auto key = KeyForLetter(letter);
-    if (!key) return Fail(std::string("'") + letter + "' in --moves is not one of U, D, L, R");
-    keys.push_back(*key);
-  }
+  for (char letter : moves) keys.push_back(*KeyForLetter(letter));
   std::unique_ptr<ResolvedLevel> level = ResolveLevel(choice, contentDir, error);
-  if (!level) return Fail(error);
+  if (!level) return line.Fail(error);
 
   ScratchFolder scratch;
   if (dataDir.empty()) {
-    if (scratch.Path().empty()) return Fail("cannot make a temporary data folder");
+    if (scratch.Path().empty()) return line.Fail("cannot make a temporary data folder");
     dataDir = scratch.Path();
   } else if (!engine::MakeFolders(dataDir, error)) {
-    return Fail(error);
+    return line.Fail(error);
   }
 
   engine::SetLogEcho(true);
   LevelSession session(*level, dataDir, contentDir);
-  if (!session.Open()) return Fail("the level scene has no board");
+  if (!session.Open()) return line.Fail("the level scene has no board");
   const tilepath::GameControler& controler = session.Controler();
 
   int connectionsSeen = ConnectionEffectsPlayed();
   for (std::size_t n = 0; n < keys.size(); ++n) {
     const LevelSession::KeyResult pressed = session.Press(keys[n]);
     if (!pressed.rested) {
-      std::fprintf(stderr, "tilepath play: the board did not come to rest after letter %zu\n", n + 1);
-      return 1;
+      return line.Fail("the board did not come to rest after letter " + std::to_string(n + 1), 1);
     }
     const int connections = ConnectionEffectsPlayed();
-    Json line;
-    line["key"] = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(moves[n]))));
-    line["counted"] = pressed.counted;
-    line["moveCount"] = controler.MoveCount();
-    line["connections"] = connections - connectionsSeen;
-    line["blocks"] = BlocksJson(session.Blocks(), session.Board());
+    Json report;
+    report["key"] = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(moves[n]))));
+    report["counted"] = pressed.counted;
+    report["moveCount"] = controler.MoveCount();
+    report["connections"] = connections - connectionsSeen;
+    report["blocks"] = BlocksJson(session.Blocks(), session.Board());
     connectionsSeen = connections;
-    std::printf("%s\n", line.dump().c_str());
+    std::printf("%s\n", report.dump().c_str());
   }
   Json result;
   result["completed"] = controler.IsLevelCompleted();

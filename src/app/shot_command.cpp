@@ -24,28 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int Fail(const std::string& message, int code = 2) {
-  std::fprintf(stderr, "tilepath shot: %s\n", message.c_str());
-  return code;
-}
-
 bool EndsWithPng(const std::string& text) {
   if (text.size() < 4) return false;
   std::string tail = text.substr(text.size() - 4);
   std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
   return tail == ".png";
-}
-
-bool ParseSize(const std::string& text, engine::IVec2& size) {
-  const std::size_t x = text.find('x');
-  long long width = 0;
-  long long height = 0;
-  if (x == std::string::npos || !ParseNumber(text.substr(0, x), 16, 8192, width) ||
-      !ParseNumber(text.substr(x + 1), 16, 8192, height)) {
-    return false;
-  }
-  size = {static_cast<int>(width), static_cast<int>(height)};
-  return true;
 }
 
 // A data folder of the run's own, so that a picture never touches the
@@ -80,96 +63,59 @@ struct ShotOptions {
   std::string contentDir;
 };
 
-// Reads the arguments; an empty result means go on, else it is the exit
-// status.
-std::optional<int> ParseShot(const std::vector<std::string>& args, ShotOptions& options) {
-  std::string error;
-  for (std::size_t i = 0; i < args.size();) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(ShotUsage().c_str(), stdout);
-      return 0;
-    }
-    if (arg == "--board-only") {
-      options.boardOnly = true;
-      ++i;
-      continue;
-    }
-    if (arg == "--biome" || arg == "--size" || arg == "--frames" || arg == "--scale" ||
-        arg == "--content-dir") {
-      if (i + 1 >= args.size()) return Fail(arg + " needs a value (see --help)");
-      const std::string& value = args[i + 1];
-      long long number = 0;
-      if (arg == "--biome") {
-        if (!ParseNumber(value, 0, tilepath::kBiomeCount - 1, number)) {
-          return Fail("--biome takes a world look from 0 to " + std::to_string(tilepath::kBiomeCount - 1) +
-                      ", not '" + value + "'");
-        }
-        options.biome = static_cast<int>(number);
-      } else if (arg == "--size") {
-        if (!ParseSize(value, options.size)) {
-          return Fail("--size needs WIDTHxHEIGHT in pixels (16 to 8192 each), not '" + value + "'");
-        }
-      } else if (arg == "--frames") {
-        if (!ParseNumber(value, 1, 10000, number)) {
-          return Fail("--frames takes a whole number from 1 to 10000, not '" + value + "'");
-        }
-        options.frames = static_cast<int>(number);
-      } else if (arg == "--scale") {
-        if (!ParseNumber(value, 1, 16, number)) {
-          return Fail("--scale takes a whole number from 1 to 16, not '" + value + "'");
-        }
-        options.scale = static_cast<int>(number);
-      } else {
-        options.contentDir = value;
-      }
-      i += 2;
-      continue;
-    }
-    if (!arg.empty() && arg[0] != '-' && EndsWithPng(arg)) {
-      if (!options.output.empty()) return Fail("one picture at a time, not also '" + arg + "'");
-      options.output = arg;
-      ++i;
-      continue;
-    }
-    if (ReadLevelOption(args, i, options.level, error)) {
-      if (!error.empty()) return Fail(error + " (see --help)");
-      continue;
-    }
-    return Fail("unknown option '" + arg + "' (see --help)");
-  }
-  if (options.output.empty()) return Fail("name the picture to write, a FILE.png (see --help)");
-  std::error_code ec;
-  const fs::path folder = fs::absolute(options.output, ec).parent_path();
-  if (ec || !fs::is_directory(folder, ec))
-    return Fail("no folder " + folder.string() + " for " + options.output);
-  return std::nullopt;
+const CommandLine<ShotOptions>& ShotCommandLine() {
+  using S = ShotOptions;
+  static const CommandLine<ShotOptions> line{
+      "tilepath shot",
+      "usage: tilepath shot (--world W --level L | LEVEL.json [--world W]) FILE.png [OPTIONS]\n"
+      "Draws the level in a window and writes FILE.png after some frames.\n"
+      "It needs a display: run it under xvfb-run, or with SDL_VIDEODRIVER=offscreen.\n",
+      Rows<ShotOptions>({
+          Within(&S::level, LevelOptions()),
+          {Number(
+               "--biome", "B",
+               "draw the level in the look of world B (0 Meadow, 1 Windmills, 2 Quarry, 3 Marsh, 4 Ruins, 5 "
+               "Harbour; default: the level's own world)",
+               &S::biome, 0, tilepath::kBiomeCount - 1),
+           Size("--size", "the window in pixels (default: 540x960)", &S::size, 16, 8192),
+           Number("--frames", "N", "write the picture after N frames (default: 5)", &S::frames, 1, 10000),
+           Number("--scale", "N", "draw the picture N times larger in each direction", &S::scale, 1, 16),
+           Flag("--board-only", "leave out the level's display and buttons", &S::boardOnly),
+           ContentDirOption(&S::contentDir)},
+      }),
+      [](ShotOptions& options, const std::string& arg) -> std::string {
+        if (!EndsWithPng(arg)) return TakeLevelFile(options.level, arg);
+        if (!options.output.empty()) return "one picture at a time, not also '" + arg + "'";
+        options.output = arg;
+        return "";
+      },
+  };
+  return line;
 }
 
 }  // namespace
 
-std::string ShotUsage() {
-  return "usage: tilepath shot (--world W --level L | LEVEL.json [--world W]) [--biome B] FILE.png\n"
-         "                     [--size WxH] [--frames N] [--scale N] [--board-only] [--content-dir DIR]\n"
-         "Draws the level in a window, in the look of world B (0 Meadow, 1 Windmills, 2 Quarry, 3 Marsh,\n"
-         "4 Ruins, 5 Harbour; default: the level's own world), and writes FILE.png after N frames\n"
-         "(default 5). --size is the window (default 540x960), --scale draws the picture that many\n"
-         "times larger (1 to 16), --board-only leaves out the level's display and buttons.\n"
-         "It needs a display: run it under xvfb-run, or with SDL_VIDEODRIVER=offscreen.\n";
-}
+std::string ShotUsage() { return Usage(ShotCommandLine()); }
 
 int RunShotCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
+  const CommandLine<ShotOptions>& line = ShotCommandLine();
   ShotOptions options;
   options.contentDir = defaultContentDir;
-  if (const std::optional<int> exit = ParseShot(args, options)) return *exit;
+  if (const std::optional<int> exit = ReadCommandLine(line, args, options)) return *exit;
+  if (options.output.empty()) return line.Fail("name the picture to write, a FILE.png (see --help)");
+  std::error_code ec;
+  const fs::path folder = fs::absolute(options.output, ec).parent_path();
+  if (ec || !fs::is_directory(folder, ec)) {
+    return line.Fail("no folder " + folder.string() + " for " + options.output);
+  }
 
   std::string error;
   const std::unique_ptr<ResolvedLevel> level = ResolveLevel(options.level, options.contentDir, error);
-  if (!level) return Fail(error);
+  if (!level) return line.Fail(error);
   const int biome = options.biome.value_or(tilepath::BiomeIndex(level->World().ID));
 
   ScratchFolder scratch;
-  if (scratch.Path().empty()) return Fail("cannot make a temporary data folder", 1);
+  if (scratch.Path().empty()) return line.Fail("cannot make a temporary data folder", 1);
 
   // A picture needs no sound: keep OpenAL from looking for a device.
   ::setenv("ALSOFT_DRIVERS", "null", 0);
@@ -178,7 +124,7 @@ int RunShotCommand(const std::vector<std::string>& args, const std::string& defa
   window.title = "Tilepath shot";
   const std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::Create(window, error);
   if (!platform) {
-    return Fail(
+    return line.Fail(
         "cannot open a window: " + error + " (run it under xvfb-run, or with SDL_VIDEODRIVER=offscreen)", 1);
   }
 
@@ -217,13 +163,12 @@ int RunShotCommand(const std::vector<std::string>& args, const std::string& defa
   }
   engine.SetSceneList(std::move(scenes));
   engine.OpenScene(level->Level().SceneID);
-  if (!editor) return Fail("the level scene has no board", 1);
+  if (!editor) return line.Fail("the level scene has no board", 1);
 
   engine.Step();  // every component sets itself up
   editor->SetBiome(biome);
   for (int frame = 1; frame < options.frames && !engine.QuitRequested(); ++frame) engine.Step();
 
-  std::error_code ec;
   fs::remove(options.output, ec);
   engine.CaptureScreenshot(options.output, options.scale);
   engine.Step();
@@ -232,7 +177,7 @@ int RunShotCommand(const std::vector<std::string>& args, const std::string& defa
     for (const std::string& line : engine::LoggedLines()) {
       if (line.find(options.output) != std::string::npos) why = line;
     }
-    return Fail("no picture " + options.output + ": " + why, 1);
+    return line.Fail("no picture " + options.output + ": " + why, 1);
   }
   for (const std::string& line : engine::LoggedLines()) {
     // A capped multiplier is worth knowing about.

@@ -11,56 +11,48 @@ namespace app {
 
 namespace {
 
-int Fail(const std::string& message) {
-  std::fprintf(stderr, "tilepath solve: %s\n", message.c_str());
-  return 2;
+struct SolveArgs {
+  LevelChoice level;
+  SearchArgs search;
+};
+
+const CommandLine<SolveArgs>& SolveCommandLine() {
+  static const CommandLine<SolveArgs> line{
+      "tilepath solve",
+      "usage: tilepath solve (--world W --level L | FILE [--world W]) [OPTIONS]\n"
+      "Finds a shortest solution of a level (the fewest counted moves) by trying every board it can reach,\n"
+      "with the rules of the level's world. Prints the solution as letters U, D, L, R on the first line (or\n"
+      "\"unsolved\"), then the number of boards explored and the time. The search gives up after\n"
+      "--max-states different boards.\n"
+      "Exit status: 0 solved, 1 unsolved, 2 bad arguments.\n",
+      Rows<SolveArgs>(
+          {Within(&SolveArgs::level, LevelOptions()), Within(&SolveArgs::search, SearchOptions())}),
+      [](SolveArgs& args, const std::string& file) { return TakeLevelFile(args.level, file); },
+  };
+  return line;
 }
 
 }  // namespace
 
-std::string SolveUsage() {
-  return "usage: tilepath solve (--world W --level L | FILE [--world W]) [--max-states N] [--content-dir "
-         "DIR]\n"
-         "Finds a shortest solution of a level (the fewest counted moves) by trying every board it can "
-         "reach,\n"
-         "with the rules of the level's world. Prints the solution as letters U, D, L, R on the first line "
-         "(or\n"
-         "\"unsolved\"), then the number of boards explored and the time. The search gives up after\n"
-         "--max-states different boards (default " +
-         std::to_string(tilepath::SolveOptions::kDefaultMaxStates) +
-         ").\n"
-         "Exit status: 0 solved, 1 unsolved, 2 bad arguments.\n";
-}
+std::string SolveUsage() { return Usage(SolveCommandLine()); }
 
 int RunSolveCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
-  LevelChoice choice;
-  std::string contentDir = defaultContentDir;
-  tilepath::SolveOptions options;
+  const CommandLine<SolveArgs>& line = SolveCommandLine();
+  SolveArgs parsed;
+  parsed.search.contentDir = defaultContentDir;
+  if (const std::optional<int> exit = ReadCommandLine(line, args, parsed)) return *exit;
+  const LevelChoice& choice = parsed.level;
+  const std::string& contentDir = parsed.search.contentDir;
+  const tilepath::SolveOptions& options = parsed.search.solve;
   std::string error;
-  for (std::size_t i = 0; i < args.size();) {
-    const std::string& arg = args[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(SolveUsage().c_str(), stdout);
-      return 0;
-    }
-    if (ReadSearchOption(args, i, contentDir, options, error)) {
-      if (!error.empty()) return Fail(error + " (see --help)");
-      continue;
-    }
-    if (ReadLevelOption(args, i, choice, error)) {
-      if (!error.empty()) return Fail(error + " (see --help)");
-      continue;
-    }
-    return Fail("unknown option '" + arg + "' (see --help)");
-  }
   if (choice.movesTo3 || choice.movesTo2) {
-    return Fail("--moves-to-3 and --moves-to-2 mean nothing to the solver (see --help)");
+    return line.Fail("--moves-to-3 and --moves-to-2 mean nothing to the solver (see --help)");
   }
   std::unique_ptr<ResolvedLevel> level = ResolveLevel(choice, contentDir, error);
-  if (!level) return Fail(error);
+  if (!level) return line.Fail(error);
   std::shared_ptr<const tilepath::BoardRules> rules =
       tilepath::BoardRules::Build(level->file, level->World().ID, error);
-  if (!rules) return Fail("the level cannot be played: " + error);
+  if (!rules) return line.Fail("the level cannot be played: " + error);
 
   const tilepath::SolveResult result = tilepath::Solve(*rules, options);
   const bool solved = result.outcome == tilepath::SolveResult::Outcome::Solved;

@@ -110,20 +110,20 @@ void ExpectMenu(const Picture& p, int width, int height) {
   EXPECT_GT(hues["blue"].sumY / hues["blue"].count, height * 0.25) << "the level buttons are below the bar";
 }
 
-TEST_F(Binary, WindowedRunDrawsTheMenu) {
-  const fs::path shot = dir_ / "shot.png";
-  const Outcome outcome = RunWindowed(
-      {"--frames", "10", "--size", "540x960", "--screenshot", shot.string(), "--data-dir", dir_.string()});
-  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-  ExpectMenu(test::LoadPicture(shot), 540, 960);
-}
-
-TEST_F(Binary, ScaledScreenshotIsDrawnLarger) {
-  const fs::path shot = dir_ / "large.png";
-  const Outcome outcome = RunWindowed({"--frames", "3", "--size", "270x480", "--screenshot", shot.string(),
-                                       "--screenshot-scale", "3", "--data-dir", dir_.string()});
-  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
-  ExpectMenu(test::LoadPicture(shot), 810, 1440);
+TEST_F(Binary, WindowedRunDrawsTheMenuAtTheWindowSizeTimesTheScale) {
+  const struct {
+    const char* size;
+    const char* scale;
+    int width, height;
+  } cases[] = {{"540x960", "1", 540, 960}, {"270x480", "3", 810, 1440}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.size) + " at scale " + c.scale);
+    const fs::path shot = dir_ / (std::string("shot-") + c.scale + ".png");
+    const Outcome outcome = RunWindowed({"--frames", "10", "--size", c.size, "--screenshot", shot.string(),
+                                         "--screenshot-scale", c.scale, "--data-dir", dir_.string()});
+    ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+    ExpectMenu(test::LoadPicture(shot), c.width, c.height);
+  }
 }
 
 }  // namespace

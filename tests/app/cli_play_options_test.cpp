@@ -36,12 +36,12 @@ TEST(CliPlayOptions, BadValuesSayWhatIsWrong) {
     std::vector<std::string> args;
     const char* says;
   } cases[] = {
-      {{"--level-scene", "one"}, "--level-scene needs a scene number"},
-      {{"--level-scene", "-1"}, "--level-scene needs a scene number"},
-      {{"--level-scene"}, "--level-scene needs a value"},
+      {{"--level-scene", "one"}, "--level-scene takes a scene number"},
+      {{"--level-scene", "-1"}, "--level-scene takes a scene number"},
+      {{"--level-scene"}, "--level-scene needs a scene number"},
       {{"--moves", "UDX"}, "not 'X'"},
       {{"--moves", "U D"}, "not ' '"},
-      {{"--moves="}, "--moves needs a value"},
+      {{"--moves="}, "--moves needs the letters"},
       {{"--fixed-step=yes"}, "--fixed-step takes no value"},
       {{"--demo", "--moves", "D"}, "--demo plays by itself"},
   };

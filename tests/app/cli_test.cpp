@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
+
+#include "support/helpers.hpp"
+
 namespace app {
 namespace {
 
@@ -84,16 +89,16 @@ TEST(Cli, BadArgumentsSayWhatIsWrong) {
     const char* mentions;
   };
   const Case cases[] = {
-      {{"--bogus"}, "unknown option --bogus"},
-      {{"-x"}, "unknown option -x"},
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"-x"}, "unknown option '-x'"},
       {{"stray"}, "unexpected argument 'stray'"},
-      {{"--frames"}, "--frames needs a value"},
+      {{"--frames"}, "--frames needs a whole number"},
       {{"--frames", "0"}, "'0'"},
       {{"--frames", "-3"}, "'-3'"},
       {{"--frames", "ten"}, "'ten'"},
       {{"--frames", "5x"}, "'5x'"},
       {{"--frames", "99999999999999999999"}, "--frames"},
-      {{"--frames="}, "--frames needs a value"},
+      {{"--frames="}, "--frames needs a whole number"},
       {{"--size", "540"}, "WIDTHxHEIGHT"},
       {{"--size", "0x960"}, "'0x960'"},
       {{"--size", "540x"}, "'540x'"},
@@ -103,8 +108,8 @@ TEST(Cli, BadArgumentsSayWhatIsWrong) {
       {{"--fps", "1001"}, "'1001'"},
       {{"--screenshot-scale", "17"}, "'17'"},
       {{"--screenshot-scale", "0"}, "'0'"},
-      {{"--data-dir"}, "--data-dir needs a value"},
-      {{"--data-dir", ""}, "--data-dir needs a value"},
+      {{"--data-dir"}, "--data-dir needs a folder"},
+      {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--help=me"}, "--help takes no value"},
   };
@@ -114,6 +119,53 @@ TEST(Cli, BadArgumentsSayWhatIsWrong) {
     EXPECT_EQ(Parse(c.args, o, error), CliAction::Error) << c.args[0];
     EXPECT_NE(error.find(c.mentions), std::string::npos) << "error: " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "error: " << error;
+  }
+}
+
+// The options an option list names, "--name VALUE" each, with the text of
+// its entry (its help and continuation lines, spaces collapsed): the lines
+// that start with `indent` spaces and "--".
+std::map<std::string, std::string> ListedOptions(const std::string& list, std::size_t indent) {
+  std::map<std::string, std::string> options;
+  std::string* entry = nullptr;
+  std::istringstream lines(list);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == indent && line.compare(start, 2, "--") == 0) {
+      const std::size_t end = line.find("  ", start);
+      entry = &options[line.substr(start, end == std::string::npos ? end : end - start)];
+      line = end == std::string::npos ? "" : line.substr(end);
+    } else if (start == std::string::npos || start <= indent) {
+      entry = nullptr;
+    }
+    if (!entry) continue;
+    std::istringstream words(line);
+    for (std::string word; words >> word;) *entry += (entry->empty() ? "" : " ") + word;
+  }
+  return options;
+}
+
+std::vector<std::string> Names(const std::map<std::string, std::string>& options) {
+  std::vector<std::string> names;
+  for (const auto& [name, text] : options) names.push_back(name);
+  return names;
+}
+
+TEST(Cli, TheReadmeListsTheOptionsOfHelpWithTheirRanges) {
+  const std::string readme = test::ReadFile(std::string(TILEPATH_SOURCE_DIR) + "/README.md");
+  const std::size_t section = readme.find("\n## Options\n");
+  ASSERT_NE(section, std::string::npos) << "the README has no Options section";
+  const std::size_t next = readme.find("\n## ", section + 1);
+  const auto documented = ListedOptions(readme.substr(section, next - section), 4);
+  const auto help = ListedOptions(CliUsage(), 2);
+  EXPECT_EQ(Names(documented), Names(help));
+  for (const Option<CliOptions>& option : GameCommandLine().options) {
+    if (option.range.empty()) continue;
+    const std::string name = option.name + " " + option.value;
+    const auto entry = documented.find(name);
+    if (entry == documented.end()) continue;  // named above
+    EXPECT_NE(entry->second.find(option.range), std::string::npos)
+        << "the README's " << name << " does not say it takes " << option.range << ": " << entry->second;
   }
 }
 

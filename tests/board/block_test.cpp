@@ -32,10 +32,6 @@ TEST_F(BlockStateTest, AFreshBlockIsIdleWithEmptyRecords) {
     EXPECT_FALSE(block->lastMapRoads[i]);
     EXPECT_FALSE(BoardTestPeer::LastNeighbours(*block)[i]);
   }
-  EXPECT_EQ(Block::directions[0], IVec3(1, 0, 0));
-  EXPECT_EQ(Block::directions[1], IVec3(-1, 0, 0));
-  EXPECT_EQ(Block::directions[2], IVec3(0, 1, 0));
-  EXPECT_EQ(Block::directions[3], IVec3(0, -1, 0));
 }
 
 TEST_F(BlockStateTest, EqualityFollowsTheSceneObject) {

@@ -20,6 +20,7 @@
 #include "roads/effects_manager.hpp"
 #include "roads/special_field.hpp"
 #include "support/headless_engine.hpp"
+#include "support/helpers.hpp"
 
 namespace tilepath {
 
@@ -275,11 +276,7 @@ class BoardTest : public test::HeadlessEngine {
     return {static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.z))};
   }
 
-  int Plays(const std::string& clip) {
-    int count = 0;
-    for (const auto& play : platform_.Recorder().Plays()) count += play.clip == clip ? 1 : 0;
-    return count;
-  }
+  int Plays(const std::string& clip) { return test::PlayCount(platform_.Recorder(), clip); }
   std::vector<long long> PlayFrames(const std::string& clip) {
     std::vector<long long> frames;
     for (const auto& play : platform_.Recorder().Plays()) {

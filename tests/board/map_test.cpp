@@ -159,9 +159,6 @@ TEST_F(MapMoveTest, TraversalOrderPerDirection) {
   // A column and a row of three blocks each with one free cell at both ends:
   // every block moves by one in every direction only if the leading block is
   // handled first.
-  struct Case {
-    IVec2 direction;
-  };
   for (IVec2 d : {IVec2{1, 0}, IVec2{-1, 0}, IVec2{0, 1}, IVec2{0, -1}}) {
     std::vector<Block*> line;
     Build({5, 5}, [&](BoardBuilder& b) {

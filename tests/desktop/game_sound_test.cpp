@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/helpers.hpp"
 #include "support/run_binary.hpp"
 #include "support/tiny_world.hpp"
 
@@ -26,7 +27,7 @@ struct Heard {
 
 // The mono 16-bit samples of a WAV file: how many, and the loudest.
 Heard Listen(const fs::path& wav) {
-  const std::string bytes = test::ReadWhole(wav);
+  const std::string bytes = test::ReadFile(wav);
   Heard heard;
   const std::size_t data = bytes.find("data");
   if (bytes.compare(0, 4, "RIFF") != 0 || data == std::string::npos) return heard;

@@ -18,6 +18,7 @@
 
 #include "engine/audio.hpp"
 #include "support/headless_engine.hpp"
+#include "support/helpers.hpp"
 
 namespace {
 
@@ -35,11 +36,6 @@ class OpenAlPlatform : public engine::HeadlessPlatform {
   std::fprintf(stderr, "%s\n", message.c_str());
   std::fflush(stderr);
   std::exit(ok ? 0 : 1);
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // Points OpenAL at a configuration file with `body` (in this process only).
@@ -95,7 +91,7 @@ void WaitWhilePlaying(const AudioSource& source) {
     WaitWhilePlaying(*source);
     platform.audio.Close();  // the driver finishes the file
 
-    const std::string bytes = Slurp(wav);
+    const std::string bytes = test::ReadFile(wav);
     std::filesystem::remove_all(folder);
     const std::size_t data = bytes.find("data");
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || data == std::string::npos) {

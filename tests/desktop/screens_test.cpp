@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/helpers.hpp"
 #include "support/picture.hpp"
 #include "support/run_binary.hpp"
 #include "support/tiny_world.hpp"
@@ -271,8 +272,8 @@ TEST_F(Screens, ALevelOpenedFromTheCommandLineLeavesThePlayersProgressAlone) {
       {"--level-scene", "1", "--moves", "D", "--fixed-step", "--frames", "200", "--size", "270x480",
        "--frame-report", "--data-dir", data.string(), "--content-dir", world_.Path()});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(test::ReadWhole(data / "save1.dqx"), save);
-  EXPECT_EQ(test::ReadWhole(data / "prefs.json"), prefs);
+  EXPECT_EQ(test::ReadFile(data / "save1.dqx"), save);
+  EXPECT_EQ(test::ReadFile(data / "prefs.json"), prefs);
   EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 2) << "files were added";
   // 200 frames: 199 times from one frame's start to the next.
   EXPECT_NE(run.out.find("frame time: median "), std::string::npos) << run.out;

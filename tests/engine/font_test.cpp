@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/headless_engine.hpp"
+#include "support/helpers.hpp"
 
 namespace {
 
@@ -20,13 +21,6 @@ using engine::Font;
 using engine::GlyphAtlas;
 
 const std::string kFontPath = std::string(TILEPATH_CONTENT_DIR) + "/fonts/DejaVuSans.ttf";
-
-std::string FontBytes() {
-  std::ifstream in(kFontPath, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 const Font& TheFont() {
   static const std::unique_ptr<Font> font = [] {
@@ -174,7 +168,7 @@ TEST(Font, BrokenGlyphsAreBlankAndTheRestStillWorks) {
   };
   for (const auto& c : cases) {
     std::string error;
-    auto font = Font::FromBytes(WithEveryGlyph(FontBytes(), c.outline), error);
+    auto font = Font::FromBytes(WithEveryGlyph(test::ReadFile(kFontPath), c.outline), error);
     ASSERT_TRUE(font) << c.name << ": " << error;
     EXPECT_EQ(font->Rasterise('A', 48.0f).width, 0) << c.name;
     EXPECT_EQ(font->Rasterise(0x221E, 48.0f).width, 0) << c.name;

@@ -39,13 +39,19 @@ TEST(PoolAllocatorTest, FreedStorageIsTakenBackAndArraysUseTheGeneralAllocator) 
   engine::PoolAllocator<Record> pool;
   Record* first = pool.allocate(1);
   pool.deallocate(first, 1);
+  // An array neither takes the freed slot nor leaves its storage on the free
+  // list when it goes.
+  Record* array = pool.allocate(4);
+  for (int i = 0; i < 4; ++i) array[i] = {i, i * 2.0};
+  pool.deallocate(array, 4);
   Record* again = pool.allocate(1);
 #ifndef ENGINE_POOL_BYPASS
-  EXPECT_EQ(again, first) << "the last freed block comes back first";
+  EXPECT_NE(array, first) << "an array was given a single slot";
+  EXPECT_EQ(again, first) << "the last freed slot comes back first, whatever arrays came and went";
 #endif
   pool.deallocate(again, 1);
 
-  // Arrays (a vector's buffer) never go through the free list.
+  // A vector's buffer is an array: its elements keep their values as it grows.
   std::vector<Record, engine::PoolAllocator<Record>> records;
   for (int i = 0; i < 100; ++i) records.push_back({i, i * 2.0});
   for (int i = 0; i < 100; ++i) EXPECT_EQ(records[static_cast<std::size_t>(i)].payload, i * 2.0);

@@ -5,6 +5,7 @@
 #include "level/game_ui_controler.hpp"
 #include "progress/sound_clips.hpp"
 #include "support/headless_engine.hpp"
+#include "support/helpers.hpp"
 
 namespace {
 
@@ -79,11 +80,7 @@ class HudTest : public test::HeadlessEngine {
     for (const auto& sign : hud_->signImages) shown.push_back(sign->GetObject().ActiveSelf());
     return shown;
   }
-  int Plays(const std::string& clip) {
-    int count = 0;
-    for (const auto& play : platform_.Recorder().Plays()) count += play.clip == clip ? 1 : 0;
-    return count;
-  }
+  int Plays(const std::string& clip) { return test::PlayCount(platform_.Recorder(), clip); }
 
   GameUIControler* hud_ = nullptr;
   EndMenu* end_ = nullptr;

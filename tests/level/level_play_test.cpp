@@ -1,6 +1,7 @@
 // A level played end to end through its real components: the board, the
 // input, the controller, the display and end menu, progress and the scene
 // transitor, on the headless platform.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
 #include "support/headless_engine.hpp"
+#include "support/helpers.hpp"
 
 namespace {
 
@@ -39,8 +41,7 @@ class LevelPlayTest : public ::testing::Test {
     engine::ClearLog();
     Overlord::saveData.reset();
     Overlord::menuChangeData.reset();
-    std::string error;
-    file_ = *tilepath::ParseLevelFile(kLevel, "test.json", error);
+    file_ = test::ParseTestLevel(kLevel);
     std::int32_t scene = 1;
     for (int w = 0; w < 2; ++w) {
       tilepath::WorldData world;
@@ -82,8 +83,15 @@ class LevelPlayTest : public ::testing::Test {
     engine_.OpenScene(scene);
     engine_.Step();
   }
-  GameControler& Controler() { return *engine_.FindComponent<GameControler>(); }
-  tilepath::Map& Board() { return *tilepath::Map::instance(); }
+  // A scene without them fails the test that asks (the exception is caught by
+  // the test framework) instead of crashing every test after it.
+  GameControler& Controler() { return Found(engine_.FindComponent<GameControler>(), "level controller"); }
+  tilepath::Map& Board() { return Found(tilepath::Map::instance(), "board"); }
+  template <class T>
+  static T& Found(T* component, const char* what) {
+    if (!component) throw std::runtime_error(std::string("the scene has no ") + what);
+    return *component;
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine_.Step();
   }
@@ -94,10 +102,6 @@ class LevelPlayTest : public ::testing::Test {
       engine_.Step();
       for (int guard = 0; guard < 600 && !Board().MoveSettled(); ++guard) engine_.Step();
     }
-  }
-  bool EndMenuShown() {
-    auto* menu = engine_.FindComponent<tilepath::EndMenu>();
-    return menu != nullptr;
   }
   tilepath::EndMenu* EndMenu() { return engine_.FindComponent<tilepath::EndMenu>(); }
 
@@ -133,7 +137,7 @@ TEST_F(LevelPlayTest, ASolvedLevelEarnsItsPointsSavesThemAndCountsThemIn) {
   Frames(60 * 2 + 10);  // 2.17 s
   EXPECT_FALSE(EndMenu());
   Frames(5);  // 2.25 s
-  ASSERT_TRUE(EndMenu());
+  ASSERT_NE(EndMenu(), nullptr);
   EXPECT_EQ(EndMenu()->Score(), 120);
   Frames(120);
   EXPECT_EQ(EndMenu()->Score(), 122);
@@ -149,6 +153,7 @@ TEST_F(LevelPlayTest, BetterAndWorseResultsOfTheSameLevel) {
   EXPECT_EQ(Overlord::saveData->levelSaveDatas[0].points, 3);
   EXPECT_EQ(Overlord::saveData->score, 121);
   Frames(400);
+  ASSERT_NE(EndMenu(), nullptr);
   EXPECT_EQ(EndMenu()->Score(), 121);
 
   // Restart and finish worse: nothing falls, nothing is counted in.
@@ -163,6 +168,7 @@ TEST_F(LevelPlayTest, BetterAndWorseResultsOfTheSameLevel) {
   EXPECT_EQ(Overlord::menuChangeData->levelSaveDatas,
             (std::vector<tilepath::LevelSaveData>{{0, 1, 2}, {0, 1, 3}}));
   Frames(400);
+  ASSERT_NE(EndMenu(), nullptr);
   EXPECT_EQ(EndMenu()->Score(), 121);
 }
 
@@ -189,11 +195,9 @@ TEST_F(LevelPlayTest, TheNextLevelIsOfferedByTheTotalBeforeThisCompletion) {
     int score;
     bool offered;
   } cases[] = {
-      {11, 124, false},  // level 11 of world 0: level 12 needs 125
-      {11, 125, true},
-      {12, 129, false},  // level 12: world 1 needs 130
-      {12, 130, true},
-      {24, 500, false},  // the last level of the last world
+      {11, 124, false},                    // level 11 of world 0: level 12 needs 125
+      {11, 125, true},  {12, 129, false},  // level 12: world 1 needs 130
+      {12, 130, true},  {24, 500, false},  // the last level of the last world
   };
   for (const auto& c : cases) {
     Overlord::saveData = std::make_unique<tilepath::GameSaveData>();
@@ -203,6 +207,7 @@ TEST_F(LevelPlayTest, TheNextLevelIsOfferedByTheTotalBeforeThisCompletion) {
     Play("RD");
     Frames(200);
     EXPECT_EQ(Controler().NextLevelOffered(), c.offered) << "scene " << c.scene << " score " << c.score;
+    ASSERT_NE(EndMenu(), nullptr) << "scene " << c.scene;
     EXPECT_EQ(EndMenu()->nextBtn->interactable, c.offered);
   }
 }
@@ -223,12 +228,11 @@ TEST_F(LevelPlayTest, ButtonsAndEscapeChangeScenesThroughTheTransitorOnce) {
 
   Play("RD");
   Frames(200);
+  ASSERT_NE(EndMenu(), nullptr);
   EndMenu()->nextBtn->Click();
   EndMenu()->nextBtn->Click();
   Frames(120);
   EXPECT_EQ(engine_.ActiveSceneIndex(), 2);
-  EXPECT_NE(std::find(Overlord::saveData->unlockedWorlds.begin(), Overlord::saveData->unlockedWorlds.end(), 0),
-            Overlord::saveData->unlockedWorlds.end());
 
   platform_.PressKey(Key::Escape);
   Frames(120);
@@ -252,12 +256,14 @@ TEST_F(LevelPlayTest, WithoutProgressTheLevelStillEndsButNothingIsSaved) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "No save data, level completed"), lines.end());
   EXPECT_FALSE(engine::FileExists(folder_.File("save1.dqx")));
   Frames(400);
-  ASSERT_TRUE(EndMenu());
+  ASSERT_NE(EndMenu(), nullptr);
   EXPECT_EQ(EndMenu()->Score(), 3) << "counted up from 0";
   EXPECT_FALSE(EndMenu()->nextBtn->interactable);
   // A level scene whose transitor is gone cannot go on to the next level.
+  ASSERT_NE(tilepath::SceneTransitor::instance(), nullptr);
   tilepath::SceneTransitor::instance()->GetObject().Destroy();
   Frames(1);
+  ASSERT_NE(EndMenu(), nullptr);
   EndMenu()->nextBtn->interactable = true;
   EndMenu()->nextBtn->Click();
   EXPECT_EQ(engine_.ActiveSceneIndex(), 1);

@@ -15,6 +15,7 @@
 #include "roads/map_road.hpp"
 #include "roads/special_field.hpp"
 #include "support/headless_engine.hpp"
+#include "support/helpers.hpp"
 #include "tools/level_editor_mb.hpp"
 
 namespace {
@@ -50,13 +51,6 @@ constexpr const char* kEveryKind = R"({
   "effects": 7
 })";
 
-LevelFile MustParse(const std::string& text) {
-  std::string error;
-  auto level = tilepath::ParseLevelFile(text, "test.json", error);
-  EXPECT_TRUE(level) << error;
-  return level ? *level : LevelFile{};
-}
-
 class LevelScene : public test::HeadlessEngine {
  protected:
   tilepath::LevelSceneParts Build(const LevelFile& level, const tilepath::LevelSceneOptions& options = {}) {
@@ -67,7 +61,7 @@ class LevelScene : public test::HeadlessEngine {
 };
 
 TEST_F(LevelScene, TheBoardReadsTheBuiltSceneBack) {
-  const LevelFile level = MustParse(kEveryKind);
+  const LevelFile level = test::ParseTestLevel(kEveryKind);
   const auto parts = Build(level, {5, "World 6, level 2"});
   tilepath::Map* map = parts.map;
   ASSERT_NE(map, nullptr);
@@ -173,7 +167,7 @@ TEST_F(LevelScene, TheBoardReadsTheBuiltSceneBack) {
 }
 
 TEST_F(LevelScene, BarriersDefaultToTheMapRoads) {
-  const LevelFile level = MustParse(R"({"size": [2, 2],
+  const LevelFile level = test::ParseTestLevel(R"({"size": [2, 2],
       "mapRoads": [{"at": [0, 2], "entry": "D"}, {"at": [2, 1], "entry": "L"}, {"at": [0, -1], "entry": "U"}]})");
   const auto parts = Build(level);
   Frames(1);
@@ -244,7 +238,7 @@ float Lightness(const engine::Vec4& c) { return 0.2126f * c.r + 0.7152f * c.g + 
 TEST_F(LevelScene, BlocksCarryABaseAnActivePartAndTheirOwnRoads) {
   // A movable block with a ground road to the right and a bridge upwards, a
   // static one with a bridge across and a ground road upwards.
-  const LevelFile level = MustParse(R"({"size": [3, 1], "blocks": [
+  const LevelFile level = test::ParseTestLevel(R"({"size": [3, 1], "blocks": [
       {"cell": [0, 0], "roads": [["R"], ["U1"]]},
       {"cell": [1, 0], "static": true, "roads": [["L1", "R1"], ["U"]]}]})");
   const auto parts = Build(level);
@@ -295,7 +289,7 @@ TEST_F(LevelScene, BlocksCarryABaseAnActivePartAndTheirOwnRoads) {
 }
 
 TEST_F(LevelScene, EachWorldHasItsOwnLookApartInShapeAndLightness) {
-  const LevelFile level = MustParse(R"({"size": [3, 2], "blocks": [
+  const LevelFile level = test::ParseTestLevel(R"({"size": [3, 2], "blocks": [
       {"cell": [0, 0], "roads": [["R"]]}, {"cell": [1, 0], "static": true, "roads": [["L"]]}]})");
   struct Look {
     std::shared_ptr<const engine::Mesh> base, active, board;
@@ -338,7 +332,7 @@ TEST_F(LevelScene, EachWorldHasItsOwnLookApartInShapeAndLightness) {
 }
 
 TEST_F(LevelScene, SetBiomeSwapsEveryBlockAndTheBoardAndLeavesTheRoads) {
-  const LevelFile level = MustParse(R"({"size": [4, 3], "blocks": [
+  const LevelFile level = test::ParseTestLevel(R"({"size": [4, 3], "blocks": [
       {"cell": [0, 0], "roads": [["R", "U"]]}, {"cell": [1, 0], "static": true, "roads": [["L", "R"]]},
       {"cell": [2, 1], "roads": [["U1", "D1"]]}, {"cell": [3, 2]}, {"cell": [0, 2], "static": true}],
       "mapRoads": [{"at": [-1, 0], "entry": "R"}]})");
@@ -384,7 +378,7 @@ TEST_F(LevelScene, FieldsAreToldApartByShapeNotOnlyByColour) {
   }
   fields +=
       R"(, {"kind": "rotor", "cell": [1, 0], "turn": 90}, {"kind": "rotor", "cell": [1, 1], "turn": -90})";
-  const LevelFile level = MustParse(R"({"size": [3, 6], "fields": [)" + fields + "]}");
+  const LevelFile level = test::ParseTestLevel(R"({"size": [3, 6], "fields": [)" + fields + "]}");
   const auto parts = Build(level);
   Frames(1);
   const auto child = [&](int x, int y, const std::string& name) -> const engine::MeshRenderer* {

@@ -13,6 +13,7 @@
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
 #include "support/headless_engine.hpp"
+#include "support/helpers.hpp"
 
 namespace {
 
@@ -123,11 +124,7 @@ class MenuSceneTest : public ::testing::Test {
   Vec2 OffsetMin(int world) { return Panel(world).GetComponent<engine::RectTransform>()->offsetMin; }
   Vec2 OffsetMax(int world) { return Panel(world).GetComponent<engine::RectTransform>()->offsetMax; }
   int RememberedIndex() { return engine_->GetPrefs().GetInt(MenuManager::kActiveWorldPanelKey, -1); }
-  int Plays(const std::string& clip) {
-    int count = 0;
-    for (const auto& play : platform_->Recorder().Plays()) count += play.clip == clip ? 1 : 0;
-    return count;
-  }
+  int Plays(const std::string& clip) { return test::PlayCount(platform_->Recorder(), clip); }
   tilepath::GameSaveData SavedFile() {
     std::string error;
     const auto bytes = engine::ReadFile(folder_.File(Overlord::kFileName), error);
@@ -136,7 +133,11 @@ class MenuSceneTest : public ::testing::Test {
     EXPECT_TRUE(data.has_value()) << error;
     return data.value_or(tilepath::GameSaveData{});
   }
-  float Cover() { return tilepath::SceneTransitor::instance()->transitionImg->colour.a; }
+  // The transitor's cover, or -1 when there is no transitor.
+  float Cover() {
+    const tilepath::SceneTransitor* transitor = tilepath::SceneTransitor::instance();
+    return transitor ? transitor->transitionImg->colour.a : -1.0f;
+  }
 
   WorldList worlds_;
   test::TempFolder folder_;
@@ -330,6 +331,7 @@ TEST_F(MenuSceneTest, ALevelButtonStartsItsSceneAndTheMenuRemembersTheWorld) {
   ASSERT_TRUE(Button(1, 4).GetComponent<engine::Button>()->Click());
   EXPECT_EQ(RememberedIndex(), 1);
   EXPECT_EQ(Plays("button"), 1);
+  ASSERT_NE(tilepath::SceneTransitor::instance(), nullptr);
   EXPECT_TRUE(tilepath::SceneTransitor::instance()->IsLoading()) << "with the fade";
   Frames(90);
   EXPECT_EQ(engine_->ActiveSceneIndex(), 17);

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/helpers.hpp"
+
 namespace test {
 
 ScratchFolder::ScratchFolder(const std::string& prefix) {
@@ -29,13 +31,6 @@ std::string ShellQuote(const std::string& text) {
   return quoted + "'";
 }
 
-std::string ReadWhole(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::vector<std::string> BinaryRun::OutLines() const {
   std::vector<std::string> lines;
   std::istringstream in(out);
@@ -55,8 +50,8 @@ BinaryRun RunTilepath(const std::vector<std::string>& args, const std::string& p
   BinaryRun run;
   const int status = std::system(command.c_str());
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadWhole(out);
-  run.err = ReadWhole(err);
+  run.out = ReadFile(out);
+  run.err = ReadFile(err);
   std::filesystem::remove(out);
   std::filesystem::remove(err);
   return run;

@@ -33,9 +33,6 @@ class ScratchFolder {
 // The text in single quotes for the shell.
 std::string ShellQuote(const std::string& text);
 
-// The whole file, or "" when it cannot be read.
-std::string ReadWhole(const std::filesystem::path& path);
-
 // Runs the binary with `args` and no input; `prefix` goes before it on the
 // shell's command line (NAME=value settings, a wrapper).
 BinaryRun RunTilepath(const std::vector<std::string>& args, const std::string& prefix = "");

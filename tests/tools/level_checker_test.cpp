@@ -14,6 +14,7 @@
 #include "board/map.hpp"
 #include "level/level_file.hpp"
 #include "support/headless_engine.hpp"
+#include "support/helpers.hpp"
 #include "support/run_binary.hpp"
 
 namespace {
@@ -40,13 +41,6 @@ const char* const kSound = R"({
   "mapRoads": [{"at": [-1, 0], "entry": "R"}, {"at": [4, 0], "entry": "L"}]
 })";
 
-LevelFile Parse(const std::string& text) {
-  std::string error;
-  std::optional<LevelFile> file = tilepath::ParseLevelFile(text, "test.json", error);
-  EXPECT_TRUE(file) << error;
-  return file.value_or(LevelFile{});
-}
-
 std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
@@ -54,7 +48,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 TEST(LevelChecker, ASoundLevelHasNoFaults) {
-  const tilepath::LevelCheck check = tilepath::CheckLevel(Parse(kSound), 0);
+  const tilepath::LevelCheck check = tilepath::CheckLevel(test::ParseTestLevel(kSound), 0);
   EXPECT_EQ(Joined(check.faults), "");
   ASSERT_TRUE(check.solve);
   EXPECT_EQ(check.solve->solution, "D");
@@ -160,7 +154,7 @@ TEST(LevelChecker, LayoutFaultsNameTheirPlace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    LevelFile level = Parse(kSound);
+    LevelFile level = test::ParseTestLevel(kSound);
     c.change(level);
     const std::vector<std::string> faults = tilepath::LayoutFaults(level);
     ASSERT_EQ(faults.size(), c.count) << Joined(faults);
@@ -206,7 +200,7 @@ TEST(LevelChecker, PlayShowsWhatTheLayoutDoesNot) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    LevelFile level = Parse(kSound);
+    LevelFile level = test::ParseTestLevel(kSound);
     c.change(level);
     ASSERT_EQ(Joined(tilepath::LayoutFaults(level)), "");
     const tilepath::LevelCheck check = tilepath::CheckLevel(level, c.world);
@@ -220,7 +214,7 @@ TEST(LevelChecker, PlayShowsWhatTheLayoutDoesNot) {
 
   tilepath::SolveOptions tight;
   tight.maxStates = 1;
-  const tilepath::LevelCheck limited = tilepath::CheckLevel(Parse(kSound), 0, tight);
+  const tilepath::LevelCheck limited = tilepath::CheckLevel(test::ParseTestLevel(kSound), 0, tight);
   ASSERT_EQ(limited.faults.size(), 1u) << Joined(limited.faults);
   EXPECT_EQ(limited.faults[0], "/: no solution found within 1 board (raise --max-states)");
 }
@@ -335,7 +329,7 @@ TEST_F(ContentCheck, TheCommandPrintsFaultsAndExitsByThem) {
       {{"check", "--content-dir", folder_.File("nowhere")}, "no content folder at"},
       {{"check", "--content-dir"}, "--content-dir needs a folder"},
       {{"check", "--max-states", "-3"}, "--max-states takes a whole number"},
-      {{"check", "extra"}, "unknown option 'extra'"},
+      {{"check", "extra"}, "unexpected argument 'extra'"},
   };
   for (const auto& c : bad) {
     SCOPED_TRACE(c.says);

@@ -16,6 +16,7 @@
 #include "board/map.hpp"
 #include "level/level_file.hpp"
 #include "support/headless_engine.hpp"
+#include "support/helpers.hpp"
 #include "support/run_binary.hpp"
 #include "tools/board_model.hpp"
 
@@ -73,13 +74,6 @@ const char* const kBlockedBelt = R"({
   "mapRoads": [{"at": [-1, 1], "entry": "R"}, {"at": [3, 1], "entry": "L"}]
 })";
 
-tilepath::LevelFile Parse(const std::string& text) {
-  std::string error;
-  std::optional<tilepath::LevelFile> file = tilepath::ParseLevelFile(text, "test.json", error);
-  EXPECT_TRUE(file) << error;
-  return file.value_or(tilepath::LevelFile{});
-}
-
 tilepath::LevelFile Load(const std::string& path) {
   std::string error;
   std::optional<tilepath::LevelFile> file = tilepath::LoadLevelFile(path, error);
@@ -134,9 +128,9 @@ TEST(Solver, FindsShortestSolutionsAsAPlainSearchDoes) {
     tilepath::LevelFile file;
     int world;
   } cases[] = {
-      {"three moves", Parse(kThreeMoves), 0},
-      {"turns", Parse(kTurns), 0},
-      {"turns in the belt world", Parse(kTurns), tilepath::Map::kBeltWorldID},
+      {"three moves", test::ParseTestLevel(kThreeMoves), 0},
+      {"turns", test::ParseTestLevel(kTurns), 0},
+      {"turns in the belt world", test::ParseTestLevel(kTurns), tilepath::Map::kBeltWorldID},
       {"bridge sample", Load(kSamples + "bridge.json"), 0},
       {"wrecking ball sample", Load(kSamples + "wrecking_ball.json"), 0},
       {"teleporter sample", Load(kSamples + "teleporter.json"), 0},
@@ -151,7 +145,7 @@ TEST(Solver, FindsShortestSolutionsAsAPlainSearchDoes) {
     EXPECT_EQ(static_cast<int>(result.solution.size()), ShortestByDeepening(*rules, 8));
     EXPECT_TRUE(SolvesExactly(*rules, result.solution));
   }
-  const SolveResult three = tilepath::Solve(*Rules(Parse(kThreeMoves)));
+  const SolveResult three = tilepath::Solve(*Rules(test::ParseTestLevel(kThreeMoves)));
   EXPECT_EQ(three.solution, "URD");
   EXPECT_FALSE(three.exhausted) << "the search stops at the first solution";
 }
@@ -167,12 +161,12 @@ TEST(Solver, TellsUnsolvableFromGivingUpAndFromSolvedAtTheStart) {
 
   SolveOptions tight;
   tight.maxStates = 3;
-  const SolveResult limited = tilepath::Solve(*Rules(Parse(kThreeMoves)), tight);
+  const SolveResult limited = tilepath::Solve(*Rules(test::ParseTestLevel(kThreeMoves)), tight);
   EXPECT_EQ(limited.outcome, SolveResult::Outcome::GaveUp);
   EXPECT_EQ(limited.states, 3u) << "never more boards than the limit";
   EXPECT_FALSE(limited.exhausted);
 
-  tilepath::LevelFile done = Parse(kThreeMoves);
+  tilepath::LevelFile done = test::ParseTestLevel(kThreeMoves);
   done.blocks[2].cell = {1, 0};  // the piece already in the gap
   const SolveResult start = tilepath::Solve(*Rules(done));
   EXPECT_EQ(start.outcome, SolveResult::Outcome::Solved);
@@ -181,7 +175,7 @@ TEST(Solver, TellsUnsolvableFromGivingUpAndFromSolvedAtTheStart) {
 }
 
 TEST(Solver, ExploringEveryBoardKeepsTheShortestSolution) {
-  const auto rules = Rules(Parse(kTurns));
+  const auto rules = Rules(test::ParseTestLevel(kTurns));
   const SolveResult first = tilepath::Solve(*rules);
   SolveOptions all;
   all.exploreAll = true;
@@ -192,7 +186,7 @@ TEST(Solver, ExploringEveryBoardKeepsTheShortestSolution) {
 }
 
 TEST(Solver, ReportsAFaultWithTheMovesThatShowIt) {
-  const tilepath::LevelFile file = Parse(kBlockedBelt);
+  const tilepath::LevelFile file = test::ParseTestLevel(kBlockedBelt);
   const SolveResult result = tilepath::Solve(*Rules(file, 0));
   ASSERT_TRUE(result.fault);
   EXPECT_EQ(result.fault->fault, BoardFault::BeltBlocked);
@@ -305,7 +299,7 @@ TEST_F(SolveCommand, BadArgumentsGetOneClearLine) {
       {{"solve"}, "name a level"},
       {{"solve", level, "--max-states", "0"}, "--max-states takes a whole number"},
       {{"solve", level, "--max-states", "many"}, "not 'many'"},
-      {{"solve", level, "--max-states"}, "--max-states takes"},
+      {{"solve", level, "--max-states"}, "--max-states needs a whole number"},
       {{"solve", level, "--bogus"}, "unknown option '--bogus'"},
       {{"solve", level, "--moves-to-3", "2"}, "mean nothing to the solver"},
       {{"solve", folder_.File("missing.json")}, "no such level file"},
