@@ -61,7 +61,8 @@ TEST(PlayCommand, BadLevelsAndMoveListsGetOneClearMessage) {
     std::vector<std::string> args;
     std::string says;
   } cases[] = {
-      {{"play", kSamples + "stopper.json", "--moves", "UX"}, "--moves takes the letters U, D, L and R, not 'X'"},
+      {{"play", kSamples + "stopper.json", "--moves", "UX"},
+       "--moves takes the letters U, D, L and R, not 'X'"},
       {{"play", kSamples + "stopper.json"}, "--moves"},
       {{"play", "--world", "0", "--moves", "U"}, "name a level"},
       {{"play", "--world", "9", "--level", "1", "--moves", "U"}, "no world 9"},
