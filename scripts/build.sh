@@ -14,6 +14,8 @@ show_progress() {
   [[ -t 2 ]] && tty=1
   while IFS= read -r line; do
     [[ ${TILEPATH_VERBOSE:-0} == 1 ]] && printf '%s\n' "$line" >&2
+    # (CMake's look at the source folders before every build is not a step.)
+    [[ $line == *"Re-checking globbed directories"* ]] && continue
     if [[ $line =~ ^\[([0-9]+)/([0-9]+)\]\  || $line =~ ^\ *([0-9]+)/([0-9]+)\ Test\  ]]; then
       n=${BASH_REMATCH[1]} m=${BASH_REMATCH[2]}
       if [[ $tty == 1 && ${TILEPATH_VERBOSE:-0} != 1 ]]; then

@@ -26,8 +26,6 @@ const CommandLine<SearchArgs>& CheckCommandLine() {
 
 }  // namespace
 
-std::string CheckUsage() { return Usage(CheckCommandLine()); }
-
 int RunCheckCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
   const CommandLine<SearchArgs>& line = CheckCommandLine();
   SearchArgs parsed;

@@ -12,6 +12,4 @@ namespace app {
 // 0 when the content is sound, 1 when faults were found, 2 for bad arguments.
 int RunCheckCommand(const std::vector<std::string>& args, const std::string& defaultContentDir);
 
-std::string CheckUsage();
-
 }  // namespace app

@@ -109,8 +109,6 @@ const CommandLine<PlayArgs>& PlayCommandLine() {
 
 }  // namespace
 
-std::string PlayUsage() { return Usage(PlayCommandLine()); }
-
 int RunPlayCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
   const CommandLine<PlayArgs>& line = PlayCommandLine();
   PlayArgs parsed;

@@ -12,6 +12,4 @@ namespace app {
 // to rest.
 int RunPlayCommand(const std::vector<std::string>& args, const std::string& defaultContentDir);
 
-std::string PlayUsage();
-
 }  // namespace app

@@ -95,8 +95,6 @@ const CommandLine<ShotOptions>& ShotCommandLine() {
 
 }  // namespace
 
-std::string ShotUsage() { return Usage(ShotCommandLine()); }
-
 int RunShotCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
   const CommandLine<ShotOptions>& line = ShotCommandLine();
   ShotOptions options;

@@ -14,6 +14,4 @@ namespace app {
 // no window opened or the picture could not be written.
 int RunShotCommand(const std::vector<std::string>& args, const std::string& defaultContentDir);
 
-std::string ShotUsage();
-
 }  // namespace app

@@ -34,8 +34,6 @@ const CommandLine<SolveArgs>& SolveCommandLine() {
 
 }  // namespace
 
-std::string SolveUsage() { return Usage(SolveCommandLine()); }
-
 int RunSolveCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
   const CommandLine<SolveArgs>& line = SolveCommandLine();
   SolveArgs parsed;

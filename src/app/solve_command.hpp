@@ -14,6 +14,4 @@ namespace app {
 // limit came first), 2 for bad arguments or a level that cannot be read.
 int RunSolveCommand(const std::vector<std::string>& args, const std::string& defaultContentDir);
 
-std::string SolveUsage();
-
 }  // namespace app
