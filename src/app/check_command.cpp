@@ -8,9 +8,7 @@
 
 namespace app {
 
-namespace {
-
-const CommandLine<SearchArgs>& CheckCommandLine() {
+int RunCheckCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
   static const CommandLine<SearchArgs> line{
       "tilepath check",
       "usage: tilepath check [OPTIONS]\n"
@@ -21,13 +19,6 @@ const CommandLine<SearchArgs>& CheckCommandLine() {
       SearchOptions(),
       nullptr,
   };
-  return line;
-}
-
-}  // namespace
-
-int RunCheckCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
-  const CommandLine<SearchArgs>& line = CheckCommandLine();
   SearchArgs parsed;
   parsed.contentDir = defaultContentDir;
   if (const std::optional<int> exit = ReadCommandLine(line, args, parsed)) return *exit;

@@ -76,10 +76,6 @@ Json BlocksJson(const std::vector<engine::Ref<tilepath::Block>>& blocks, const t
   return list;
 }
 
-}  // namespace
-
-namespace {
-
 struct PlayArgs {
   LevelChoice level;
   std::string moves;
@@ -87,7 +83,9 @@ struct PlayArgs {
   std::string contentDir;
 };
 
-const CommandLine<PlayArgs>& PlayCommandLine() {
+}  // namespace
+
+int RunPlayCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
   static const CommandLine<PlayArgs> line{
       "tilepath play",
       "usage: tilepath play (--world W --level L | FILE [--world W] [--moves-to-3 N] [--moves-to-2 N])\n"
@@ -104,13 +102,6 @@ const CommandLine<PlayArgs>& PlayCommandLine() {
       }),
       [](PlayArgs& args, const std::string& file) { return TakeLevelFile(args.level, file); },
   };
-  return line;
-}
-
-}  // namespace
-
-int RunPlayCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
-  const CommandLine<PlayArgs>& line = PlayCommandLine();
   PlayArgs parsed;
   parsed.contentDir = defaultContentDir;
   if (const std::optional<int> exit = ReadCommandLine(line, args, parsed)) return *exit;

@@ -63,7 +63,9 @@ struct ShotOptions {
   std::string contentDir;
 };
 
-const CommandLine<ShotOptions>& ShotCommandLine() {
+}  // namespace
+
+int RunShotCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
   using S = ShotOptions;
   static const CommandLine<ShotOptions> line{
       "tilepath shot",
@@ -90,13 +92,6 @@ const CommandLine<ShotOptions>& ShotCommandLine() {
         return "";
       },
   };
-  return line;
-}
-
-}  // namespace
-
-int RunShotCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
-  const CommandLine<ShotOptions>& line = ShotCommandLine();
   ShotOptions options;
   options.contentDir = defaultContentDir;
   if (const std::optional<int> exit = ReadCommandLine(line, args, options)) return *exit;

@@ -16,7 +16,9 @@ struct SolveArgs {
   SearchArgs search;
 };
 
-const CommandLine<SolveArgs>& SolveCommandLine() {
+}  // namespace
+
+int RunSolveCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
   static const CommandLine<SolveArgs> line{
       "tilepath solve",
       "usage: tilepath solve (--world W --level L | FILE [--world W]) [OPTIONS]\n"
@@ -29,13 +31,6 @@ const CommandLine<SolveArgs>& SolveCommandLine() {
           {Within(&SolveArgs::level, LevelOptions()), Within(&SolveArgs::search, SearchOptions())}),
       [](SolveArgs& args, const std::string& file) { return TakeLevelFile(args.level, file); },
   };
-  return line;
-}
-
-}  // namespace
-
-int RunSolveCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
-  const CommandLine<SolveArgs>& line = SolveCommandLine();
   SolveArgs parsed;
   parsed.search.contentDir = defaultContentDir;
   if (const std::optional<int> exit = ReadCommandLine(line, args, parsed)) return *exit;
