@@ -37,7 +37,7 @@ show_progress() {
 # The lines of a failed build worth reading first, and where the rest is.
 show_failure() {
   local log=$1 what=$2
-  grep -E 'error|FAILED:|CMake Error' "$log" | head -n 20 >&2
+  grep -E 'error:|FAILED:|CMake Error|undefined reference' "$log" | head -n 20 >&2
   echo "tilepath: $what failed; the full log is $log" >&2
 }
 
@@ -66,8 +66,8 @@ build_tree() {
   fi
   local build=(cmake --build "$dir" --parallel "${TILEPATH_JOBS:-$(nproc)}")
   [[ ${#targets[@]} -gt 0 ]] && build+=(--target "${targets[@]}")
-  "${build[@]}" 2>&1 | tee "$dir/build.log" | show_progress building
-  if [[ ${PIPESTATUS[0]} -ne 0 ]]; then
+  # (In a condition, so that a caller's `set -e` lets the failure be shown.)
+  if ! "${build[@]}" 2>&1 | tee "$dir/build.log" | show_progress building; then
     show_failure "$dir/build.log" "building $dir"
     return 1
   fi
