@@ -41,12 +41,7 @@ TEST_F(MapSetUpTest, ScenePositionsTruncateToCells) {
       {{0.2f, 0.0f, 0.5f}, {0, 0}},  // -0.3 truncates towards zero
       {{-0.45f, 0.0f, 1.5f}, {0, 1}}, {{1.49f, 7.0f, 0.99f}, {0, 0}}, {{3.99f, 0.0f, 4.2f}, {3, 3}},
   };
-  std::vector<Block*> blocks;
-  Build({5, 5}, [&](BoardBuilder& b) {
-    for (const Case& c : cases) blocks.push_back(&b.AddBlockAt(c.position));
-  });
-  // Several cases share cells; the last one of each cell wins, so check each
-  // case on a board of its own as well.
+  // Several cases share cells: each case is placed on a board of its own.
   for (const Case& c : cases) {
     Block* block = nullptr;
     Build({5, 5}, [&](BoardBuilder& b) { block = &b.AddBlockAt(c.position); });
