@@ -9,6 +9,7 @@
 #include "app/cli.hpp"
 #include "app/level_choice.hpp"
 #include "app/level_session.hpp"
+#include "app/sandbox_folder.hpp"
 #include "board/map.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
@@ -24,25 +25,6 @@ namespace app {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// A temporary data folder that goes away with the run.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tilepath-play-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 int ConnectionEffectsPlayed() {
   int played = 0;
@@ -116,9 +98,10 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& defa
   std::unique_ptr<ResolvedLevel> level = ResolveLevel(choice, contentDir, error);
   if (!level) return line.Fail(error);
 
-  ScratchFolder scratch;
+  std::string scratchError;
+  const SandboxFolder scratch("", scratchError);  // a fresh folder, no settings
   if (dataDir.empty()) {
-    if (scratch.Path().empty()) return line.Fail("cannot make a temporary data folder");
+    if (scratch.Path().empty()) return line.Fail("cannot make a temporary data folder: " + scratchError);
     dataDir = scratch.Path();
   } else if (!engine::MakeFolders(dataDir, error)) {
     return line.Fail(error);

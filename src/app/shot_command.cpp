@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/level_choice.hpp"
+#include "app/sandbox_folder.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/log.hpp"
@@ -30,27 +31,6 @@ bool EndsWithPng(const std::string& text) {
   std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
   return tail == ".png";
 }
-
-// A data folder of the run's own, so that a picture never touches the
-// player's progress or settings.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "tilepath-shot-XXXXXX").string();
-    if (!ec && ::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 struct ShotOptions {
   LevelChoice level;
@@ -107,8 +87,9 @@ int RunShotCommand(const std::vector<std::string>& args, const std::string& defa
   if (!level) return line.Fail(error);
   const int biome = options.biome.value_or(tilepath::BiomeIndex(level->World().ID));
 
-  ScratchFolder scratch;
-  if (scratch.Path().empty()) return line.Fail("cannot make a temporary data folder", 1);
+  std::string scratchError;
+  const SandboxFolder scratch("", scratchError);  // a fresh folder, no settings
+  if (scratch.Path().empty()) return line.Fail("cannot make a temporary data folder: " + scratchError, 1);
 
   // A picture needs no sound: keep OpenAL from looking for a device.
   ::setenv("ALSOFT_DRIVERS", "null", 0);
