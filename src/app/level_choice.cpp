@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/files.hpp"
+#include "progress/overlord.hpp"
 
 namespace app {
 
@@ -36,7 +37,9 @@ bool ReadLevelOption(const std::vector<std::string>& args, std::size_t& i, Level
     i += 2;
     return true;
   };
-  if (flag == "--world") return number(0, 1000, choice.world);
+  // A world beyond what a save file can record would make the player's save
+  // unreadable.
+  if (flag == "--world") return number(0, tilepath::kMaxWorldID, choice.world);
   if (flag == "--level") return number(1, tilepath::kLevelsPerWorld, choice.level);
   if (flag == "--moves-to-3") return number(1, 1000000, choice.movesTo3);
   if (flag == "--moves-to-2") return number(1, 1000000, choice.movesTo2);
