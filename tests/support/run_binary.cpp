@@ -43,23 +43,60 @@ std::vector<std::string> BinaryRun::OutLines() const {
   return lines;
 }
 
-BinaryRun RunTilepath(const std::vector<std::string>& args, const std::string& prefix) {
+namespace {
+
+// Where one run's output goes, and the shell command that runs it there.
+struct PlannedRun {
+  std::string out;
+  std::string err;
+  std::string code;  // the exit status, for runs started together
+  std::string command;
+};
+
+PlannedRun Plan(const std::vector<std::string>& args, const std::string& prefix) {
   static int counter = 0;
   const auto base = std::filesystem::temp_directory_path() /
                     ("tilepath-run-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  const std::string out = base.string() + ".out";
-  const std::string err = base.string() + ".err";
-  std::string command = prefix + " " + ShellQuote(TILEPATH_BINARY);
-  for (const std::string& arg : args) command += " " + ShellQuote(arg);
-  command += " </dev/null >" + ShellQuote(out) + " 2>" + ShellQuote(err);
-  BinaryRun run;
-  const int status = std::system(command.c_str());
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadWhole(out);
-  run.err = ReadWhole(err);
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
+  PlannedRun run{base.string() + ".out", base.string() + ".err", base.string() + ".code", {}};
+  run.command = prefix + " " + ShellQuote(TILEPATH_BINARY);
+  for (const std::string& arg : args) run.command += " " + ShellQuote(arg);
+  run.command += " </dev/null >" + ShellQuote(run.out) + " 2>" + ShellQuote(run.err);
   return run;
+}
+
+BinaryRun Collect(const PlannedRun& planned, int status) {
+  BinaryRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadWhole(planned.out);
+  run.err = ReadWhole(planned.err);
+  std::filesystem::remove(planned.out);
+  std::filesystem::remove(planned.err);
+  return run;
+}
+
+}  // namespace
+
+BinaryRun RunTilepath(const std::vector<std::string>& args, const std::string& prefix) {
+  const PlannedRun planned = Plan(args, prefix);
+  return Collect(planned, std::system(planned.command.c_str()));
+}
+
+std::vector<BinaryRun> RunTilepathTogether(const std::vector<std::vector<std::string>>& runs) {
+  std::vector<PlannedRun> planned;
+  std::string script;
+  for (const auto& args : runs) {
+    planned.push_back(Plan(args, ""));
+    script += "(" + planned.back().command + "; echo $? >" + ShellQuote(planned.back().code) + ") & ";
+  }
+  script += "wait";
+  std::system(script.c_str());
+  std::vector<BinaryRun> done;
+  for (const PlannedRun& run : planned) {
+    const std::string code = ReadWhole(run.code);
+    std::filesystem::remove(run.code);
+    done.push_back(Collect(run, code.empty() ? -1 : W_EXITCODE(std::atoi(code.c_str()), 0)));
+  }
+  return done;
 }
 
 BinaryRun RunTilepathInWindow(const std::vector<std::string>& args, const std::string& environment) {

@@ -40,6 +40,10 @@ std::string ReadWhole(const std::filesystem::path& path);
 // shell's command line (NAME=value settings, a wrapper).
 BinaryRun RunTilepath(const std::vector<std::string>& args, const std::string& prefix = "");
 
+// Starts every run at once (each with its own arguments, headless) and waits
+// for all of them.
+std::vector<BinaryRun> RunTilepathTogether(const std::vector<std::vector<std::string>>& runs);
+
 // The same in a window on a virtual X display of its own (tests run in
 // parallel and never share one), with leak checking off: the GL driver's
 // allocations that live until exit are not leaks of ours. `environment` goes
