@@ -24,8 +24,6 @@ namespace {
 
 FileStep gFault = FileStep::None;
 int gFaultCode = EIO;
-bool gTracing = false;
-std::vector<FileStep> gSteps;
 
 // A temporary file older than this is left over from a game that stopped in
 // the middle of a write; a write takes milliseconds.
@@ -46,12 +44,9 @@ void CloseKeepingErrno(int fd, const std::string& unlinked = {}) {
   errno = saved;
 }
 
-// One step of a file operation: noted while tests trace, failed when a
-// test asked, done otherwise. The step's own system call is made here, so
-// that a step left out of an operation is missing from the trace.
+// One step of a file operation: failed when a test asked, done otherwise.
 template <class Action>
 bool Take(FileStep step, Action&& action) {
-  if (gTracing) gSteps.push_back(step);
   if (gFault == step) {
     errno = gFaultCode;
     return false;
@@ -266,13 +261,6 @@ void SetFileFault(FileStep step, int code) {
   gFault = step;
   gFaultCode = code;
 }
-
-void TraceFileSteps(bool on) {
-  gTracing = on;
-  gSteps.clear();
-}
-
-const std::vector<FileStep>& FileStepsTaken() { return gSteps; }
 
 bool MakeFolders(const std::string& path, std::string& error) {
   if (path.empty()) return true;

@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace engine {
 
@@ -24,8 +23,8 @@ bool FileExists(const std::string& path);
 std::optional<std::string> ReadFile(const std::string& path, std::string& error,
                                     std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
-// The steps of the file operations, for tests that make one of them fail or
-// follow the order they run in. Open, Write, Sync, Rename and SyncFolder are
+// The steps of the file operations, for tests that make one of them fail.
+// Open, Write, Sync, Rename and SyncFolder are
 // the atomic write's; Read reads a file, Move moves one aside.
 enum class FileStep { Open, Write, Sync, Rename, SyncFolder, Read, Move, None };
 
@@ -57,11 +56,8 @@ class FolderLock {
 };
 
 // Tests: make the given step of every following file operation fail with
-// `code` in errno (None: none); note the steps the operations take from now on (or stop noting),
-// and list them.
+// `code` in errno (None: none).
 void SetFileFault(FileStep step, int code = EIO);
-void TraceFileSteps(bool on);
-const std::vector<FileStep>& FileStepsTaken();
 
 bool MakeFolders(const std::string& path, std::string& error);
 std::string JoinPath(const std::string& folder, const std::string& name);

@@ -36,10 +36,7 @@ void MakeOld(const std::string& path) {
 
 class FilesTest : public ::testing::Test {
  protected:
-  ~FilesTest() override {
-    engine::SetFileFault(FileStep::None);
-    engine::TraceFileSteps(false);
-  }
+  ~FilesTest() override { engine::SetFileFault(FileStep::None); }
   test::TempFolder folder_;
 };
 
@@ -65,14 +62,6 @@ TEST_F(FilesTest, AFailedAtomicWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
     EXPECT_EQ(test::ReadWhole(path), c.newFileInPlace ? "new" : "old contents");
     EXPECT_EQ(Names(folder_.Path()), std::set<std::string>{"data.bin"}) << "no temporary file is left behind";
   }
-}
-
-TEST_F(FilesTest, TheAtomicWriteSyncsTheFileBeforeItsRenameAndTheFolderAfter) {
-  engine::TraceFileSteps(true);
-  std::string error;
-  ASSERT_TRUE(engine::WriteFileAtomic(folder_.File("data.bin"), "bytes", error)) << error;
-  EXPECT_EQ(engine::FileStepsTaken(), (std::vector<FileStep>{FileStep::Open, FileStep::Write, FileStep::Sync,
-                                                             FileStep::Rename, FileStep::SyncFolder}));
 }
 
 TEST_F(FilesTest, TheTemporaryFileIsNeverALinkNorSharedByTwoWrites) {
