@@ -6,19 +6,11 @@ namespace {
 
 // Follows the nesting and the announced sizes; stops at the first container
 // past the limits.
-class ShapeCheck : public nlohmann::json_sax<nlohmann::json> {
+class ShapeCheck : public JsonEventSink {
  public:
   ShapeCheck(std::size_t bytes, int maxDepth) : bytes_(bytes), maxDepth_(maxDepth) {}
   const std::string& Problem() const { return problem_; }
 
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool key(string_t&) override { return true; }
   bool start_object(std::size_t entries) override { return Open(entries); }
   bool end_object() override { return Close(); }
   bool start_array(std::size_t entries) override { return Open(entries); }

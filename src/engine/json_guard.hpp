@@ -15,6 +15,27 @@ namespace engine {
 
 enum class JsonFormat { Text, Cbor };
 
+// A SAX reader that accepts every event and stops at the first error: a base
+// for readers that look at one kind of event only.
+class JsonEventSink : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool start_object(std::size_t) override { return true; }
+  bool end_object() override { return true; }
+  bool start_array(std::size_t) override { return true; }
+  bool end_array() override { return true; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+};
+
 // True when `bytes` are well-formed `format` whose containers nest at most
 // `maxDepth` deep and announce no more entries than the bytes could hold;
 // false with `error` otherwise.
