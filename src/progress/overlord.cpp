@@ -207,22 +207,25 @@ void Overlord::Notify(Notice kind, std::string text) {
   notice_ = std::move(text);
 }
 
-bool Overlord::KeepAside(const std::string& path, const std::string& why) {
+bool Overlord::KeepAside(const std::string& path, const std::string& why, bool loading) {
   std::string moveError;
   const std::optional<std::string> aside = engine::MoveAside(path, moveError);
   protectUnreadableFile_ = !aside;
+  // At a load the game starts afresh; at a save it keeps the progress it has.
+  const std::string after =
+      loading ? "starting from fresh progress" : "this game's progress is saved instead";
   if (aside) {
-    engine::Log("Save file " + path + " could not be used (" + why +
-                "); starting from fresh progress, the old file is kept as " + *aside);
-    Notify(Notice::Unreadable, "Your saved progress could not be read; it was kept as " +
-                                   engine::FileNameOf(*aside) + " and a fresh game started");
-  } else {
-    engine::Log("Save file " + path + " could not be used (" + why + "); starting from fresh progress (" +
-                moveError + "); it is not saved over in this run");
+    engine::Log("Save file " + path + " could not be used (" + why + "); " + after +
+                ", the old file is kept as " + *aside);
     Notify(Notice::Unreadable,
-           std::string("Your saved progress could not be read or kept aside; a fresh game "
-                       "started, and it will not be saved over ") +
-               kFileName);
+           "Your saved progress could not be read; it was kept as " + engine::FileNameOf(*aside) +
+               (loading ? " and a fresh game started" : " and this game's progress saved"));
+  } else {
+    engine::Log("Save file " + path + " could not be used (" + why + ") nor moved aside (" + moveError +
+                "); it is not saved over in this run");
+    Notify(Notice::Unreadable, std::string("Your saved progress could not be read or kept aside; ") +
+                                   (loading ? "a fresh game started, and it" : "this game") +
+                                   " will not be saved over " + kFileName);
   }
   return aside.has_value();
 }
@@ -246,7 +249,7 @@ void Overlord::Save() {
     }
     std::optional<GameSaveData> onDisk = DecodeSaveData(*bytes, error);
     if (!onDisk) {
-      if (!KeepAside(path, error)) return;
+      if (!KeepAside(path, error, /*loading=*/false)) return;
     } else if (onDisk != onDisk_) {
       *saveData = MergeSaveData(*saveData, *onDisk);
     }
@@ -289,7 +292,7 @@ void Overlord::Load() {
     onDisk_ = *saveData;
     return;
   }
-  KeepAside(path, error);
+  KeepAside(path, error, /*loading=*/true);
 }
 
 }  // namespace tilepath

@@ -100,9 +100,9 @@ class Overlord {
  private:
   enum class Notice { Unreadable = 1, NotSaved = 2 };
   static void Notify(Notice kind, std::string text);
-  // Moves a file whose bytes are no progress record aside; false (and the
-  // file is protected) when it cannot be.
-  static bool KeepAside(const std::string& path, const std::string& why);
+  // Moves a file whose bytes are no progress record aside, as it is found at
+  // a load or a save; false (and the file is protected) when it cannot be.
+  static bool KeepAside(const std::string& path, const std::string& why, bool loading);
 
   // Set when an unusable save file could not be read or moved aside: it is
   // then never overwritten in this run.

@@ -276,6 +276,21 @@ TEST_F(OverlordTest, ASaveKeepsWhatAnotherGameSavedMeanwhile) {
   EXPECT_EQ(*Overlord::saveData, expected);
 }
 
+TEST_F(OverlordTest, AFileDamagedWhileTheGameRunsIsKeptAsideAtTheNextSave) {
+  Overlord::saveData = std::make_unique<GameSaveData>(Sample());
+  Overlord::Save();
+  PutSave("damaged meanwhile");
+  Overlord::Save();
+  const auto aside = AsideFiles(folder_.Path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(test::ReadWhole(aside[0]), "damaged meanwhile");
+  EXPECT_EQ(Overlord::TakeNotice(), "Your saved progress could not be read; it was kept as " +
+                                        fs::path(aside[0]).filename().string() +
+                                        " and this game's progress saved");
+  Restart();
+  EXPECT_EQ(*Overlord::saveData, Sample());
+}
+
 TEST_F(OverlordTest, LoadRemovesWhatAnInterruptedSaveLeftBehind) {
   const std::string leftover = SaveFile() + ".tmp-Ab12Cd";
   { std::ofstream(leftover) << "half a record"; }

@@ -99,15 +99,18 @@ std::vector<BinaryRun> RunTilepathTogether(const std::vector<std::vector<std::st
   return done;
 }
 
-BinaryRun RunTilepathInWindow(const std::vector<std::string>& args, const std::string& environment) {
+std::string NoLeakCheckSetting() {
   const char* asan = std::getenv("ASAN_OPTIONS");
-  const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
+  return "ASAN_OPTIONS=" + ShellQuote(std::string(asan ? asan : "") + ":detect_leaks=0");
+}
+
+BinaryRun RunTilepathInWindow(const std::vector<std::string>& args, const std::string& environment) {
   // Each run starts looking for a free display at a number of its own, so
   // that parallel runs do not race for the same one.
   static int runs = 0;
   const std::string firstDisplay = std::to_string(300 + (::getpid() * 7 + runs++) % 20000);
-  return RunTilepath(args, "ASAN_OPTIONS=" + ShellQuote(options) + " " + environment + " xvfb-run -a -n " +
-                               firstDisplay + " -s '-screen 0 1080x1920x24'");
+  return RunTilepath(args, NoLeakCheckSetting() + " " + environment + " xvfb-run -a -n " + firstDisplay +
+                               " -s '-screen 0 1080x1920x24'");
 }
 
 }  // namespace test
