@@ -3,14 +3,17 @@
 #include <algorithm>
 
 #include "engine/files.hpp"
+#include "progress/overlord.hpp"
 
 namespace app {
 
 std::vector<Option<LevelChoice>> LevelOptions() {
   using L = LevelChoice;
+  // A world beyond what a save file can record would make the player's save
+  // unreadable.
   return {
       Number("--world", "W", "the world, numbered from 0; with a level FILE, the world whose rules apply",
-             &L::world, 0, 1000),
+             &L::world, 0, tilepath::kMaxWorldID),
       Number("--level", "L", "the level of the catalogue's world W, numbered from 1", &L::level, 1,
              tilepath::kLevelsPerWorld),
       Number("--moves-to-3", "N", "with a level FILE: at most N moves earn 3 points", &L::movesTo3, 1,

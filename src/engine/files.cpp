@@ -1,34 +1,57 @@
 #include "engine/files.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <sys/file.h>
+#endif
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <random>
+#include <thread>
 
 namespace engine {
 
 namespace {
-WriteStep gFault = WriteStep::None;
+
+FileStep gFault = FileStep::None;
+int gFaultCode = EIO;
+
+// A temporary file older than this is left over from a game that stopped in
+// the middle of a write; a write takes milliseconds.
+constexpr std::time_t kStaleSeconds = 10 * 60;
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr std::size_t kRandomLetters = 6;
 
 std::string Describe(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
 }
 
-bool Fails(WriteStep step, std::string& error, const std::string& path) {
-  if (gFault != step) return false;
-  errno = EIO;
-  error = "simulated failure writing " + path;
-  return true;
+// Closes `fd` (and removes `unlinked` when given) keeping errno as it was:
+// it tells the caller why the operation failed.
+void CloseKeepingErrno(int fd, const std::string& unlinked = {}) {
+  const int saved = errno;
+  if (fd >= 0) ::close(fd);
+  if (!unlinked.empty()) ::unlink(unlinked.c_str());
+  errno = saved;
 }
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
+// One step of a file operation: failed when a test asked, done otherwise.
+template <class Action>
+bool Take(FileStep step, Action&& action) {
+  if (gFault == step) {
+    errno = gFaultCode;
+    return false;
+  }
+  return action();
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -45,6 +68,54 @@ bool WriteAll(int fd, std::string_view bytes) {
   }
   return true;
 }
+
+// A new, empty file of this process's own beside `path`: "<path>.tmp-" and
+// random letters, created exclusively (an existing file or link of that name
+// is never opened). The descriptor, or -1.
+int CreateTemporary(const std::string& path, std::string& temporary) {
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static std::minstd_rand random(std::random_device{}() ^ static_cast<unsigned>(::getpid() * 2654435761u) ^
+                                 static_cast<unsigned>(std::time(nullptr)));
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = path + kTemporaryMark;
+    for (std::size_t i = 0; i < kRandomLetters; ++i) temporary += kLetters[pick(random)];
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool IsTemporaryOf(const std::string& name, const std::string& base) {
+  if (name == base + ".tmp") return true;  // the fixed name of earlier builds
+  const std::string prefix = base + kTemporaryMark;
+  if (name.size() != prefix.size() + kRandomLetters || name.compare(0, prefix.size(), prefix) != 0) {
+    return false;
+  }
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (!std::isalnum(c)) return false;
+  }
+  return true;
+}
+
+// Renames `from` to `to` unless `to` exists.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link cannot replace either.
+  if (::link(from.c_str(), to.c_str()) == 0) return ::unlink(from.c_str()) == 0;
+  if (errno == EEXIST) return false;
+#endif
+  struct stat info {};
+  if (::lstat(to.c_str(), &info) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -52,68 +123,144 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-std::optional<std::string> ReadFile(const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
+std::optional<std::string> ReadFile(const std::string& path, std::string& error, std::size_t maxBytes) {
+  int fd = -1;
+  const bool opened = Take(FileStep::Read, [&] {
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    return fd >= 0;
+  });
+  if (!opened) {
     error = Describe("cannot open", path);
+    return std::nullopt;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    error = Describe("cannot read", path);
+    CloseKeepingErrno(fd);
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    errno = EINVAL;
+    error = "cannot read " + path + ": not a regular file";
     return std::nullopt;
   }
   std::string content;
   char buffer[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) content.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    error = Describe("cannot read", path);
-    return std::nullopt;
+  while (content.size() < maxBytes) {
+    const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, maxBytes - content.size()));
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error = Describe("cannot read", path);
+      CloseKeepingErrno(fd);
+      return std::nullopt;
+    }
+    content.append(buffer, static_cast<std::size_t>(got));
   }
+  ::close(fd);
   return content;
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error) {
-  const std::string temporary = path + ".tmp";
-  int fd = Fails(WriteStep::Open, error, temporary)
-               ? -1
-               : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    if (error.empty()) error = Describe("cannot create", temporary);
+  std::string temporary;
+  int fd = -1;
+  if (!Take(FileStep::Open, [&] { return (fd = CreateTemporary(path, temporary)) >= 0; })) {
+    error = Describe("cannot create", temporary.empty() ? path + kTemporaryMark + "..." : temporary);
     return false;
   }
-  auto abandon = [&](const std::string& message) {
-    error = message;
-    ::close(fd);
-    ::unlink(temporary.c_str());
+  auto abandon = [&](const std::string& what) {
+    error = Describe(what, temporary);
+    CloseKeepingErrno(fd, temporary);
     return false;
   };
-  if (Fails(WriteStep::Write, error, temporary) || !WriteAll(fd, bytes)) {
-    return abandon(error.empty() ? Describe("cannot write", temporary) : error);
-  }
-  if (Fails(WriteStep::Sync, error, temporary) || ::fsync(fd) != 0) {
-    return abandon(error.empty() ? Describe("cannot sync", temporary) : error);
-  }
+  if (!Take(FileStep::Write, [&] { return WriteAll(fd, bytes); })) return abandon("cannot write");
+  if (!Take(FileStep::Sync, [&] { return ::fsync(fd) == 0; })) return abandon("cannot sync");
   ::close(fd);
-  if (Fails(WriteStep::Rename, error, path) || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    if (error.empty()) error = Describe("cannot replace", path);
-    ::unlink(temporary.c_str());
+  if (!Take(FileStep::Rename, [&] { return ::rename(temporary.c_str(), path.c_str()) == 0; })) {
+    error = Describe("cannot replace", path);
+    CloseKeepingErrno(-1, temporary);
     return false;
   }
   // The new file is in place; syncing the folder makes the rename durable.
   const std::string folder = FolderOf(path);
-  if (Fails(WriteStep::SyncFolder, error, folder)) return false;
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    const bool synced = ::fsync(dir) == 0 || errno == EINVAL;  // some file systems cannot sync folders
+  const bool synced = Take(FileStep::SyncFolder, [&] {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return true;  // a folder that cannot be opened cannot be synced either
+    const bool done = ::fsync(dir) == 0 || errno == EINVAL;  // some file systems cannot sync folders
+    const int saved = errno;
     ::close(dir);
-    if (!synced) {
-      error = Describe("cannot sync folder", folder);
-      return false;
-    }
+    errno = saved;
+    return done;
+  });
+  if (!synced) {
+    error = Describe("cannot sync folder", folder);
+    return false;
   }
   return true;
 }
 
-void SetWriteFault(WriteStep step) { gFault = step; }
+void RemoveStaleTemporaryFiles(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string base = FileNameOf(path);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!IsTemporaryOf(name, base)) continue;
+    const std::string full = JoinPath(folder, name);
+    struct stat info {};
+    if (::lstat(full.c_str(), &info) != 0) continue;
+    // The game never makes a link of that name: one is removed at once (the
+    // link itself, never what it points to).
+    if (S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && now - info.st_mtime > kStaleSeconds)) {
+      stale.push_back(full);
+    }
+  }
+  ::closedir(dir);
+  for (const std::string& file : stale) ::unlink(file.c_str());
+}
+
+std::optional<std::string> MoveAside(const std::string& path, std::string& error) {
+  const std::string stem = path + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  for (int n = 0; n < 1000; ++n) {
+    const std::string candidate = n == 0 ? stem : stem + "-" + std::to_string(n);
+    if (Take(FileStep::Move, [&] { return RenameNoReplace(path, candidate); })) return candidate;
+    if (errno != EEXIST) {
+      error = Describe("cannot move " + path + " to", candidate);
+      return std::nullopt;
+    }
+  }
+  error = "cannot move " + path + " aside: every free name beside it is taken";
+  return std::nullopt;
+}
+
+FolderLock::FolderLock(const std::string& folder) {
+#ifndef __EMSCRIPTEN__  // a page is one game: nothing to lock against
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::close(fd_);
+  fd_ = -1;
+#else
+  (void)folder;
+#endif
+}
+
+FolderLock::~FolderLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the folder releases the lock
+}
+
+void SetFileFault(FileStep step, int code) {
+  gFault = step;
+  gFaultCode = code;
+}
 
 bool MakeFolders(const std::string& path, std::string& error) {
   if (path.empty()) return true;
@@ -138,18 +285,22 @@ bool MakeFolders(const std::string& path, std::string& error) {
   return true;
 }
 
-bool RenameFile(const std::string& from, const std::string& to, std::string& error) {
-  if (::rename(from.c_str(), to.c_str()) != 0) {
-    error = Describe("cannot move " + from + " to", to);
-    return false;
-  }
-  return true;
-}
-
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   if (folder.back() == '/') return folder + name;
   return folder + "/" + name;
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string FileNameOf(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace engine

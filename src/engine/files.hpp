@@ -1,9 +1,14 @@
 // File helpers for the data folder. Writes are atomic: the bytes go to a
-// temporary file in the same folder, which is flushed and synced, renamed over
+// fresh temporary file of its own in the same folder (created exclusively,
+// never through a symbolic link), which is flushed and synced, renamed over
 // the old file, and then the folder is synced. A crash at any point leaves
-// either the old or the new file, never a half-written one.
+// either the old or the new file, never a half-written one; two games writing
+// at once never share a temporary file.
 #pragma once
 
+#include <cerrno>
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,18 +16,54 @@
 namespace engine {
 
 bool FileExists(const std::string& path);
-// The whole file, or nothing (with `error`) when it cannot be read.
-std::optional<std::string> ReadFile(const std::string& path, std::string& error);
+// The whole file, or nothing (with `error`) when it cannot be read. At most
+// `maxBytes` bytes are read: a longer file gives its first maxBytes bytes.
+// Only a regular file is read (a pipe or a device never blocks the game).
+// After a failure errno tells why, as after WriteFileAtomic's.
+std::optional<std::string> ReadFile(const std::string& path, std::string& error,
+                                    std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
-// Steps of an atomic write, for tests that make one of them fail.
-enum class WriteStep { Open, Write, Sync, Rename, SyncFolder, None };
+// The steps of the file operations, for tests that make one of them fail.
+// Open, Write, Sync, Rename and SyncFolder are
+// the atomic write's; Read reads a file, Move moves one aside.
+enum class FileStep { Open, Write, Sync, Rename, SyncFolder, Read, Move, None };
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
-// Tests: make the given step of every following atomic write fail (None: none).
-void SetWriteFault(WriteStep step);
+// Removes what atomic writes of `path` left behind when a game stopped in the
+// middle of one: its temporary files older than a few minutes (younger ones
+// may belong to another game writing the same file right now).
+void RemoveStaleTemporaryFiles(const std::string& path);
+
+// Moves an unusable file aside, beside itself, as "<path>.bad-<seconds since
+// 1970>", with "-1", "-2"... after it when that name is taken: a file kept
+// aside earlier is never replaced. The new path, or nothing (with `error`).
+std::optional<std::string> MoveAside(const std::string& path, std::string& error);
+
+// Holds an exclusive lock on a folder while it lives, so that two games do
+// not read and replace the same file at once. Waits a short while for the
+// other game at most; without the lock (a file system that has no locks, a
+// game that holds it too long) it goes on unlocked.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& folder);
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool Locked() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Tests: make the given step of every following file operation fail with
+// `code` in errno (None: none).
+void SetFileFault(FileStep step, int code = EIO);
 
 bool MakeFolders(const std::string& path, std::string& error);
-bool RenameFile(const std::string& from, const std::string& to, std::string& error);
 std::string JoinPath(const std::string& folder, const std::string& name);
+// The folder that holds `path` ("." for a bare name).
+std::string FolderOf(const std::string& path);
+// The part of `path` after its last slash.
+std::string FileNameOf(const std::string& path);
 
 }  // namespace engine

@@ -1,49 +1,95 @@
 #include "engine/prefs.hpp"
 
-#include <ctime>
-
-#include <nlohmann/json.hpp>
+#include <cmath>
+#include <limits>
 
 #include "engine/files.hpp"
+#include "engine/json_guard.hpp"
 #include "engine/log.hpp"
 
 namespace engine {
 
 namespace {
 constexpr const char* kFileName = "prefs.json";
+// An object of sections of values; deeper is no preference file of any build.
+constexpr int kMaxDepth = 16;
+
+std::optional<float> AsFloat(const nlohmann::json& value) {
+  if (!value.is_number()) return std::nullopt;
+  const double number = value.get<double>();
+  if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(number);
+}
+
+std::optional<std::int32_t> AsInt(const nlohmann::json& value) {
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<std::uint64_t>();
+    if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
+    return static_cast<std::int32_t>(number);
+  }
+  if (!value.is_number_integer()) return std::nullopt;
+  const auto number = value.get<std::int64_t>();
+  if (number < std::numeric_limits<std::int32_t>::min() ||
+      number > std::numeric_limits<std::int32_t>::max()) {
+    return std::nullopt;
+  }
+  return static_cast<std::int32_t>(number);
+}
+}  // namespace
+
+std::optional<Prefs> Prefs::Parse(std::string_view bytes, std::string& error) {
+  if (bytes.size() > kMaxFileBytes) {
+    error = "larger than a preference file can be (" + std::to_string(kMaxFileBytes) + " bytes)";
+    return std::nullopt;
+  }
+  std::string why;
+  const auto root = ParseJsonGuarded<nlohmann::json>(bytes, JsonFormat::Text, kMaxDepth, why);
+  if (!root || !root->is_object()) {
+    error = root ? "not a preference file" : "not a preference file (" + why + ")";
+    return std::nullopt;
+  }
+  Prefs prefs;
+  for (const char* section : {"floats", "ints"}) {
+    auto it = root->find(section);
+    if (it == root->end() || !it->is_object()) continue;
+    const bool isFloat = section[0] == 'f';
+    for (const auto& [key, value] : it->items()) {
+      if (isFloat) {
+        if (const auto f = AsFloat(value)) prefs.values_[key] = Value{true, *f, 0};
+      } else if (const auto i = AsInt(value)) {
+        prefs.values_[key] = Value{false, 0.0f, *i};
+      }
+    }
+  }
+  return prefs;
 }
 
 void Prefs::Open(const std::string& folder) {
   values_.clear();
+  keepFile_ = false;
   path_ = folder.empty() ? std::string{} : JoinPath(folder, kFileName);
-  if (path_.empty() || !FileExists(path_)) return;
+  if (path_.empty()) return;
+  RemoveStaleTemporaryFiles(path_);
+  if (!FileExists(path_)) return;
 
   std::string error;
-  auto text = ReadFile(path_, error);
-  if (text) {
-    auto root = nlohmann::json::parse(*text, nullptr, false);
-    const bool usable = !root.is_discarded() && root.is_object();
-    if (usable) {
-      for (const char* section : {"floats", "ints"}) {
-        auto it = root.find(section);
-        if (it == root.end() || !it->is_object()) continue;
-        const bool isFloat = section[0] == 'f';
-        for (const auto& [key, value] : it->items()) {
-          if (!value.is_number()) continue;
-          Value v{isFloat, isFloat ? value.get<float>() : 0.0f, isFloat ? 0 : value.get<std::int32_t>()};
-          values_[key] = v;
-        }
-      }
-      return;
-    }
-    error = "not a preference file";
+  const auto text = ReadFile(path_, error, kMaxFileBytes + 1);
+  if (!text) {
+    keepFile_ = true;
+    Log("Preferences in " + path_ + " cannot be read (" + error +
+        "); using defaults, and the file is not written over in this run");
+    return;
   }
-  // Keep the unreadable file for whoever wants to look at it; start afresh.
-  const std::string aside = path_ + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  if (std::optional<Prefs> read = Parse(*text, error)) {
+    values_ = std::move(read->values_);
+    return;
+  }
+  // Keep the unusable file for whoever wants to look at it; start afresh.
   std::string moveError;
-  const bool moved = RenameFile(path_, aside, moveError);
+  const std::optional<std::string> aside = MoveAside(path_, moveError);
+  keepFile_ = !aside;
   Log("Preferences in " + path_ + " could not be read (" + error + "); using defaults" +
-      (moved ? ", old file kept as " + aside : ""));
+      (aside ? ", old file kept as " + *aside : " (" + moveError + "), and the file is not written over"));
 }
 
 float Prefs::GetFloat(const std::string& key, float fallback) const {
@@ -74,6 +120,10 @@ void Prefs::DeleteKey(const std::string& key) {
 
 void Prefs::Write() {
   if (path_.empty()) return;
+  if (keepFile_) {
+    Log("Preferences not saved: " + path_ + " is left as it is");
+    return;
+  }
   nlohmann::json root = {{"floats", nlohmann::json::object()}, {"ints", nlohmann::json::object()}};
   for (const auto& [key, value] : values_) {
     if (value.isFloat) {
@@ -83,7 +133,8 @@ void Prefs::Write() {
     }
   }
   std::string error;
-  if (!WriteFileAtomic(path_, root.dump(2) + "\n", error)) {
+  if (!WriteFileAtomic(path_, root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                       error)) {
     Log("Preferences not saved: " + error);
     return;
   }

@@ -1,13 +1,19 @@
 // The preference store: a persistent map from keys to 32-bit floats and
 // integers, kept as "prefs.json" in the data folder. Every write reaches the
-// disk at once (atomically); an unreadable file gives the defaults and one
-// log line.
+// disk at once (atomically). A file that is not a preference file gives the
+// defaults and one log line, and is kept aside (as the save file is); a value
+// that is not of its section's kind (an integer beyond 32 bits, a float
+// beyond a float's range) gives that key's default. A file that cannot be
+// read at all stays as it is and is not written over in this run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -15,6 +21,11 @@ class Prefs {
  public:
   // Reads the store from `folder` (empty: in memory only).
   void Open(const std::string& folder);
+  // The values held by the bytes of a preference file (an object with the
+  // sections "floats" and "ints"), or nothing (with `error`) when they are not
+  // one. The store has no folder.
+  static std::optional<Prefs> Parse(std::string_view bytes, std::string& error);
+  static constexpr std::size_t kMaxFileBytes = 1u << 20;
 
   float GetFloat(const std::string& key, float fallback) const;
   std::int32_t GetInt(const std::string& key, std::int32_t fallback) const;
@@ -36,6 +47,7 @@ class Prefs {
   void Write();
 
   std::string path_;
+  bool keepFile_ = false;  // the file could not be read: it is not written over
   std::map<std::string, Value> values_;
   std::function<void(const std::string&)> onWritten_;
 };

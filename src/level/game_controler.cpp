@@ -145,13 +145,12 @@ void GameControler::LevelCompleted() {
   } else {
     save->levelSaveDatas.emplace_back(worldID, levelData->ID, gained);
   }
-  const std::int32_t rise = std::max(0, gained - before);
-  save->score += rise;
+  const std::int32_t scoreBefore = save->score;
+  save->score = RaisedScore(save->score, gained - before);
   Overlord::Save();
   Overlord::menuChangeData->levelSaveDatas.emplace_back(worldID, levelData->ID, before);
   levelCompleted = true;
   if (effectsManager) effectsManager->DestroyBarriers();
-  const std::int32_t scoreBefore = save->score - rise;
   StartTask(DelayEndMenu(gained, before, scoreBefore));
 }
 

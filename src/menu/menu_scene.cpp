@@ -14,6 +14,7 @@
 #include "menu/level_button.hpp"
 #include "menu/menu_input_manager.hpp"
 #include "menu/menu_manager.hpp"
+#include "menu/menu_notice.hpp"
 #include "menu/menu_particle_manager.hpp"
 #include "menu/menu_ui_manager.hpp"
 #include "menu/world_panel.hpp"
@@ -464,6 +465,7 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds) {
   for (WorldPanel* panel : parts.panels) manager.worldPanels.emplace_back(panel);
   parts.manager = &manager;
 
+  AddMenuNotice(scene);
   BuildTransitor(scene);
   return parts;
 }

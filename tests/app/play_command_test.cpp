@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <tuple>
 
+#include "progress/overlord.hpp"
 #include "support/headless_engine.hpp"
+#include "support/helpers.hpp"
 #include "support/run_binary.hpp"
 
 namespace {
@@ -54,6 +58,44 @@ TEST(PlayCommand, PlaysCatalogueLevelsAndKeepsThePlayersProgressOutOfIt) {
       {"play", "--world", "0", "--level", "1", "--moves", moves, "--data-dir", folder.Path()});
   ASSERT_EQ(kept.exitCode, 0) << kept.err;
   EXPECT_TRUE(std::filesystem::exists(folder.File("save1.dqx"))) << "progress goes where --data-dir says";
+}
+
+TEST(PlayCommand, TwoGamesOnOneDataFolderKeepTheProgressOfBoth) {
+  test::TempFolder folder;
+  constexpr int kLevels = 6;
+  std::vector<std::string> solutions;
+  for (int level = 1; level <= kLevels; ++level) {
+    const test::BinaryRun solved =
+        test::RunTilepath({"solve", "--world", "0", "--level", std::to_string(level)});
+    ASSERT_EQ(solved.exitCode, 0) << solved.err;
+    solutions.push_back(solved.OutLines().at(0));
+  }
+  // Two games at once, three times over, each finishing a level of its own:
+  // both read the file before either saves.
+  std::set<std::tuple<int, int, int>> finished;
+  int points = 0;
+  for (int level = 1; level <= kLevels; level += 2) {
+    std::vector<std::vector<std::string>> games;
+    for (const int own : {level, level + 1}) {
+      games.push_back({"play", "--world", "0", "--level", std::to_string(own), "--moves",
+                       solutions[static_cast<std::size_t>(own - 1)], "--data-dir", folder.Path()});
+    }
+    const std::vector<test::BinaryRun> runs = test::RunTilepathTogether(games);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      ASSERT_EQ(runs[i].exitCode, 0) << runs[i].err;
+      const json result = json::parse(runs[i].OutLines().back());
+      ASSERT_EQ(result["completed"], true);
+      finished.emplace(0, level + static_cast<int>(i), result["points"].get<int>());
+      points += result["points"].get<int>();
+    }
+  }
+  std::string error;
+  const auto saved = tilepath::DecodeSaveData(test::ReadFile(folder.File("save1.dqx")), error);
+  ASSERT_TRUE(saved) << error;
+  std::set<std::tuple<int, int, int>> kept;
+  for (const auto& level : saved->levelSaveDatas) kept.emplace(level.worldID, level.levelID, level.points);
+  EXPECT_EQ(kept, finished);
+  EXPECT_EQ(saved->score, 99 + points);
 }
 
 TEST(PlayCommand, BadLevelsAndMoveListsGetOneClearMessage) {

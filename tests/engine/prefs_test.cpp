@@ -1,18 +1,15 @@
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "engine/files.hpp"
 #include "support/headless_engine.hpp"
+#include "support/helpers.hpp"
+#include "support/run_binary.hpp"
 
 namespace {
-
-using engine::WriteStep;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 TEST(Prefs, ValuesPersistAcrossTwoRuns) {
   test::TempFolder folder;
@@ -25,7 +22,7 @@ TEST(Prefs, ValuesPersistAcrossTwoRuns) {
     run.GetPrefs().SetFloat("Volume", 0.0f);
     run.GetPrefs().SetInt("ActiveWorldPanelIndex", 3);
     // Every write reaches the disk at once.
-    EXPECT_NE(Slurp(folder.File("prefs.json")).find("ActiveWorldPanelIndex"), std::string::npos);
+    EXPECT_NE(test::ReadFile(folder.File("prefs.json")).find("ActiveWorldPanelIndex"), std::string::npos);
     EXPECT_EQ(platform.WrittenFiles().size(), 2u);
   }
   engine::HeadlessPlatform platform;
@@ -36,52 +33,94 @@ TEST(Prefs, ValuesPersistAcrossTwoRuns) {
 }
 
 TEST(Prefs, AnUnreadableFileGivesTheDefaultsOneLogLineAndIsKept) {
-  const char* broken[] = {"{not json", "[1, 2]", "\x01\x02\x03"};
-  for (const char* content : broken) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string broken[] = {
+      "{not json", "[1, 2]", "\x01\x02\x03", deep,
+      "{\"ints\": {\"a\": 1}, \"pad\": \"" + std::string(engine::Prefs::kMaxFileBytes, ' ') + "\"}"};
+  for (const std::string& content : broken) {
     test::TempFolder folder;
     { std::ofstream(folder.File("prefs.json")) << content; }
     engine::SetLogEcho(false);
     engine::ClearLog();
     engine::HeadlessPlatform platform;
     engine::Engine run(platform, engine::EngineConfig{.dataFolder = folder.Path()});
-    EXPECT_EQ(run.GetPrefs().GetFloat("Volume", 1.0f), 1.0f) << content;
-    ASSERT_EQ(engine::LoggedLines().size(), 1u) << content;
+    SCOPED_TRACE(content.substr(0, 20));
+    EXPECT_EQ(run.GetPrefs().GetFloat("Volume", 1.0f), 1.0f);
+    ASSERT_EQ(engine::LoggedLines().size(), 1u);
     EXPECT_NE(engine::LoggedLines()[0].find("prefs.json"), std::string::npos);
     int kept = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
       if (entry.path().filename().string().rfind("prefs.json.bad-", 0) == 0) {
         ++kept;
-        EXPECT_EQ(Slurp(entry.path().string()), content);
+        EXPECT_TRUE(test::ReadFile(entry.path().string()) == content);
       }
     }
     EXPECT_EQ(kept, 1);
     run.GetPrefs().SetInt("x", 1);  // and the store works again
-    EXPECT_EQ(engine::Engine(platform, engine::EngineConfig{.dataFolder = folder.Path()}).GetPrefs().GetInt("x", 0), 1);
+    EXPECT_EQ(
+        engine::Engine(platform, engine::EngineConfig{.dataFolder = folder.Path()}).GetPrefs().GetInt("x", 0),
+        1);
   }
 }
 
-TEST(Files, AFailedAtomicWriteLeavesTheOldFileWhole) {
-  struct Case {
-    WriteStep step;
-    bool newFileInPlace;  // the rename happened before the failure
-  };
-  const Case cases[] = {{WriteStep::Open, false},
-                        {WriteStep::Write, false},
-                        {WriteStep::Sync, false},
-                        {WriteStep::Rename, false},
-                        {WriteStep::SyncFolder, true}};
-  for (const Case& c : cases) {
-    test::TempFolder folder;
-    const std::string path = folder.File("data.bin");
-    std::string error;
-    ASSERT_TRUE(engine::WriteFileAtomic(path, "old contents", error)) << error;
-    engine::SetWriteFault(c.step);
-    EXPECT_FALSE(engine::WriteFileAtomic(path, "new", error));
-    engine::SetWriteFault(WriteStep::None);
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(Slurp(path), c.newFileInPlace ? "new" : "old contents") << static_cast<int>(c.step);
-    EXPECT_FALSE(engine::FileExists(path + ".tmp")) << "no temporary file is left behind";
+TEST(Prefs, AValueOutOfItsKindsRangeGivesThatKeysDefault) {
+  std::string error;
+  const auto prefs = engine::Prefs::Parse(R"({
+    "ints": {"big": 1e10, "fraction": 2.5, "whole float": 3.0, "above": 2147483648, "below": -2147483649,
+             "top": 2147483647, "bottom": -2147483648, "huge": 18446744073709551615, "text": "7"},
+    "floats": {"huge": 1e300, "tiny": -1e39, "whole": 1, "half": 0.5, "max": 3.4028234e38}
+  })",
+                                          error);
+  ASSERT_TRUE(prefs) << error;
+  const struct {
+    const char* key;
+    std::int32_t read;
+  } ints[] = {{"big", -1},        {"fraction", -1},      {"whole float", -1}, {"above", -1}, {"below", -1},
+              {"top", INT32_MAX}, {"bottom", INT32_MIN}, {"huge", -1},        {"text", -1}};
+  for (const auto& c : ints) EXPECT_EQ(prefs->GetInt(c.key, -1), c.read) << c.key;
+  const struct {
+    const char* key;
+    float read;
+  } floats[] = {{"huge", -1.0f}, {"tiny", -1.0f}, {"whole", 1.0f}, {"half", 0.5f}, {"max", 3.4028234e38f}};
+  for (const auto& c : floats) EXPECT_EQ(prefs->GetFloat(c.key, -1.0f), c.read) << c.key;
+}
+
+TEST(Prefs, TwoBadFilesInTheSameSecondAreBothKept) {
+  test::TempFolder folder;
+  engine::SetLogEcho(false);
+  const std::string path = folder.File("prefs.json");
+  // Whatever second it is now or in a moment, a copy of that second is
+  // already kept.
+  const long long now = std::time(nullptr);
+  for (long long second = now; second <= now + 1; ++second) {
+    std::ofstream(path + ".bad-" + std::to_string(second)) << "kept earlier";
   }
+  for (const char* content : {"{first", "{second"}) {
+    { std::ofstream(path) << content; }
+    engine::HeadlessPlatform platform;
+    engine::Engine run(platform, engine::EngineConfig{.dataFolder = folder.Path()});
+  }
+  std::multiset<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+    if (entry.path().filename().string().rfind("prefs.json.bad-", 0) == 0)
+      kept.insert(test::ReadFile(entry.path()));
+  }
+  EXPECT_EQ(kept, (std::multiset<std::string>{"kept earlier", "kept earlier", "{first", "{second"}));
+}
+
+TEST(Prefs, AFileThatCannotBeReadIsKeptAndNotWrittenOver) {
+  test::TempFolder folder;
+  engine::SetLogEcho(false);
+  const std::string path = folder.File("prefs.json");
+  { std::ofstream(path) << R"({"floats": {"Volume": 0}})"; }
+  engine::SetFileFault(engine::FileStep::Read, EIO);
+  engine::HeadlessPlatform platform;
+  engine::Engine run(platform, engine::EngineConfig{.dataFolder = folder.Path()});
+  engine::SetFileFault(engine::FileStep::None);
+  EXPECT_EQ(run.GetPrefs().GetFloat("Volume", 1.0f), 1.0f);
+  run.GetPrefs().SetFloat("Volume", 1.0f);
+  EXPECT_EQ(test::ReadFile(path), R"({"floats": {"Volume": 0}})");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "nothing kept aside";
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 #include "progress/overlord.hpp"
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/files.hpp"
 #include "support/headless_engine.hpp"
+#include "support/helpers.hpp"
+#include "support/run_binary.hpp"
 
 namespace {
 
@@ -15,9 +20,25 @@ using tilepath::GameSaveData;
 using tilepath::LevelSaveData;
 using tilepath::Overlord;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+std::string Cbor(const Json& j) {
+  const auto bytes = Json::to_cbor(j);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A progress record as the file holds it, with members that may be out of
+// range.
+Json Record(Json score, Json levels, Json worlds = {0}) {
+  Json entries = Json::array();
+  for (const Json& level : levels) {
+    entries.push_back(
+        {{"LevelSaveData", {{"worldID", level[0]}, {"levelID", level[1]}, {"points", level[2]}}}});
+  }
+  return {
+      {"GameSaveData",
+       {{"score", score}, {"levelSaveDatas", entries}, {"unlockedWorlds", worlds}, {"firstPlay", false}}}};
 }
 
 std::vector<std::string> AsideFiles(const std::string& folder) {
@@ -39,9 +60,16 @@ class OverlordTest : public ::testing::Test {
   }
   ~OverlordTest() override {
     Overlord::saveData.reset();
-    engine::SetWriteFault(engine::WriteStep::None);
+    Overlord::TakeNotice();
+    engine::SetFileFault(engine::FileStep::None);
   }
   std::string SaveFile() const { return folder_.File("save1.dqx"); }
+  void PutSave(const std::string& bytes) const { std::ofstream(SaveFile(), std::ios::binary) << bytes; }
+  // A new run of the game: nothing in memory, the file read again.
+  static void Restart() {
+    Overlord::saveData.reset();
+    Overlord::Load();
+  }
 
   test::TempFolder folder_;
   engine::HeadlessPlatform platform_;
@@ -94,7 +122,7 @@ TEST_F(OverlordTest, ARecordRoundTripsAndAShorterOneLeavesNoTrace) {
 TEST_F(OverlordTest, TheFileHoldsTheRecordAndMemberNamesInTheirOrder) {
   Overlord::saveData = std::make_unique<GameSaveData>(Sample());
   Overlord::Save();
-  const std::string bytes = Slurp(SaveFile());
+  const std::string bytes = test::ReadFile(SaveFile());
   const auto root = nlohmann::ordered_json::from_cbor(bytes);
   ASSERT_TRUE(root.contains("GameSaveData"));
   std::vector<std::string> members;
@@ -110,15 +138,15 @@ TEST_F(OverlordTest, TheFileHoldsTheRecordAndMemberNamesInTheirOrder) {
 TEST_F(OverlordTest, AFailedSaveLeavesTheOldFileWhole) {
   Overlord::saveData = std::make_unique<GameSaveData>(Sample());
   Overlord::Save();
-  const std::string before = Slurp(SaveFile());
-  for (auto step : {engine::WriteStep::Open, engine::WriteStep::Write, engine::WriteStep::Sync,
-                    engine::WriteStep::Rename}) {
+  const std::string before = test::ReadFile(SaveFile());
+  for (auto step :
+       {engine::FileStep::Open, engine::FileStep::Write, engine::FileStep::Sync, engine::FileStep::Rename}) {
     engine::ClearLog();
     Overlord::saveData->score = 150;
-    engine::SetWriteFault(step);
+    engine::SetFileFault(step);
     Overlord::Save();
-    engine::SetWriteFault(engine::WriteStep::None);
-    EXPECT_EQ(Slurp(SaveFile()), before) << static_cast<int>(step);
+    engine::SetFileFault(engine::FileStep::None);
+    EXPECT_EQ(test::ReadFile(SaveFile()), before) << static_cast<int>(step);
     ASSERT_EQ(engine::LoggedLines().size(), 1u);
     EXPECT_NE(engine::LoggedLines()[0].find("not saved"), std::string::npos);
     EXPECT_EQ(Overlord::saveData->score, 150) << "progress in memory is kept";
@@ -131,35 +159,216 @@ TEST_F(OverlordTest, AFailedSaveLeavesTheOldFileWhole) {
 
 TEST_F(OverlordTest, AnUnusableFileIsMovedAsideAndAFreshRecordUsed) {
   const std::string valid = tilepath::EncodeSaveData(Sample());
-  auto cbor = [](const nlohmann::json& j) {
-    auto bytes = nlohmann::json::to_cbor(j);
-    return std::string(bytes.begin(), bytes.end());
-  };
-  const std::vector<std::pair<std::string, std::string>> cases = {
+  std::vector<std::pair<std::string, std::string>> cases = {
       {"truncated", valid.substr(0, valid.size() / 2)},
       {"empty", ""},
       {"noise", std::string("\xff\x00\x13garbage", 10)},
-      {"not a record", cbor(nlohmann::json::array({1, 2, 3}))},
-      {"other root", cbor({{"SomethingElse", {{"score", 1}}}})},
-      {"wrong member type", cbor({{"GameSaveData",
-                                   {{"score", "many"},
-                                    {"levelSaveDatas", nlohmann::json::array()},
-                                    {"unlockedWorlds", {0}},
-                                    {"firstPlay", false}}}})},
+      {"not a record", Cbor(Json::array({1, 2, 3}))},
+      {"other root", Cbor({{"SomethingElse", {{"score", 1}}}})},
+      {"wrong member type", Cbor(Record("many", Json::array()))},
+      {"too large", valid + std::string(tilepath::kMaxSaveBytes, '\0')},
   };
+  // Files that crashed the game or were trusted with values out of range.
+  for (const auto& entry : fs::directory_iterator(std::string(TILEPATH_SOURCE_DIR) + "/tests/data/saves")) {
+    cases.emplace_back(entry.path().filename().string(), test::ReadFile(entry.path()));
+  }
   for (const auto& [name, content] : cases) {
-    for (const auto& old : AsideFiles(folder_.Path())) std::filesystem::remove(old);
-    { std::ofstream(SaveFile(), std::ios::binary) << content; }
+    SCOPED_TRACE(name);
+    for (const auto& old : AsideFiles(folder_.Path())) fs::remove(old);
+    PutSave(content);
     engine::ClearLog();
-    Overlord::saveData.reset();
-    Overlord::Load();
-    ASSERT_TRUE(Overlord::saveData) << name;
-    EXPECT_EQ(*Overlord::saveData, GameSaveData{}) << name;
-    EXPECT_EQ(engine::LoggedLines().size(), 1u) << name;
+    Restart();
+    ASSERT_TRUE(Overlord::saveData);
+    EXPECT_EQ(*Overlord::saveData, GameSaveData{});
+    EXPECT_EQ(engine::LoggedLines().size(), 1u);
     const auto aside = AsideFiles(folder_.Path());
-    ASSERT_EQ(aside.size(), 1u) << name;
-    EXPECT_EQ(Slurp(aside[0]), content) << name << ": the player's file is kept as it was";
-    EXPECT_FALSE(engine::FileExists(SaveFile())) << name;
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(test::ReadFile(aside[0]) == content) << "the player's file is kept as it was";
+    EXPECT_FALSE(engine::FileExists(SaveFile()));
+    EXPECT_EQ(Overlord::TakeNotice(), "Your saved progress could not be read; it was kept as " +
+                                          fs::path(aside[0]).filename().string() +
+                                          " and a fresh game started");
+  }
+}
+
+TEST_F(OverlordTest, ARecordHoldsOnlyValuesThisGameCanHave) {
+  constexpr std::int64_t kTop = INT32_MAX;
+  const struct {
+    const char* name;
+    Json record;
+    bool usable;
+  } cases[] = {
+      {"score 0", Record(0, Json::array()), true},
+      {"score just below overflow", Record(kTop - 3, {{0, 1, 3}}), true},
+      {"score a rise could overflow", Record(kTop - 2, Json::array()), false},
+      {"negative score", Record(-1, Json::array()), false},
+      {"score beyond 64 bits signed", Record(std::uint64_t{18446744073709551615u}, Json::array()), false},
+      {"score as a fraction", Record(104.0, Json::array()), false},
+      {"points 0 and 3", Record(102, {{0, 1, 0}, {0, 2, 3}}), true},
+      {"points 4", Record(103, {{0, 1, 4}}), false},
+      {"points -1", Record(99, {{0, 1, -1}}), false},
+      {"points at int32's bottom", Record(99, {{0, 1, INT32_MIN}}), false},
+      {"the last world and level", Record(102, {{tilepath::kMaxWorldID, 12, 3}}, {0, tilepath::kMaxWorldID}),
+       true},
+      {"a world past the last", Record(102, {{tilepath::kMaxWorldID + 1, 1, 3}}), false},
+      {"a negative world", Record(102, {{-1, 1, 3}}), false},
+      {"level 0", Record(102, {{0, 0, 3}}), false},
+      {"level 13", Record(102, {{0, 13, 3}}), false},
+      {"one level twice", Record(105, {{0, 1, 3}, {0, 1, 3}}), false},
+      {"the same level of two worlds", Record(105, {{0, 1, 3}, {1, 1, 3}}), true},
+      {"an unlocked world past the last", Record(99, Json::array(), {0, tilepath::kMaxWorldID + 1}), false},
+      {"a negative unlocked world", Record(99, Json::array(), {-1}), false},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    const auto data = tilepath::DecodeSaveData(Cbor(c.record), error);
+    EXPECT_EQ(data.has_value(), c.usable) << c.name << ": " << error;
+    EXPECT_EQ(error.empty(), c.usable) << c.name << ": a refusal says why";
+  }
+}
+
+TEST_F(OverlordTest, ScoresNeverOverflow) {
+  const struct {
+    std::int32_t score, rise, raised;
+  } cases[] = {{99, 3, 102}, {INT32_MAX - 1, 3, INT32_MAX}, {INT32_MAX, 3, INT32_MAX}, {120, -2, 120}};
+  for (const auto& c : cases) EXPECT_EQ(tilepath::RaisedScore(c.score, c.rise), c.raised) << c.score;
+}
+
+TEST_F(OverlordTest, MergingKeepsTheBestOfBothAndWorksTheScoreOutAgain) {
+  GameSaveData mine;
+  mine.levelSaveDatas = {{0, 1, 2}, {0, 2, 3}};
+  mine.unlockedWorlds = {0, 1};
+  mine.score = 104;
+  GameSaveData theirs;
+  theirs.levelSaveDatas = {{0, 2, 1}, {1, 5, 3}, {0, 1, 3}};
+  theirs.unlockedWorlds = {0, 2};
+  theirs.score = 106;
+  theirs.firstPlay = true;
+  const GameSaveData merged = tilepath::MergeSaveData(mine, theirs);
+  EXPECT_EQ(merged.levelSaveDatas, (std::vector<LevelSaveData>{{0, 1, 3}, {0, 2, 3}, {1, 5, 3}}));
+  EXPECT_EQ(merged.unlockedWorlds, (std::vector<std::int32_t>{0, 1, 2}));
+  EXPECT_EQ(merged.score, 99 + 9);
+  EXPECT_FALSE(merged.firstPlay) << "one game's menu has cleared it";
+  mine.firstPlay = true;
+  EXPECT_TRUE(tilepath::MergeSaveData(mine, theirs).firstPlay);
+}
+
+TEST_F(OverlordTest, ASaveKeepsWhatAnotherGameSavedMeanwhile) {
+  Overlord::Load();
+  Overlord::saveData->levelSaveDatas = {{0, 1, 3}};
+  Overlord::saveData->score = 102;
+  Overlord::Save();
+  // Another game on the same folder finished a level of its own.
+  GameSaveData other;
+  other.levelSaveDatas = {{0, 1, 1}, {0, 2, 2}};
+  other.unlockedWorlds = {0, 1};
+  other.score = 102;
+  PutSave(tilepath::EncodeSaveData(other));
+
+  Overlord::saveData->levelSaveDatas.emplace_back(0, 3, 1);
+  Overlord::saveData->score = 103;
+  Overlord::Save();
+  GameSaveData expected;
+  expected.levelSaveDatas = {{0, 1, 3}, {0, 3, 1}, {0, 2, 2}};
+  expected.unlockedWorlds = {0, 1};
+  expected.score = 99 + 6;
+  EXPECT_EQ(*Overlord::saveData, expected) << "the game plays on with both";
+  Restart();
+  EXPECT_EQ(*Overlord::saveData, expected);
+}
+
+TEST_F(OverlordTest, AFileDamagedWhileTheGameRunsIsKeptAsideAtTheNextSave) {
+  Overlord::saveData = std::make_unique<GameSaveData>(Sample());
+  Overlord::Save();
+  PutSave("damaged meanwhile");
+  Overlord::Save();
+  const auto aside = AsideFiles(folder_.Path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(test::ReadFile(aside[0]), "damaged meanwhile");
+  EXPECT_EQ(Overlord::TakeNotice(), "Your saved progress could not be read; it was kept as " +
+                                        fs::path(aside[0]).filename().string() +
+                                        " and this game's progress saved");
+  Restart();
+  EXPECT_EQ(*Overlord::saveData, Sample());
+}
+
+TEST_F(OverlordTest, LoadRemovesWhatAnInterruptedSaveLeftBehind) {
+  const std::string leftover = SaveFile() + ".tmp-Ab12Cd";
+  { std::ofstream(leftover) << "half a record"; }
+  fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  Overlord::Load();
+  EXPECT_FALSE(fs::exists(leftover));
+}
+
+TEST_F(OverlordTest, AFileThatCannotBeReadIsKeptAndNeverWrittenOver) {
+  const std::string valid = tilepath::EncodeSaveData(Sample());
+  PutSave(valid);
+  engine::SetFileFault(engine::FileStep::Read, EACCES);
+  Overlord::Load();
+  engine::SetFileFault(engine::FileStep::None);
+  EXPECT_EQ(*Overlord::saveData, GameSaveData{}) << "the game plays on from a fresh record in memory";
+  EXPECT_TRUE(AsideFiles(folder_.Path()).empty()) << "a read error is no sign of a damaged file";
+  EXPECT_EQ(Overlord::TakeNotice(),
+            "Your saved progress could not be read (Permission denied); it is left as it was, and this game "
+            "will not be saved over it");
+  Overlord::saveData->score = 150;
+  Overlord::Save();
+  Overlord::Save();
+  EXPECT_EQ(test::ReadFile(SaveFile()), valid);
+  Restart();
+  EXPECT_EQ(*Overlord::saveData, Sample()) << "once the file can be read again, its progress is back";
+}
+
+TEST_F(OverlordTest, AnUnusableFileThatCannotBeMovedAsideIsNeverWrittenOver) {
+  const std::string noise("\xff\xfe garbage", 10);
+  PutSave(noise);
+  engine::SetFileFault(engine::FileStep::Move);
+  Overlord::Load();
+  engine::SetFileFault(engine::FileStep::None);
+  EXPECT_EQ(*Overlord::saveData, GameSaveData{});
+  EXPECT_EQ(Overlord::TakeNotice(),
+            "Your saved progress could not be read or kept aside; a fresh game started, and it will not be "
+            "saved over save1.dqx");
+  Overlord::saveData->score = 150;
+  Overlord::Save();
+  Overlord::Save();
+  EXPECT_EQ(test::ReadFile(SaveFile()), noise);
+  EXPECT_TRUE(AsideFiles(folder_.Path()).empty());
+}
+
+TEST_F(OverlordTest, TwoUnusableFilesInTheSameSecondAreBothKept) {
+  // Whatever second it is now or in a moment, a copy of that second is
+  // already kept.
+  const long long now = std::time(nullptr);
+  for (long long second = now; second <= now + 1; ++second) {
+    std::ofstream(SaveFile() + ".bad-" + std::to_string(second)) << "kept earlier";
+  }
+  for (const char* content : {"first bad file", "second bad file"}) {
+    PutSave(content);
+    Restart();
+  }
+  std::multiset<std::string> kept;
+  for (const auto& file : AsideFiles(folder_.Path())) kept.insert(test::ReadFile(file));
+  EXPECT_EQ(kept, (std::multiset<std::string>{"kept earlier", "kept earlier", "first bad file",
+                                              "second bad file"}));
+}
+
+TEST_F(OverlordTest, APlayerIsToldOnceWhyProgressCannotBeSaved) {
+  const struct {
+    int code;
+    const char* why;
+  } cases[] = {{EROFS, "the data folder is read-only"},
+               {EACCES, "the data folder is read-only"},
+               {ENOSPC, "the disk is full"},
+               {EIO, "Input/output error"}};
+  for (const auto& c : cases) {
+    Restart();
+    engine::SetFileFault(engine::FileStep::Open, c.code);
+    Overlord::Save();
+    EXPECT_EQ(Overlord::TakeNotice(), std::string("Progress cannot be saved: ") + c.why);
+    Overlord::Save();
+    EXPECT_EQ(Overlord::TakeNotice(), "") << "once a run";
+    engine::SetFileFault(engine::FileStep::None);
   }
 }
 

@@ -37,6 +37,15 @@ std::string ShellQuote(const std::string& text);
 // shell's command line (NAME=value settings, a wrapper).
 BinaryRun RunTilepath(const std::vector<std::string>& args, const std::string& prefix = "");
 
+// Starts every run at once (each with its own arguments, headless) and waits
+// for all of them.
+std::vector<BinaryRun> RunTilepathTogether(const std::vector<std::vector<std::string>>& runs);
+
+// ASAN_OPTIONS as they are, with leak checking off, as a NAME=value setting
+// for the shell: leak checking works neither under a tracer nor with the GL
+// driver's allocations that live until exit.
+std::string NoLeakCheckSetting();
+
 // The same in a window on a virtual X display of its own (tests run in
 // parallel and never share one), with leak checking off: the GL driver's
 // allocations that live until exit are not leaks of ours. `environment` goes

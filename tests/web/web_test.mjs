@@ -751,10 +751,32 @@ async function main() {
       const state = await page.waitFor('the data folder to reach IndexedDB', (s) => s.data.syncs > synced && !s.data.syncing);
       if (!state.data.persistent) problems.push('the data folder is not persistent');
       const files = await page.evaluate('JSON.stringify(FS.readdir("/data"))').catch(() => null);
-      if (files && JSON.parse(files).some((f) => f.endsWith('.tmp'))) problems.push(`a temporary file was left: ${files}`);
+      if (files && JSON.parse(files).some((f) => /\.tmp(-[A-Za-z0-9]{6})?$/.test(f))) {
+        problems.push(`a temporary file was left: ${files}`);
+      }
       await load();
       const after = await page.evaluate(`Module.tilepathProbe.getPref(${JSON.stringify(key)})`);
       if (after !== 4242) problems.push(`after the reload ${key} is ${after}, expected 4242`);
+      return problems;
+    });
+
+    await check('an unreadable save is kept aside, and the menu says so until tapped', async () => {
+      const problems = [];
+      await page.evaluate('FS.writeFile("/data/save1.dqx", "not a save"); new Promise((done) => FS.syncfs(false, done))');
+      await load();
+      let state = await page.sceneShown(MENU_SCENE);
+      const notice = state.game.menu?.notice ?? '';
+      if (!/^Your saved progress could not be read; it was kept as save1\.dqx\.bad-\d+ and a fresh game started$/.test(notice)) {
+        problems.push(`the menu's notice is "${notice}"`);
+      }
+      const files = JSON.parse(await page.evaluate('JSON.stringify(FS.readdir("/data"))'));
+      if (!files.some((f) => f.startsWith('save1.dqx.bad-'))) problems.push(`the bad save is not kept aside: ${files}`);
+      if (state.game.progress?.score !== 99) problems.push(`the progress is ${JSON.stringify(state.game.progress)}`);
+      await screenshot('notice.png');
+      // The notice sits at the foot of the screen, over the menu.
+      await page.tap({ x: VIEWPORT.width / 2, y: VIEWPORT.height - (120 * VIEWPORT.width) / 1080 });
+      state = await page.waitFor('the notice to close', (s) => s.game?.menu?.notice === '');
+      if (state.scene?.index !== MENU_SCENE || state.game.changingScene) problems.push('the tap reached the menu under it');
       return problems;
     });
 

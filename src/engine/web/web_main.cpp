@@ -15,6 +15,7 @@
 #include "level/end_menu.hpp"
 #include "level/game_controler.hpp"
 #include "menu/menu_manager.hpp"
+#include "menu/menu_notice.hpp"
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
 
@@ -30,7 +31,8 @@ void ReportGame(const engine::Engine& engine, nlohmann::json& game) {
   const tilepath::SceneTransitor* transitor = tilepath::SceneTransitor::instance();
   game["changingScene"] = transitor != nullptr && transitor->IsLoading();
   if (const auto* menu = engine.FindComponent<tilepath::MenuManager>()) {
-    game["menu"] = {{"world", menu->ActiveWorldPanelIndex()}};
+    const auto* notice = engine.FindComponent<tilepath::MenuNotice>();
+    game["menu"] = {{"world", menu->ActiveWorldPanelIndex()}, {"notice", notice ? notice->Shown() : ""}};
   }
   if (const auto* level = engine.FindComponent<tilepath::GameControler>()) {
     const tilepath::Map* map = level->map.Get();

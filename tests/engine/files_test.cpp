@@ -1,0 +1,125 @@
+// The data folder's file steps: the atomic write, leftovers of writes that
+// were cut short, keeping unusable files aside, reading without blocking.
+#include "engine/files.hpp"
+
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "support/headless_engine.hpp"
+#include "support/helpers.hpp"
+#include "support/run_binary.hpp"
+
+namespace {
+
+using engine::FileStep;
+namespace fs = std::filesystem;
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void MakeOld(const std::string& path) {
+  const timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::lutimes(path.c_str(), hourAgo), 0) << path;
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  ~FilesTest() override { engine::SetFileFault(FileStep::None); }
+  test::TempFolder folder_;
+};
+
+TEST_F(FilesTest, AFailedAtomicWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
+  const struct {
+    FileStep step;
+    bool newFileInPlace;  // the rename happened before the failure
+  } cases[] = {{FileStep::Open, false},
+               {FileStep::Write, false},
+               {FileStep::Sync, false},
+               {FileStep::Rename, false},
+               {FileStep::SyncFolder, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.step));
+    const std::string path = folder_.File("data.bin");
+    std::string error;
+    ASSERT_TRUE(engine::WriteFileAtomic(path, "old contents", error)) << error;
+    engine::SetFileFault(c.step, ENOSPC);
+    EXPECT_FALSE(engine::WriteFileAtomic(path, "new", error));
+    EXPECT_EQ(errno, ENOSPC) << "the caller learns why";
+    engine::SetFileFault(FileStep::None);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(test::ReadFile(path), c.newFileInPlace ? "new" : "old contents");
+    EXPECT_EQ(Names(folder_.Path()), std::set<std::string>{"data.bin"}) << "no temporary file is left behind";
+  }
+}
+
+TEST_F(FilesTest, TheTemporaryFileIsNeverALinkNorSharedByTwoWrites) {
+  // Earlier builds wrote through "<file>.tmp": a link there sent the bytes to
+  // its target and put the link in the file's place.
+  const std::string target = folder_.File("elsewhere");
+  Write(target, "not yours");
+  const std::string path = folder_.File("save.bin");
+  ASSERT_EQ(::symlink(target.c_str(), (path + ".tmp").c_str()), 0);
+  std::string error;
+  ASSERT_TRUE(engine::WriteFileAtomic(path, "progress", error)) << error;
+  EXPECT_EQ(test::ReadFile(target), "not yours");
+  EXPECT_FALSE(fs::is_symlink(path));
+  EXPECT_EQ(test::ReadFile(path), "progress");
+
+  // Each write has a fresh name of its own.
+  engine::SetFileFault(FileStep::Write);
+  std::set<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(engine::WriteFileAtomic(path, "x", error));
+    seen.insert(error);
+  }
+  EXPECT_EQ(seen.size(), 3u) << "the messages name three different temporary files";
+}
+
+TEST_F(FilesTest, StaleTemporaryFilesOfAFileAreRemovedAndNothingElse) {
+  const std::string path = folder_.File("save1.dqx");
+  const std::string target = folder_.File("target");
+  Write(target, "kept");
+  for (const char* name :
+       {"save1.dqx.tmp-Ab12Cd", "save1.dqx.tmp", "save1.dqx.tmp-Young1", "other.tmp-Ab12Cd",
+        "save1.dqx.tmp-TooLong1", "save1.dqx.tmp-ab.12c", "save1.dqx"}) {
+    Write(folder_.File(name), name);
+  }
+  for (const char* old : {"save1.dqx.tmp-Ab12Cd", "save1.dqx.tmp", "other.tmp-Ab12Cd",
+                          "save1.dqx.tmp-TooLong1", "save1.dqx.tmp-ab.12c", "save1.dqx"}) {
+    MakeOld(folder_.File(old));
+  }
+  ASSERT_EQ(::symlink(target.c_str(), folder_.File("save1.dqx.tmp-Link00").c_str()), 0);
+  engine::RemoveStaleTemporaryFiles(path);
+  EXPECT_EQ(Names(folder_.Path()),
+            (std::set<std::string>{"save1.dqx", "save1.dqx.tmp-Young1", "other.tmp-Ab12Cd",
+                                   "save1.dqx.tmp-TooLong1", "save1.dqx.tmp-ab.12c", "target"}))
+      << "a young one may be another game's write in progress";
+  EXPECT_EQ(test::ReadFile(target), "kept") << "a link goes, never what it points to";
+}
+
+TEST_F(FilesTest, ReadingNeverBlocksOnAPipeAndStopsAtItsLimit) {
+  const std::string pipe = folder_.File("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::string error;
+  EXPECT_FALSE(engine::ReadFile(pipe, error));
+  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+
+  Write(folder_.File("big"), std::string(200000, 'x'));
+  EXPECT_EQ(engine::ReadFile(folder_.File("big"), error, 70000).value_or("").size(), 70000u);
+  EXPECT_EQ(engine::ReadFile(folder_.File("big"), error).value_or("").size(), 200000u);
+}
+
+}  // namespace
