@@ -11,6 +11,7 @@
 #include "app/check_command.hpp"
 #include "app/cli.hpp"
 #include "app/game_scenes.hpp"
+#include "app/hint_command.hpp"
 #include "app/play_command.hpp"
 #include "app/sandbox_folder.hpp"
 #include "app/shot_command.hpp"
@@ -181,6 +182,7 @@ int main(int argc, char** argv) {
                                app::DefaultContentDir());
   }
   const std::vector<std::string> rest(args.empty() ? args.end() : args.begin() + 1, args.end());
+  if (!args.empty() && args[0] == "hint") return app::RunHintCommand(rest, app::DefaultContentDir());
   if (!args.empty() && args[0] == "solve") return app::RunSolveCommand(rest, app::DefaultContentDir());
   if (!args.empty() && args[0] == "check") return app::RunCheckCommand(rest, app::DefaultContentDir());
   if (!args.empty() && args[0] == "shot") return app::RunShotCommand(rest, app::DefaultContentDir());

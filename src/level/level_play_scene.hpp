@@ -16,12 +16,14 @@ namespace tilepath {
 class GameControler;
 class GameInputManager;
 class GameUIControler;
+class HintDisplay;
 
 struct PlayableLevelParts {
   LevelSceneParts board;
   GameControler* controler = nullptr;
   GameUIControler* display = nullptr;
   GameInputManager* input = nullptr;
+  HintDisplay* hint = nullptr;
   // The level's blocks in the order of the level file.
   std::vector<engine::Ref<Block>> blocks;
 };
