@@ -19,6 +19,7 @@
 namespace tilepath {
 class GameControler;
 class HintDisplay;
+class TipOverlay;
 class Map;
 }  // namespace tilepath
 
@@ -47,6 +48,7 @@ class LevelSession {
   tilepath::Map& Board() const { return *parts_.board.map; }
   tilepath::GameControler& Controler() const { return *parts_.controler; }
   tilepath::HintDisplay* Hint() const { return parts_.hint; }
+  tilepath::TipOverlay* Tip() const { return parts_.tip; }
   // The level's blocks in the order of the level file (removed ones read as
   // none).
   const std::vector<engine::Ref<tilepath::Block>>& Blocks() const { return parts_.blocks; }

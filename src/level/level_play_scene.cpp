@@ -9,6 +9,7 @@
 #include "level/game_input_manager.hpp"
 #include "level/game_ui_controler.hpp"
 #include "level/hint_display.hpp"
+#include "level/level_tip.hpp"
 #include "progress/scene_transitor.hpp"
 #include "roads/effects_manager.hpp"
 #include "tools/board_model.hpp"
@@ -199,6 +200,7 @@ PlayableLevelParts BuildPlayableLevel(engine::Scene& scene, const LevelFile& fil
   controler.hintDisplay = parts.hint;
   parts.controler = &controler;
   parts.input = &input;
+  if (file.tip) parts.tip = &BuildTipOverlay(ui, *file.tip, &input);
 
   AddSceneTransitor(scene);
   return parts;

@@ -17,6 +17,7 @@ class GameControler;
 class GameInputManager;
 class GameUIControler;
 class HintDisplay;
+class TipOverlay;
 
 struct PlayableLevelParts {
   LevelSceneParts board;
@@ -24,6 +25,7 @@ struct PlayableLevelParts {
   GameUIControler* display = nullptr;
   GameInputManager* input = nullptr;
   HintDisplay* hint = nullptr;
+  TipOverlay* tip = nullptr;  // none for a level without a tip
   // The level's blocks in the order of the level file.
   std::vector<engine::Ref<Block>> blocks;
 };

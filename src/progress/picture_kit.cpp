@@ -84,8 +84,9 @@ std::shared_ptr<const engine::Texture> Arrow(engine::IVec2 step) {
 
 bool InTile(Vec2 p) {
   const bool face = InBox(p, {0.12f, 0.12f}, {0.88f, 0.88f});
-  const bool road = InBox(p, {0.12f, 0.42f}, {0.88f, 0.58f});
-  return face && !road;
+  const bool road = InBox(p, {0.12f, 0.40f}, {0.88f, 0.60f});
+  const bool dashes = InBox(p, {0.12f, 0.48f}, {0.88f, 0.52f}) && std::fmod(p.x, 0.2f) < 0.1f;
+  return face && (!road || dashes);
 }
 
 }  // namespace
@@ -99,6 +100,7 @@ const GamePictures& SharedPictures() {
     for (int i = 0; i < 4; ++i) made.arrows[i] = Arrow(steps[i]);
     made.fingertip = Picture([](Vec2 p) { return InCircle(p, {0.5f, 0.5f}, 0.42f); });
     made.tile = Picture(InTile);
+    made.tileTurned = Picture([](Vec2 p) { return InTile({p.y, p.x}); });
     made.rotor = Picture([](Vec2 p) {
       // Two curved arrows chasing each other round the centre.
       const Vec2 d = p - Vec2(0.5f);
