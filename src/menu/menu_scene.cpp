@@ -16,6 +16,7 @@
 #include "menu/menu_manager.hpp"
 #include "menu/menu_particle_manager.hpp"
 #include "menu/menu_ui_manager.hpp"
+#include "menu/settings_screen.hpp"
 #include "menu/world_panel.hpp"
 #include "progress/picture_kit.hpp"
 #include "progress/scene_transitor.hpp"
@@ -389,6 +390,7 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds) {
   Stretched(settings);
   AddImage(settings, kWorldLockShade);
   settings.AddComponent<SettingsPanel>();
+  SettingsScreen& settingsScreen = BuildSettingsScreen(settings, parts.ui->soundBtn.Get());
   settings.SetActive(false);
 
   Object& input = scene.CreateObject("Menu input");
@@ -403,6 +405,7 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds) {
   manager.uiManager = parts.ui;
   manager.worldList = &worlds;
   for (WorldPanel* panel : parts.panels) manager.worldPanels.emplace_back(panel);
+  manager.settingsScreen = &settingsScreen;
   parts.manager = &manager;
 
   BuildTransitor(scene);

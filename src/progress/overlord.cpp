@@ -69,8 +69,8 @@ std::optional<GameSaveData> FromJson(const Json& root, std::string& error) {
 }
 
 // A free name beside the bad file, so that nothing already kept is replaced.
-std::string AsideName(const std::string& path) {
-  const std::string stem = path + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+std::string AsideName(const std::string& path, const char* why = ".bad-") {
+  const std::string stem = path + why + std::to_string(static_cast<long long>(std::time(nullptr)));
   std::string candidate = stem;
   for (int n = 1; engine::FileExists(candidate); ++n) candidate = stem + "-" + std::to_string(n);
   return candidate;
@@ -151,6 +151,21 @@ void Overlord::Load() {
   engine::Log("Save file " + path + " could not be used (" + error + "); starting from fresh progress" +
               (moved ? ", the old file is kept as " + aside : " (" + moveError + ")"));
   saveData = std::make_unique<GameSaveData>();
+}
+
+bool Overlord::ResetProgress(std::string& keptAs, std::string& error) {
+  keptAs.clear();
+  const std::string path = SavePath();
+  if (!path.empty() && engine::FileExists(path)) {
+    const std::string aside = AsideName(path, ".reset-");
+    if (!engine::RenameFile(path, aside, error)) return false;
+    keptAs = aside;
+  }
+  saveData = std::make_unique<GameSaveData>();
+  menuChangeData.reset();
+  protectUnreadableFile_ = false;
+  Save();
+  return true;
 }
 
 }  // namespace tilepath

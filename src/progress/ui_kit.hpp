@@ -21,8 +21,8 @@ inline constexpr engine::Vec4 kQuietButton{0.24f, 0.29f, 0.39f, 1.0f};
 inline constexpr engine::Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr engine::Vec4 kInk{0.10f, 0.10f, 0.12f, 1.0f};
 inline constexpr engine::Vec4 kGold{1.0f, 0.80f, 0.15f, 1.0f};
-// The ring a key-chosen button wears.
-inline constexpr engine::Vec4 kFocus{1.0f, 1.0f, 1.0f, 0.9f};
+// The glow over a button chosen with the keys.
+inline constexpr engine::Vec4 kFocus{1.0f, 1.0f, 1.0f, 0.28f};
 
 engine::Object& Placed(engine::Object& parent, const std::string& name, engine::Vec2 anchor,
                        engine::Vec2 size, engine::Vec2 at);
