@@ -14,14 +14,16 @@ namespace {
 // every kGlideSeconds.
 constexpr float kGlideUnits = 260.0f;
 constexpr float kGlideSeconds = 1.1f;
-constexpr engine::Vec4 kArrowColour{1.0f, 0.93f, 0.55f, 1.0f};
+constexpr engine::Vec4 kArrowColour{1.0f, 0.84f, 0.22f, 1.0f};
 
 }  // namespace
 
 void HintDisplay::RemapReferences(const engine::CloneMap& clones) {
   clones.Remap(map);
   clones.Remap(hintBtn);
+  clones.Remap(arrowRoot);
   clones.Remap(arrow);
+  clones.Remap(arrowShadow);
   clones.Remap(stuckPanel);
   clones.Remap(stuckTxt);
   clones.Remap(restartBtn);
@@ -67,9 +69,11 @@ void HintDisplay::Show(const LevelHint& hint) {
   if (stuckPanel) stuckPanel->SetActive(false);
   switch (hint.kind) {
     case LevelHint::Kind::Move:
-      if (arrow) {
-        arrow->picture = arrowPictures[static_cast<std::size_t>(hint.swipe)];
-        arrow->GetObject().SetActive(true);
+      if (arrowRoot) {
+        for (engine::Image* image : {arrow.Get(), arrowShadow.Get()}) {
+          if (image) image->picture = arrowPictures[static_cast<std::size_t>(hint.swipe)];
+        }
+        arrowRoot->GetObject().SetActive(true);
         StartTask(Glide());
       }
       break;
@@ -86,7 +90,7 @@ void HintDisplay::Show(const LevelHint& hint) {
 
 void HintDisplay::HideArrow() {
   ++glide_;
-  if (arrow) arrow->GetObject().SetActive(false);
+  if (arrowRoot) arrowRoot->GetObject().SetActive(false);
 }
 
 void HintDisplay::Close() {
@@ -101,8 +105,8 @@ engine::Task HintDisplay::Glide() {
   const int mine = glide_;
   const engine::Vec2 step(shown_.Direction());
   float t = 0.0f;
-  while (mine == glide_ && arrow && map) {
-    auto* rect = arrow->GetObject().GetComponent<engine::RectTransform>();
+  while (mine == glide_ && arrowRoot && map) {
+    engine::RectTransform* rect = arrowRoot.Get();
     const engine::Camera* camera = engine::Camera::Main();
     engine::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
     if (rect && camera && canvas) {
@@ -113,8 +117,10 @@ engine::Task HintDisplay::Glide() {
       const float phase = std::fmod(t, kGlideSeconds) / kGlideSeconds;
       const float along = (phase - 0.5f) * kGlideUnits * canvas->Scale();
       rect->SetPosition(engine::Vec3(engine::Vec2(screen) + step * along, 0.0f));
-      // In at the start of each glide, out at its end.
-      arrow->colour.a = std::min(1.0f, std::min(phase * 4.0f, (1.0f - phase) * 4.0f));
+      // Fainter at the ends of each glide, never gone.
+      const float strength = std::min(1.0f, std::min(phase * 4.0f, (1.0f - phase) * 4.0f));
+      if (arrow) arrow->colour.a = 0.55f + 0.45f * strength;
+      if (arrowShadow) arrowShadow->colour.a = 0.35f * (0.55f + 0.45f * strength);
     }
     co_await engine::NextFrame();
     t += engine::Time::DeltaTime();
@@ -133,8 +139,12 @@ HintDisplay& BuildHintDisplay(engine::Object& canvas, Map* map, std::shared_ptr<
   hint.hintBtn =
       &kit::TextButton(root, "hint button", "Hint", {0.5f, 0.0f}, {300, 150}, {0, 150}, kit::kQuietButton);
 
-  engine::Object& arrow = kit::Placed(root, "hint arrow", {0.5f, 0.5f}, {260, 260}, {0, 0});
-  hint.arrow = &kit::PictureOn(arrow, pictures.arrows[0], kArrowColour);
+  engine::Object& arrow = kit::Placed(root, "hint arrow", {0.5f, 0.5f}, {340, 340}, {0, 0});
+  hint.arrowRoot = arrow.GetComponent<engine::RectTransform>();
+  engine::Object& shadow = kit::Stretched(arrow, "shadow", {10, -14}, {-10, 14});
+  hint.arrowShadow = &kit::PictureOn(shadow, pictures.arrows[0], {0.0f, 0.0f, 0.0f, 0.35f});
+  engine::Object& face = kit::Stretched(arrow, "face");
+  hint.arrow = &kit::PictureOn(face, pictures.arrows[0], kArrowColour);
   arrow.SetActive(false);
 
   engine::Object& stuck = kit::Placed(root, "hint stuck", {0.5f, 0.0f}, {960, 330}, {0, 430});

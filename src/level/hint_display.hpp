@@ -25,7 +25,9 @@ class HintDisplay : public engine::ComponentOf<HintDisplay> {
   engine::Ref<Map> map;
   std::shared_ptr<const BoardRules> rules;  // none: the level has no hint
   engine::Ref<engine::Button> hintBtn;
-  engine::Ref<engine::Image> arrow;                                     // glides over the board's centre
+  engine::Ref<engine::RectTransform> arrowRoot;  // glides over the board's centre
+  engine::Ref<engine::Image> arrow;              // the arrow on it, over its shadow
+  engine::Ref<engine::Image> arrowShadow;
   std::array<std::shared_ptr<const engine::Texture>, 4> arrowPictures;  // right, left, up, down
   engine::Ref<engine::Object> stuckPanel;  // the board cannot be solved: message and Restart
   engine::Ref<engine::Text> stuckTxt;
@@ -42,7 +44,7 @@ class HintDisplay : public engine::ComponentOf<HintDisplay> {
   void Ask();
   // The hint shown last (Unknown before the first).
   const LevelHint& Shown() const { return shown_; }
-  bool ArrowShown() const { return arrow && arrow->GetObject().ActiveSelf(); }
+  bool ArrowShown() const { return arrowRoot && arrowRoot->GetObject().ActiveSelf(); }
   bool StuckShown() const { return stuckPanel && stuckPanel->ActiveSelf(); }
 
   void RemapReferences(const engine::CloneMap& map) override;

@@ -235,6 +235,15 @@ LevelButton& BuildLevelButton(Object& grid, const std::string& name, Vec2 at, Ve
   Placed(number, {0.5f, 0.5f}, {260, 150}, {0, 35});
   button.levelNoTxt = &AddText(number, "", 110.0f, kWhite);
 
+  // Empty stars under the marks: the stars not earned yet stay as outlines.
+  Object& emptyStars = Child(object, "Empty stars");
+  Stretched(emptyStars);
+  button.emptyStars = &emptyStars;
+  for (int i = 0; i < 3; ++i) {
+    Object& outline = Child(emptyStars, "Star outline " + std::to_string(i + 1));
+    Placed(outline, {0.5f, 0.5f}, {78, 78}, {-80.0f + 80.0f * static_cast<float>(i), -85.0f});
+    AddImage(outline, {1.0f, 1.0f, 1.0f, 0.55f}, SharedPictures().starOutline).raycastTarget = false;
+  }
   for (int i = 0; i < 3; ++i) {
     Object& mark = Child(object, "Point " + std::to_string(i + 1));
     Placed(mark, {0.5f, 0.5f}, {70, 70}, {-80.0f + 80.0f * static_cast<float>(i), -85.0f});
@@ -251,9 +260,13 @@ LevelButton& BuildLevelButton(Object& grid, const std::string& name, Vec2 at, Ve
   Object& padlock = Child(locked, "Padlock");
   Placed(padlock, {0.5f, 0.5f}, {64, 64}, {100, 100});
   AddImage(padlock, kWhite, pictures.padlock).raycastTarget = false;
+  // "★ 101": the stars the level needs, where the marks would be.
   Object& needed = Child(locked, "Score needed");
-  Placed(needed, {0.5f, 0.5f}, {260, 80}, {0, -85});
+  Placed(needed, {0.5f, 0.5f}, {260, 80}, {22, -85});
   button.scoreToUnlockTxt = &AddText(needed, "", 60.0f, kWhite);
+  Object& neededStar = Child(locked, "Score needed star");
+  Placed(neededStar, {0.5f, 0.5f}, {56, 56}, {-72, -85});
+  AddImage(neededStar, kGold, pictures.star).raycastTarget = false;
   button.lockedPanel = &locked;
   locked.SetActive(false);
   return button;
@@ -269,12 +282,16 @@ WorldLockPanel& BuildWorldLock(Object& content) {
   Object& padlock = Child(overlay, "Padlock");
   Placed(padlock, {0.5f, 0.5f}, {240, 240}, {0, 300});
   AddImage(padlock, kWhite, pictures.padlock).raycastTarget = false;
-  Object& caption = Child(overlay, "Caption");
-  Placed(caption, {0.5f, 0.5f}, {900, 90}, {0, 110});
-  AddText(caption, "Score to unlock", 60.0f, kWhite);
+  // "★ 125 to unlock", in the words of the level buttons' locks.
+  Object& star = Child(overlay, "Star to unlock");
+  Placed(star, {0.5f, 0.5f}, {110, 110}, {-190, -10});
+  AddImage(star, kGold, pictures.star).raycastTarget = false;
   Object& score = Child(overlay, "Score to unlock");
   Placed(score, {0.5f, 0.5f}, {600, 140}, {0, -10});
   lock.scoreToUnlockTxt = &AddText(score, "", 120.0f, kGold);
+  Object& caption = Child(overlay, "Caption");
+  Placed(caption, {0.5f, 0.5f}, {900, 80}, {0, -105});
+  AddText(caption, "to unlock", 60.0f, kWhite);
 
   Object& buttonObject = Child(overlay, "Unlock button");
   Placed(buttonObject, {0.5f, 0.5f}, {440, 150}, {0, -220});
