@@ -118,7 +118,8 @@ void SettingsScreen::Update() {
   if (down || up) {
     focus_ = focus_ < 0 ? (down ? 0 : count - 1) : (focus_ + (down ? 1 : count - 1)) % count;
     ShowFocus();
-  } else if (input.GetKeyDown(engine::Key::Enter) && focus_ >= 0 && focus_ < count) {
+  } else if ((input.GetKeyDown(engine::Key::Enter) || input.GetKeyDown(engine::Key::Space)) && focus_ >= 0 &&
+             focus_ < count) {
     if (engine::Button* button = buttons[static_cast<std::size_t>(focus_)]) button->Click();
   }
 }

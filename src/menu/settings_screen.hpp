@@ -2,7 +2,8 @@
 // sound button, so the two never disagree), the How to play page, resetting
 // the progress after a confirmation (the old save file is kept aside), and
 // the About line. Back or Escape closes the page on top. Touch and mouse tap
-// its buttons; Up and Down (or W and S) choose one and Enter presses it.
+// its buttons; Up and Down (or W and S) choose one, Space (or, on the
+// desktop, Enter) presses it.
 #pragma once
 
 #include <string>

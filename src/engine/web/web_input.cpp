@@ -21,8 +21,6 @@ constexpr KeyCode kKeyCodes[] = {
     {"KeyA", Key::A, "A"},
     {"KeyS", Key::S, "S"},
     {"KeyD", Key::D, "D"},
-    {"Enter", Key::Enter, "Enter"},
-    {"NumpadEnter", Key::Enter, "Enter"},
 };
 }  // namespace
 
