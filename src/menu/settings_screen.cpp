@@ -228,13 +228,14 @@ SettingsScreen& BuildSettingsScreen(Object& panel, engine::Button* menuSoundBtn)
   float top = -160.0f;
   const char* rules[] = {
       "Join every road end at the border to another one, with no gap between: then the level is solved.",
-      "Swipe, or press an arrow key: every loose tile slides as far as it can. Grey rocks and fixed tiles "
-      "never "
-      "move.",
-      "Each swipe that moves something is a move. Few moves earn \u2605\u2605\u2605, a few more "
-      "\u2605\u2605, any number \u2605. Stars add up to open levels and worlds.",
+      ("Swipe, or press an arrow key: every loose tile slides as far as it can. Grey rocks and fixed tiles "
+       "never move."),
+      ("Each swipe that moves something is a move. Few moves earn \u2605\u2605\u2605, a few more "
+       "\u2605\u2605, "
+       "any number \u2605. Stars add up to open levels and worlds."),
       "Stuck? Hint shows the next swipe. Restart begins the level again.",
   };
+
   for (const char* rule : rules) top = Paragraph(howTo, rule, top, 60.0f, kPageWidth - 120.0f) - 16.0f;
   const HowToPlayRow rows[] = {
       {pictures.rotor, "Rotor: turns a tile that slides over it a quarter turn."},
