@@ -171,7 +171,7 @@ TipOverlay& BuildTipOverlay(Object& canvas, const LevelTip& tip, GameInputManage
 
   Object& panel = kit::Placed(root, "tip panel", {0.5f, 0.0f}, {kPanelWidth, height},
                               {0.0f, kPanelBottom + height * 0.5f});
-  kit::Fill(panel, {0.06f, 0.08f, 0.12f, 0.88f}, 44.0f).raycastTarget = false;
+  kit::Fill(panel, {0.05f, 0.06f, 0.09f, 0.9f}, 44.0f).raycastTarget = false;
   overlay.panel = &panel;
   const auto align = picture ? engine::Text::Align::Left : engine::Text::Align::Centre;
   for (std::size_t i = 0; i < overlay.lines.size(); ++i) {
