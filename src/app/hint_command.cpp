@@ -21,8 +21,8 @@ int Fail(const std::string& message) {
 }  // namespace
 
 std::string HintUsage() {
-  return "usage: tilepath hint (--world W --level L | FILE [--world W]) [--moves LETTERS] [--content-dir "
-         "DIR]\n"
+  return "usage: tilepath hint (--world W --level L | FILE [--world W]) [--moves LETTERS]\n"
+         "                     [--content-dir DIR]\n"
          "Plays the moves (U, D, L, R, either case) on the level headless, then asks the level's hint\n"
          "button. Prints one line: the letter of the next move of a shortest solution from the board\n"
          "reached, \"solved\" when the moves solved the level, or \"unsolved\" when no solution is left.\n"
