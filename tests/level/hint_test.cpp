@@ -5,6 +5,7 @@
 // offers Restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -162,6 +163,12 @@ TEST(HintOnALostBoard, SaysUnsolvedAndItsRestartStartsTheLevelAgain) {
   app::LevelSession session(*resolved, "", kContent);
   ASSERT_TRUE(session.Open());
   tilepath::HintDisplay& hint = *session.Hint();
+  // Both buttons take a fingertip: 44 CSS pixels on a 390-pixel-wide phone
+  // are 122 of the display's 1080 layout units.
+  for (engine::Button* button : {hint.hintBtn.Get(), hint.restartBtn.Get()}) {
+    const engine::Vec2 size = button->GetComponent<engine::RectTransform>()->CanvasRect().Size();
+    EXPECT_GE(std::min(size.x, size.y), 44.0f * 1080.0f / 390.0f) << button->GetObject().Name();
+  }
 
   ASSERT_TRUE(hint.hintBtn->Click());
   EXPECT_EQ(hint.Shown().Text(), "D");
