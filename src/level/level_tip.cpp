@@ -70,12 +70,12 @@ engine::AnimationClip TipClip(Object& stage, const std::string& name) {
   engine::AnimationClip clip;
   clip.loop = true;
   if (name == "swipe") {
-    // A finger drags right and the loose tile slides after it to the wall.
+    // A hand drags right and the loose tile slides after it to the wall.
     const Actor wall =
         AddActor(stage, "wall", nullptr, {0.45f, 0.45f, 0.5f, 1.0f}, {24, kTileSide}, {250, 0});
     wall.image->raycastTarget = false;
     const Actor tile = AddActor(stage, "tile", pictures.tile, kTileColour, tileSize, {-160, 0});
-    const Actor finger = AddActor(stage, "finger", pictures.fingertip, kFingerColour, {90, 90}, {-200, -40});
+    const Actor finger = AddActor(stage, "hand", pictures.hand, kFingerColour, {120, 120}, {-200, -40});
     Curve(clip, {{0.0f, -160.0f}, {0.6f, -160.0f}, {1.1f, 160.0f}, {2.2f, 160.0f}}, [tile](float x) {
       tile.At({x, 0.0f});
     });

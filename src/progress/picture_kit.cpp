@@ -98,7 +98,13 @@ const GamePictures& SharedPictures() {
     made.starOutline = Picture([](Vec2 p) { return InStar(p) && !InStar(p, -0.07f); });
     const engine::IVec2 steps[4] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
     for (int i = 0; i < 4; ++i) made.arrows[i] = Arrow(steps[i]);
-    made.fingertip = Picture([](Vec2 p) { return InCircle(p, {0.5f, 0.5f}, 0.42f); });
+    made.hand = Picture([](Vec2 p) {
+      // A hand pointing up: the finger, the palm below it and the thumb.
+      const bool finger = OnSegment(p, {0.46f, 0.52f}, {0.46f, 0.86f}, 0.085f);
+      const bool palm = OnSegment(p, {0.40f, 0.20f}, {0.58f, 0.36f}, 0.17f);
+      const bool thumb = OnSegment(p, {0.26f, 0.40f}, {0.16f, 0.56f}, 0.07f);
+      return finger || palm || thumb;
+    });
     made.tile = Picture(InTile);
     made.tileTurned = Picture([](Vec2 p) { return InTile({p.y, p.x}); });
     made.rotor = Picture([](Vec2 p) {

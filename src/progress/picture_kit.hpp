@@ -35,7 +35,7 @@ struct GamePictures {
   // Fat arrows pointing along the swipes, indexed like kSwipeSteps: right,
   // left, up, down.
   std::shared_ptr<const engine::Texture> arrows[4];
-  std::shared_ptr<const engine::Texture> fingertip;   // a soft round touch
+  std::shared_ptr<const engine::Texture> hand;        // a hand pointing up, the finger swiping
   std::shared_ptr<const engine::Texture> tile;        // a block seen from above, its road running across
   std::shared_ptr<const engine::Texture> tileTurned;  // the same block a quarter turn on: its road upright
   std::shared_ptr<const engine::Texture> rotor;       // the field kinds, as on the help page
