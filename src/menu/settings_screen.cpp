@@ -203,23 +203,22 @@ SettingsScreen& BuildSettingsScreen(Object& panel, engine::Button* menuSoundBtn)
   Object& settings = Page(panel, "Settings page", 1150);
   screen.settingsPage = &settings;
   kit::Label(settings, "title", {0.5f, 1.0f}, {900, 120}, {0, -100}, "Settings", 84.0f);
-  const char* names[] = {"Sound", "How to play", "Reset progress", "Back"};
+  // One button under the other, 190 units apart.
   float y = -260.0f;
+  const auto addButton = [&](const char* name, const char* label, engine::Vec4 colour,
+                             engine::Text** text = nullptr) {
+    engine::Button& button = kit::TextButton(settings, name, label, {0.5f, 1.0f},
+                                             {kButtonWidth, kButtonHeight}, {0, y}, colour, text);
+    y -= 190.0f;
+    return &button;
+  };
   engine::Text* soundLabel = nullptr;
-  screen.soundBtn = &kit::TextButton(settings, names[0], SettingsScreen::kSoundOn, {0.5f, 1.0f},
-                                     {kButtonWidth, kButtonHeight}, {0, y}, kit::kQuietButton, &soundLabel);
+  screen.soundBtn = addButton("Sound", SettingsScreen::kSoundOn, kit::kQuietButton, &soundLabel);
   screen.soundTxt = soundLabel;
-  y -= 190.0f;
-  screen.howToPlayBtn = &kit::TextButton(settings, names[1], names[1], {0.5f, 1.0f},
-                                         {kButtonWidth, kButtonHeight}, {0, y}, kit::kQuietButton);
-  y -= 190.0f;
-  screen.resetBtn = &kit::TextButton(settings, names[2], names[2], {0.5f, 1.0f},
-                                     {kButtonWidth, kButtonHeight}, {0, y}, kit::kQuietButton);
-  y -= 190.0f;
-  screen.backBtn =
-      &kit::TextButton(settings, names[3], names[3], {0.5f, 1.0f}, {kButtonWidth, kButtonHeight}, {0, y});
-  Paragraph(settings, AboutText(), y - 150.0f, 60.0f, kPageWidth - 120.0f, 38.0f,
-            {0.75f, 0.78f, 0.85f, 1.0f});
+  screen.howToPlayBtn = addButton("How to play", "How to play", kit::kQuietButton);
+  screen.resetBtn = addButton("Reset progress", "Reset progress", kit::kQuietButton);
+  screen.backBtn = addButton("Back", "Back", kit::kButton);
+  Paragraph(settings, AboutText(), y + 40.0f, 60.0f, kPageWidth - 120.0f, 38.0f, {0.75f, 0.78f, 0.85f, 1.0f});
 
   // How to play.
   Object& howTo = Page(panel, "How to play page", 1780);
