@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "app/check_command.hpp"
+#include "app/hint_command.hpp"
 #include "app/play_command.hpp"
 #include "app/shot_command.hpp"
 #include "app/solve_command.hpp"
@@ -26,6 +27,7 @@ std::optional<std::string> CheckMoveLetters(const std::string& letters) {
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> subcommands = {
       {"play", "try a level from a list of moves", RunPlayCommand},
+      {"hint", "the next move of a shortest solution after a list of moves", RunHintCommand},
       {"solve", "find a shortest solution of a level", RunSolveCommand},
       {"shot", "draw a level to a picture", RunShotCommand},
       {"check", "check every level of the catalogue", RunCheckCommand},

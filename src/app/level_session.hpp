@@ -18,6 +18,8 @@
 
 namespace tilepath {
 class GameControler;
+class HintDisplay;
+class TipOverlay;
 class Map;
 }  // namespace tilepath
 
@@ -45,6 +47,8 @@ class LevelSession {
 
   tilepath::Map& Board() const { return *parts_.board.map; }
   tilepath::GameControler& Controler() const { return *parts_.controler; }
+  tilepath::HintDisplay* Hint() const { return parts_.hint; }
+  tilepath::TipOverlay* Tip() const { return parts_.tip; }
   // The level's blocks in the order of the level file (removed ones read as
   // none).
   const std::vector<engine::Ref<tilepath::Block>>& Blocks() const { return parts_.blocks; }

@@ -223,8 +223,8 @@ void RemoveStaleTemporaryFiles(const std::string& path) {
   for (const std::string& file : stale) ::unlink(file.c_str());
 }
 
-std::optional<std::string> MoveAside(const std::string& path, std::string& error) {
-  const std::string stem = path + ".bad-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+std::optional<std::string> MoveAside(const std::string& path, std::string& error, const std::string& why) {
+  const std::string stem = path + why + std::to_string(static_cast<long long>(std::time(nullptr)));
   for (int n = 0; n < 1000; ++n) {
     const std::string candidate = n == 0 ? stem : stem + "-" + std::to_string(n);
     if (Take(FileStep::Move, [&] { return RenameNoReplace(path, candidate); })) return candidate;

@@ -35,9 +35,11 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 void RemoveStaleTemporaryFiles(const std::string& path);
 
 // Moves an unusable file aside, beside itself, as "<path>.bad-<seconds since
-// 1970>", with "-1", "-2"... after it when that name is taken: a file kept
+// 1970>" (another `why` in place of ".bad-" for a file set aside for another
+// reason), with "-1", "-2"... after it when that name is taken: a file kept
 // aside earlier is never replaced. The new path, or nothing (with `error`).
-std::optional<std::string> MoveAside(const std::string& path, std::string& error);
+std::optional<std::string> MoveAside(const std::string& path, std::string& error,
+                                     const std::string& why = ".bad-");
 
 // Holds an exclusive lock on a folder while it lives, so that two games do
 // not read and replace the same file at once. Waits a short while for the

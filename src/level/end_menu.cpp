@@ -20,6 +20,7 @@ void EndMenu::RemapReferences(const engine::CloneMap& map) {
   map.Remap(scoreImg);
   map.Remap(scoreTxt);
   for (auto& sign : signs) map.Remap(sign);
+  for (auto& tag : bestTags) map.Remap(tag);
 }
 
 void EndMenu::OnEnable() {
@@ -49,6 +50,10 @@ void EndMenu::SetUp(std::int32_t gained, std::int32_t startScore, bool nextLevel
   }
   for (std::int32_t i = gained < 0 ? 0 : gained; i < 3 && i < static_cast<std::int32_t>(signs.size()); ++i) {
     if (signs[static_cast<std::size_t>(i)]) signs[static_cast<std::size_t>(i)]->colour = kBlack;
+  }
+  for (std::size_t i = 0; i < bestTags.size(); ++i) {
+    const auto at = static_cast<std::int32_t>(i);
+    if (bestTags[i]) bestTags[i]->GetObject().SetActive(at < before && at < gained);
   }
   if (nextBtn) nextBtn->interactable = nextLevelAvailable;
   Request(SoundType::Success);

@@ -25,6 +25,9 @@ class EndMenu : public engine::ComponentOf<EndMenu> {
   engine::Ref<engine::RectTransform> scoreImg;
   engine::Ref<engine::Text> scoreTxt;
   std::vector<engine::Ref<engine::Image>> signs;
+  // Under each sign: "best", shown while the sign is grey (a star earned on
+  // an earlier play); entries may be none.
+  std::vector<engine::Ref<engine::Text>> bestTags;
 
   engine::Stream<ButtonType> ButtonStream() const { return ButtonSubject.AsStream(); }
 

@@ -56,6 +56,9 @@ void GameControler::SubscribeStreams() {
     subscriptions.Add(
         gameUIControler->uiButtonStream().Subscribe([this](const ButtonType& b) { OnButton(b); }));
   }
+  if (hintDisplay) {
+    subscriptions.Add(hintDisplay->buttonStream().Subscribe([this](const ButtonType& b) { OnButton(b); }));
+  }
   if (map) {
     subscriptions.Add(map->moveStartedStream().Subscribe([this](const engine::Signal&) { OnMoveStarted(); }));
     subscriptions.Add(

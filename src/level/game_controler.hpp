@@ -13,6 +13,7 @@
 #include "engine/task.hpp"
 #include "level/game_input_manager.hpp"
 #include "level/game_ui_controler.hpp"
+#include "level/hint_display.hpp"
 #include "progress/button_type.hpp"
 #include "progress/catalogue.hpp"
 #include "roads/effects_manager.hpp"
@@ -29,6 +30,8 @@ class GameControler : public engine::ComponentOf<GameControler> {
   engine::Ref<GameInputManager> gameInputManager;
   engine::Ref<GameUIControler> gameUIControler;
   engine::Ref<EffectsManager> effectsManager;
+  // The hint button's display; its Restart offer comes here like the HUD's.
+  engine::Ref<HintDisplay> hintDisplay;
 
   std::int32_t MoveCount() const { return moveCount; }
   bool IsLevelCompleted() const { return levelCompleted; }

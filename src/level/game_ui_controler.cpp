@@ -29,9 +29,14 @@ std::string GameUIControler::MovesText(std::int32_t moveCount, std::int32_t next
          (nextTreshold == -1 ? "\u221e" : std::to_string(nextTreshold));
 }
 
+std::string GameUIControler::BudgetText(std::int32_t nextTreshold) {
+  return nextTreshold == -1 ? "no limit" : "up to " + std::to_string(nextTreshold);
+}
+
 void GameUIControler::UpdateMovesCounter(std::int32_t moveCount, std::int32_t nextTreshold,
                                          std::int32_t currentPoints) {
   if (moveCounterTxt) moveCounterTxt->text = MovesText(moveCount, nextTreshold);
+  if (budgetTxt) budgetTxt->text = BudgetText(nextTreshold);
   // Signs only ever go: the points of a level can only fall.
   for (std::int32_t p = currentPoints < 0 ? 0 : currentPoints; p <= 2; ++p) {
     if (p < static_cast<std::int32_t>(signImages.size()) && signImages[static_cast<std::size_t>(p)]) {

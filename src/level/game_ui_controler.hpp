@@ -38,6 +38,8 @@ class GameUIControler : public engine::ComponentOf<GameUIControler> {
   engine::Ref<engine::Text> moveCounterTxt;
   std::vector<engine::Ref<engine::Image>> signImages;
   engine::Ref<engine::Animator> uiAnimator;
+  // Beside the stars: what the budget means ("up to 4"); none to leave it out.
+  engine::Ref<engine::Text> budgetTxt;
 
   // Every press of the display's buttons and of the end menu's, as each is
   // published. Each call builds a new merged stream over the two sources.
@@ -51,6 +53,8 @@ class GameUIControler : public engine::ComponentOf<GameUIControler> {
   void Disable();
 
   static std::string MovesText(std::int32_t moveCount, std::int32_t nextTreshold);
+  // "up to 4" while a budget holds, "no limit" once none is left.
+  static std::string BudgetText(std::int32_t nextTreshold);
 };
 
 }  // namespace tilepath

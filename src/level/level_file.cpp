@@ -246,7 +246,7 @@ class LevelReader {
   bool Read(const Json& root, LevelFile& level) {
     if (!root.is_object())
       return Fail("", "a level file holds one object, {\"size\": [w, h], ...}, not " + Describe(root));
-    if (!Keys(root, "", "a level", {"size", "blocks", "fields", "mapRoads", "barriers", "effects"}))
+    if (!Keys(root, "", "a level", {"size", "blocks", "fields", "mapRoads", "barriers", "effects", "tip"}))
       return false;
     if (!root.contains("size")) return Fail("", "missing \"size\": the grid's columns and rows, [w, h]");
     if (!Pair(root["size"], "/size", "the grid's columns and rows [w, h]", level.size)) return false;
@@ -295,6 +295,7 @@ class LevelReader {
                                     std::to_string(level.effects));
       }
     }
+    if (auto it = root.find("tip"); it != root.end() && !ReadTip(*it, level)) return false;
     return true;
   }
 
@@ -386,6 +387,31 @@ class LevelReader {
     const std::string at = Child(place, "cell");
     if (!Pair(object["cell"], at, "a cell [x, y]", out)) return false;
     if (!Inside(out)) return Fail(at, OutsideMessage(out));
+    return true;
+  }
+
+  bool ReadTip(const Json& item, LevelFile& level) {
+    if (!item.is_object())
+      return Fail("/tip", "a tip must be an object {\"text\": \"...\", \"picture\": ...}, not " + Describe(item));
+    if (!Keys(item, "/tip", "a tip", {"text", "picture"})) return false;
+    LevelTip tip;
+    auto text = item.find("text");
+    if (text == item.end() || !text->is_string() || text->get_ref<const std::string&>().empty())
+      return Fail("/tip", "missing \"text\": the tip's sentence");
+    tip.text = text->get<std::string>();
+    if (tip.text.size() > LevelTip::kMaxLength) {
+      return Fail("/tip/text", "a tip is one short sentence of at most " + std::to_string(LevelTip::kMaxLength) +
+                                   " characters, not " + std::to_string(tip.text.size()));
+    }
+    if (auto picture = item.find("picture"); picture != item.end()) {
+      std::string names;
+      for (const char* name : kTipPictures) {
+        if (picture->is_string() && picture->get_ref<const std::string&>() == name) tip.picture = name;
+        names += (names.empty() ? "" : ", ") + std::string(name);
+      }
+      if (tip.picture.empty()) return Fail("/tip/picture", Describe(*picture) + " is not a tip picture (" + names + ")");
+    }
+    level.tip = std::move(tip);
     return true;
   }
 

@@ -47,6 +47,17 @@ struct LevelMapRoad {
   engine::IVec3 entry{0};  // direction of travel into the border cell next to `at`
 };
 
+// A level's tip: one sentence shown over the board at the level's start,
+// until the first swipe, and the looping picture beside it ("" for none).
+struct LevelTip {
+  static constexpr std::size_t kMaxLength = 120;  // bytes: four short lines on a small phone
+  std::string text;
+  std::string picture;  // one of kTipPictures
+};
+
+// The moves a tip can show: a finger swiping, then each field kind at work.
+inline constexpr const char* kTipPictures[] = {"swipe", "rotor", "stopper", "teleporter", "wreckingBall", "belt"};
+
 struct LevelFile {
   static constexpr std::int32_t kDefaultEffects = 4;
   static constexpr std::int32_t kMaxSide = 64;
@@ -60,6 +71,7 @@ struct LevelFile {
   // stands on every map road, in map-road order.
   std::vector<engine::IVec2> barriers;
   std::int32_t effects = kDefaultEffects;  // connection effects made before the first frame
+  std::optional<LevelTip> tip;
 };
 
 // Reads a level from `text`; `fileName` only names the file in the error.

@@ -8,8 +8,12 @@
 #include "level/game_controler.hpp"
 #include "level/game_input_manager.hpp"
 #include "level/game_ui_controler.hpp"
+#include "level/hint_display.hpp"
+#include "level/level_tip.hpp"
+#include "progress/picture_kit.hpp"
 #include "progress/scene_transitor.hpp"
 #include "roads/effects_manager.hpp"
+#include "tools/board_model.hpp"
 
 namespace tilepath {
 
@@ -56,11 +60,18 @@ engine::Button& AddButton(engine::Scene& scene, Object& parent, const char* name
   return button;
 }
 
+// A point sign: a star, over the outline of a star that stays when the sign
+// goes, so that a star not (or no longer) earned reads as an empty one.
 engine::Image& AddSign(engine::Scene& scene, Object& parent, const char* name, Vec2 anchor, float size, Vec2 at) {
+  Object& outline = AddRect(scene, parent, "star outline", anchor, Vec2(size * 1.15f), at).GetObject();
+  auto& empty = outline.AddComponent<engine::Image>();
+  empty.picture = SharedPictures().starOutline;
+  empty.colour = {1.0f, 1.0f, 1.0f, 0.45f};
+  empty.raycastTarget = false;
   Object& object = AddRect(scene, parent, name, anchor, {size, size}, at).GetObject();
   auto& image = object.AddComponent<engine::Image>();
   image.colour = kSignColour;
-  image.cornerRadius = size * 0.5f;
+  image.picture = SharedPictures().star;
   image.raycastTarget = false;
   return image;
 }
@@ -84,6 +95,9 @@ GameUIControler& BuildDisplay(engine::Scene& scene, Object& canvas) {
     display.signImages.emplace_back(
         &AddSign(scene, bar, "sign", {0.5f, 0.5f}, 56, {160.0f + 72.0f * static_cast<float>(i), -55}));
   }
+  // "Moves 2/4 ★★★ up to 4": the budget says what the stars are kept for.
+  display.budgetTxt =
+      &AddLabel(scene, bar, "budget", {0.5f, 0.5f}, {200, 70}, {450, -55}, 40, kTextColour, engine::Text::Align::Left);
   display.gameButtonManager = &buttons;
 
   // "GameUIOutro": the display slides up out of the screen, then hides.
@@ -122,9 +136,16 @@ EndMenu& BuildEndMenu(engine::Scene& scene, Object& canvas) {
   scoreBack.cornerRadius = 40;
   menu.scoreImg = &score;
   menu.scoreTxt = &AddLabel(scene, score.GetObject(), "score text", {0.5f, 0.5f}, {400, 120}, {0, 0}, 72, kTextColour);
+  AddLabel(scene, panel, "total", {0.5f, 1.0f}, {300, 120}, {-360, -290}, 60, kTextColour, engine::Text::Align::Right)
+      .text = "Total \u2605";
   for (int i = 0; i < 3; ++i) {
-    menu.signs.emplace_back(
-        &AddSign(scene, panel, "end sign", {0.5f, 0.5f}, 150, {-200.0f + 200.0f * static_cast<float>(i), 20}));
+    const float x = -200.0f + 200.0f * static_cast<float>(i);
+    menu.signs.emplace_back(&AddSign(scene, panel, "end sign", {0.5f, 0.5f}, 150, {x, 20}));
+    // A grey star is one earned on an earlier play: it says so.
+    engine::Text& best = AddLabel(scene, panel, "best", {0.5f, 0.5f}, {180, 60}, {x, -80}, 44, kTextColour);
+    best.text = "best";
+    best.GetObject().SetActive(false);
+    menu.bestTags.emplace_back(&best);
   }
   menu.restartBtn = &AddButton(scene, panel, "end restart", "Restart", {0.5f, 0.0f}, {250, 110}, {-290, 130});
   menu.menuBtn = &AddButton(scene, panel, "end menu button", "Menu", {0.5f, 0.0f}, {250, 110}, {0, 130});
@@ -179,6 +200,8 @@ PlayableLevelParts BuildPlayableLevel(engine::Scene& scene, const LevelFile& fil
   GameUIControler& display = BuildDisplay(scene, ui);
   display.endMenu = &BuildEndMenu(scene, ui);
   parts.display = &display;
+  std::string rulesError;  // a level the model cannot play simply has no hint
+  parts.hint = &BuildHintDisplay(ui, parts.board.map, BoardRules::Build(file, world.ID, rulesError));
 
   Object& control = scene.CreateObject("level control");
   auto& input = control.AddComponent<GameInputManager>();
@@ -192,8 +215,10 @@ PlayableLevelParts BuildPlayableLevel(engine::Scene& scene, const LevelFile& fil
   controler.gameInputManager = &input;
   controler.gameUIControler = &display;
   controler.effectsManager = parts.board.effects;
+  controler.hintDisplay = parts.hint;
   parts.controler = &controler;
   parts.input = &input;
+  if (file.tip) parts.tip = &BuildTipOverlay(ui, *file.tip, &input);
 
   AddSceneTransitor(scene);
   return parts;

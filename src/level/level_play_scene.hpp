@@ -16,12 +16,16 @@ namespace tilepath {
 class GameControler;
 class GameInputManager;
 class GameUIControler;
+class HintDisplay;
+class TipOverlay;
 
 struct PlayableLevelParts {
   LevelSceneParts board;
   GameControler* controler = nullptr;
   GameUIControler* display = nullptr;
   GameInputManager* input = nullptr;
+  HintDisplay* hint = nullptr;
+  TipOverlay* tip = nullptr;  // none for a level without a tip
   // The level's blocks in the order of the level file.
   std::vector<engine::Ref<Block>> blocks;
 };

@@ -14,6 +14,7 @@ void LevelButton::RemapReferences(const engine::CloneMap& map) {
   for (auto& mark : pointImgs) map.Remap(mark);
   map.Remap(lockedPanel);
   map.Remap(scoreToUnlockTxt);
+  map.Remap(emptyStars);
 }
 
 void LevelButton::SetUp(const LevelData& levelData, std::int32_t currentLvlPoints, std::int32_t lastLvlPoints,
@@ -31,6 +32,7 @@ void LevelButton::SetUp(const LevelData& levelData, std::int32_t currentLvlPoint
     if (lockedPanel) lockedPanel->SetActive(true);
     if (auto* button = GetComponent<engine::Button>()) button->interactable = false;
     if (scoreToUnlockTxt) scoreToUnlockTxt->text = std::to_string(levelData.pointsToUnlock);
+    if (emptyStars) emptyStars->SetActive(false);
   } else if (lockedPanel) {
     lockedPanel->Destroy();
   }

@@ -20,6 +20,9 @@ class LevelButton : public engine::ComponentOf<LevelButton> {
   std::vector<engine::Ref<engine::Image>> pointImgs;
   engine::Ref<engine::Object> lockedPanel;
   engine::Ref<engine::Text> scoreToUnlockTxt;
+  // The empty stars under the marks (stars not earned yet); hidden on a
+  // locked button, whose lock says what it needs instead.
+  engine::Ref<engine::Object> emptyStars;
 
   // The click event of the button on this object (nullptr without one).
   engine::ClickEvent* OnClick() const;

@@ -37,6 +37,7 @@ void MenuManager::RemapReferences(const engine::CloneMap& map) {
   map.Remap(inputManager);
   map.Remap(uiManager);
   for (auto& panel : worldPanels) map.Remap(panel);
+  map.Remap(settingsScreen);
 }
 
 std::int32_t MenuManager::PanelCount() const {
@@ -67,6 +68,7 @@ void MenuManager::Start() {
 
 void MenuManager::Update() {
   if (engine::Input::Current().GetKeyDown(engine::Key::Escape)) {
+    if (settingsScreen && settingsScreen->Back()) return;
     RememberPanel();
     engine::Engine::Current().Quit();
   }
@@ -76,7 +78,9 @@ void MenuManager::SubscribeStreams() {
   if (inputManager && uiManager) {
     subscriptions_.Add(inputManager->SlideStream()
                            .Merge(uiManager->MenuWPBtnStream())
-                           .Where([](const bool&) { return WorldPanel::MovingPanels() < 2; })
+                           .Where([this](const bool&) {
+                             return WorldPanel::MovingPanels() < 2 && !(settingsScreen && settingsScreen->IsOpen());
+                           })
                            .Subscribe([this](const bool& left) { ChangePanel(left); }));
   }
   if (uiManager) {
@@ -154,8 +158,11 @@ void MenuManager::HandleMenuButton(ButtonType button) {
       RememberPanel();
       engine::Engine::Current().Quit();
       break;
+    case ButtonType::Settings:
+      if (settingsScreen) settingsScreen->Open();
+      break;
     default:
-      break;  // Settings and the rest only click
+      break;  // the rest only click
   }
   Request(SoundType::ButtonClick);
 }

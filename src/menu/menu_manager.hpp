@@ -15,6 +15,7 @@
 #include "engine/stream.hpp"
 #include "menu/menu_input_manager.hpp"
 #include "menu/menu_ui_manager.hpp"
+#include "menu/settings_screen.hpp"
 #include "menu/world_panel.hpp"
 #include "progress/button_type.hpp"
 #include "progress/catalogue.hpp"
@@ -29,6 +30,9 @@ class MenuManager : public engine::ComponentOf<MenuManager> {
   const WorldList* worldList = nullptr;
   // One panel per world, in world order.
   std::vector<engine::Ref<WorldPanel>> worldPanels;
+  // Opened by the settings button; while it is open, Escape closes it and
+  // slides leave the worlds alone.
+  engine::Ref<SettingsScreen> settingsScreen;
 
   // Index of the world panel on screen.
   std::int32_t ActiveWorldPanelIndex() const { return activeWorldPanelIndex; }

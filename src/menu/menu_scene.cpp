@@ -17,7 +17,9 @@
 #include "menu/menu_notice.hpp"
 #include "menu/menu_particle_manager.hpp"
 #include "menu/menu_ui_manager.hpp"
+#include "menu/settings_screen.hpp"
 #include "menu/world_panel.hpp"
+#include "progress/picture_kit.hpp"
 #include "progress/scene_transitor.hpp"
 #include "progress/sound_clips.hpp"
 #include "tools/settings_panel.hpp"
@@ -50,59 +52,7 @@ constexpr Vec4 kWorldTints[] = {
     {0.62f, 0.40f, 0.80f, 1.0f}, {0.86f, 0.35f, 0.42f, 1.0f}, {0.25f, 0.70f, 0.70f, 1.0f},
 };
 
-// --- procedural pictures: white shapes with soft edges, tinted by the Image ---
-
-using Shape = std::function<bool(Vec2)>;  // point in the unit square, y up
-
-std::shared_ptr<const engine::Texture> Picture(const Shape& inside, int size = 128) {
-  constexpr int kSamples = 3;  // per side, per pixel
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4u, 255);
-  for (int row = 0; row < size; ++row) {
-    for (int col = 0; col < size; ++col) {
-      int hits = 0;
-      for (int sy = 0; sy < kSamples; ++sy) {
-        for (int sx = 0; sx < kSamples; ++sx) {
-          const Vec2 p((static_cast<float>(col) + (static_cast<float>(sx) + 0.5f) / kSamples) /
-                           static_cast<float>(size),
-                       1.0f - (static_cast<float>(row) + (static_cast<float>(sy) + 0.5f) / kSamples) /
-                                  static_cast<float>(size));
-          hits += inside(p) ? 1 : 0;
-        }
-      }
-      const std::size_t at =
-          (static_cast<std::size_t>(row) * static_cast<std::size_t>(size) + static_cast<std::size_t>(col)) *
-          4u;
-      rgba[at + 3] = static_cast<std::uint8_t>(255 * hits / (kSamples * kSamples));
-    }
-  }
-  return std::make_shared<engine::Texture>(size, size, std::move(rgba));
-}
-
-bool InBox(Vec2 p, Vec2 min, Vec2 max) {
-  return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
-}
-bool InCircle(Vec2 p, Vec2 centre, float radius) { return glm::distance(p, centre) <= radius; }
-bool InRing(Vec2 p, Vec2 centre, float inner, float outer) {
-  const float d = glm::distance(p, centre);
-  return d >= inner && d <= outer;
-}
-// Within `halfWidth` of the segment a-b.
-bool OnSegment(Vec2 p, Vec2 a, Vec2 b, float halfWidth) {
-  const Vec2 ab = b - a;
-  const float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
-  return glm::distance(p, a + t * ab) <= halfWidth;
-}
-bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
-  const auto side = [](Vec2 p1, Vec2 p2, Vec2 q) {
-    return (p2.x - p1.x) * (q.y - p1.y) - (p2.y - p1.y) * (q.x - p1.x);
-  };
-  const float d1 = side(a, b, p);
-  const float d2 = side(b, c, p);
-  const float d3 = side(c, a, p);
-  const bool negative = d1 < 0 || d2 < 0 || d3 < 0;
-  const bool positive = d1 > 0 || d2 > 0 || d3 > 0;
-  return !(negative && positive);
-}
+// --- procedural pictures (progress/picture_kit.hpp), tinted by the Image ---
 
 bool InSpeaker(Vec2 p) {
   return InBox(p, {0.12f, 0.38f}, {0.32f, 0.62f}) ||
@@ -143,15 +93,7 @@ const Pictures& MenuPictures() {
       const float teeth = std::cos(8.0f * std::atan2(d.y, d.x));
       return (r >= 0.13f && r <= 0.30f) || (r >= 0.13f && r <= 0.42f && teeth > 0.35f);
     });
-    made.star = Picture([](Vec2 p) {
-      const Vec2 d = p - Vec2(0.5f, 0.47f);
-      const float angle = std::atan2(d.x, d.y);  // 0 straight up
-      const float sector = 2.0f * 3.14159265f / 5.0f;
-      const float t =
-          std::fabs(std::fmod(angle + 10.0f * sector, sector) / sector - 0.5f) * 2.0f;  // 1 at a tip
-      const float radius = 0.20f + 0.28f * t * t;
-      return glm::length(d) <= radius;
-    });
+    made.star = SharedPictures().star;
     made.padlock = Picture([](Vec2 p) {
       const bool body = InBox(p, {0.22f, 0.12f}, {0.78f, 0.55f});
       const bool shackle = p.y >= 0.55f && InRing(p, {0.5f, 0.55f}, 0.14f, 0.23f);
@@ -294,6 +236,15 @@ LevelButton& BuildLevelButton(Object& grid, const std::string& name, Vec2 at, Ve
   Placed(number, {0.5f, 0.5f}, {260, 150}, {0, 35});
   button.levelNoTxt = &AddText(number, "", 110.0f, kWhite);
 
+  // Empty stars under the marks: the stars not earned yet stay as outlines.
+  Object& emptyStars = Child(object, "Empty stars");
+  Stretched(emptyStars);
+  button.emptyStars = &emptyStars;
+  for (int i = 0; i < 3; ++i) {
+    Object& outline = Child(emptyStars, "Star outline " + std::to_string(i + 1));
+    Placed(outline, {0.5f, 0.5f}, {78, 78}, {-80.0f + 80.0f * static_cast<float>(i), -85.0f});
+    AddImage(outline, {1.0f, 1.0f, 1.0f, 0.55f}, SharedPictures().starOutline).raycastTarget = false;
+  }
   for (int i = 0; i < 3; ++i) {
     Object& mark = Child(object, "Point " + std::to_string(i + 1));
     Placed(mark, {0.5f, 0.5f}, {70, 70}, {-80.0f + 80.0f * static_cast<float>(i), -85.0f});
@@ -310,9 +261,13 @@ LevelButton& BuildLevelButton(Object& grid, const std::string& name, Vec2 at, Ve
   Object& padlock = Child(locked, "Padlock");
   Placed(padlock, {0.5f, 0.5f}, {64, 64}, {100, 100});
   AddImage(padlock, kWhite, pictures.padlock).raycastTarget = false;
+  // "★ 101": the stars the level needs, where the marks would be.
   Object& needed = Child(locked, "Score needed");
-  Placed(needed, {0.5f, 0.5f}, {260, 80}, {0, -85});
+  Placed(needed, {0.5f, 0.5f}, {260, 80}, {22, -85});
   button.scoreToUnlockTxt = &AddText(needed, "", 60.0f, kWhite);
+  Object& neededStar = Child(locked, "Score needed star");
+  Placed(neededStar, {0.5f, 0.5f}, {56, 56}, {-72, -85});
+  AddImage(neededStar, kGold, pictures.star).raycastTarget = false;
   button.lockedPanel = &locked;
   locked.SetActive(false);
   return button;
@@ -328,12 +283,16 @@ WorldLockPanel& BuildWorldLock(Object& content) {
   Object& padlock = Child(overlay, "Padlock");
   Placed(padlock, {0.5f, 0.5f}, {240, 240}, {0, 300});
   AddImage(padlock, kWhite, pictures.padlock).raycastTarget = false;
-  Object& caption = Child(overlay, "Caption");
-  Placed(caption, {0.5f, 0.5f}, {900, 90}, {0, 110});
-  AddText(caption, "Score to unlock", 60.0f, kWhite);
+  // "★ 125 to unlock", in the words of the level buttons' locks.
+  Object& star = Child(overlay, "Star to unlock");
+  Placed(star, {0.5f, 0.5f}, {110, 110}, {-190, -10});
+  AddImage(star, kGold, pictures.star).raycastTarget = false;
   Object& score = Child(overlay, "Score to unlock");
   Placed(score, {0.5f, 0.5f}, {600, 140}, {0, -10});
   lock.scoreToUnlockTxt = &AddText(score, "", 120.0f, kGold);
+  Object& caption = Child(overlay, "Caption");
+  Placed(caption, {0.5f, 0.5f}, {900, 80}, {0, -105});
+  AddText(caption, "to unlock", 60.0f, kWhite);
 
   Object& buttonObject = Child(overlay, "Unlock button");
   Placed(buttonObject, {0.5f, 0.5f}, {440, 150}, {0, -220});
@@ -449,6 +408,7 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds) {
   Stretched(settings);
   AddImage(settings, kWorldLockShade);
   settings.AddComponent<SettingsPanel>();
+  SettingsScreen& settingsScreen = BuildSettingsScreen(settings, parts.ui->soundBtn.Get());
   settings.SetActive(false);
 
   Object& input = scene.CreateObject("Menu input");
@@ -463,6 +423,7 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds) {
   manager.uiManager = parts.ui;
   manager.worldList = &worlds;
   for (WorldPanel* panel : parts.panels) manager.worldPanels.emplace_back(panel);
+  manager.settingsScreen = &settingsScreen;
   parts.manager = &manager;
 
   AddMenuNotice(scene);

@@ -295,4 +295,19 @@ void Overlord::Load() {
   KeepAside(path, error, /*loading=*/true);
 }
 
+bool Overlord::ResetProgress(std::string& keptAs, std::string& error) {
+  keptAs.clear();
+  const std::string path = SavePath();
+  if (!path.empty() && engine::FileExists(path)) {
+    const std::optional<std::string> aside = engine::MoveAside(path, error, ".reset-");
+    if (!aside) return false;
+    keptAs = *aside;
+  }
+  saveData = std::make_unique<GameSaveData>();
+  menuChangeData.reset();
+  protectUnreadableFile_ = false;
+  Save();
+  return true;
+}
+
 }  // namespace tilepath

@@ -93,6 +93,13 @@ class Overlord {
   // nothing new. Taking it clears it.
   static std::string TakeNotice();
 
+  // Starts the progress afresh on the player's request: the save file is
+  // kept beside itself as "save1.dqx.reset-<time>" (a free name; nothing is
+  // deleted or replaced), then a fresh record is saved. `keptAs` names the
+  // kept file ("" when there was none). False, with `error` and nothing
+  // changed, when the old file could not be moved aside.
+  static bool ResetProgress(std::string& keptAs, std::string& error);
+
   // The save file's path in the running engine's data folder ("" when the run
   // has no data folder: progress then stays in memory).
   static std::string SavePath();

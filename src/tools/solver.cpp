@@ -92,7 +92,8 @@ std::string MovesTo(const SeenBoards& seen, std::size_t index) {
 
 }  // namespace
 
-SolveResult Solve(const BoardRules& rules, const SolveOptions& options) {
+SolveResult SolveFrom(const BoardRules& rules, const std::vector<BoardRules::Cell>& cells,
+                      const SolveOptions& options) {
   const auto began = std::chrono::steady_clock::now();
   SolveResult result;
   auto finish = [&](SolveResult::Outcome outcome) {
@@ -103,7 +104,7 @@ SolveResult Solve(const BoardRules& rules, const SolveOptions& options) {
 
   const std::size_t cellCount = static_cast<std::size_t>(rules.CellCount());
   const std::size_t packedSize = rules.PackedSize();
-  std::vector<BoardRules::Cell> board(rules.StartCells());
+  std::vector<BoardRules::Cell> board(cells);
   // The four boards one swipe away from the board being played on, and the
   // same packed.
   std::vector<BoardRules::Cell> next(cellCount * 4);
@@ -174,6 +175,10 @@ SolveResult Solve(const BoardRules& rules, const SolveOptions& options) {
   result.states = seen.Count();
   result.exhausted = true;
   return finish(found ? SolveResult::Outcome::Solved : SolveResult::Outcome::Unsolvable);
+}
+
+SolveResult Solve(const BoardRules& rules, const SolveOptions& options) {
+  return SolveFrom(rules, rules.StartCells(), options);
 }
 
 }  // namespace tilepath

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/board_model.hpp"
 
@@ -47,5 +48,10 @@ struct SolveResult {
 };
 
 SolveResult Solve(const BoardRules& rules, const SolveOptions& options = {});
+
+// The same search from any board of the level (`cells`, CellCount() of them,
+// as the model lays them out), such as the board a player has reached.
+SolveResult SolveFrom(const BoardRules& rules, const std::vector<BoardRules::Cell>& cells,
+                      const SolveOptions& options = {});
 
 }  // namespace tilepath

@@ -48,6 +48,7 @@ class HudTest : public test::HeadlessEngine {
       hud_->gameButtonManager = &buttons;
       hud_->levelDataTxt = &scene.CreateObject("caption", &canvas).AddComponent<engine::Text>();
       hud_->moveCounterTxt = &scene.CreateObject("moves", &canvas).AddComponent<engine::Text>();
+      hud_->budgetTxt = &scene.CreateObject("budget", &canvas).AddComponent<engine::Text>();
       for (int i = 0; i < 3; ++i) {
         hud_->signImages.emplace_back(
             &MakeSign(canvas, "hud-sign", {500.0f + 100.0f * static_cast<float>(i), 1800}));
@@ -68,6 +69,7 @@ class HudTest : public test::HeadlessEngine {
       for (int i = 0; i < 3; ++i) {
         end_->signs.emplace_back(
             &MakeSign(panel, "end-sign", {340.0f + 200.0f * static_cast<float>(i), 900}));
+        end_->bestTags.emplace_back(&scene.CreateObject("best", &panel).AddComponent<engine::Text>());
       }
       panel.SetActive(false);
       hud_->endMenu = end_;
@@ -94,9 +96,11 @@ TEST_F(HudTest, CaptionAndMoveCounter) {
   EXPECT_EQ(hud_->levelDataTxt->text, "Level 7");
   hud_->UpdateMovesCounter(4, 6, 3);
   EXPECT_EQ(hud_->moveCounterTxt->text, "Moves 4/6");
+  EXPECT_EQ(hud_->budgetTxt->text, "up to 6") << "beside the three stars it keeps";
   EXPECT_EQ(SignsShown(), (std::vector<bool>{true, true, true}));
   hud_->UpdateMovesCounter(12, -1, 1);
   EXPECT_EQ(hud_->moveCounterTxt->text, "Moves 12/\u221e");
+  EXPECT_EQ(hud_->budgetTxt->text, "no limit");
   EXPECT_EQ(SignsShown(), (std::vector<bool>{true, false, false}));
   hud_->UpdateMovesCounter(13, 8, 2);
   EXPECT_EQ(SignsShown(), (std::vector<bool>{true, false, false})) << "a sign never comes back";
@@ -113,23 +117,29 @@ TEST_F(HudTest, BothRestartButtonsReachTheMergedStream) {
 }
 
 TEST_F(HudTest, TheEndMenuColoursItsSignsAndCountsTheNewPointsIn) {
+  // A grey sign (a star of an earlier play) is marked "best"; a black one is
+  // a star missed this time.
   const struct {
     int before, gained;
     std::vector<engine::Vec4> colours;
     int flights;
+    std::vector<bool> best;
   } cases[] = {
-      {0, 2, {{1, 0.8f, 0.1f, 1}, {1, 0.8f, 0.1f, 1}, EndMenu::kBlack}, 2},
-      {1, 3, {EndMenu::kGrey, {1, 0.8f, 0.1f, 1}, {1, 0.8f, 0.1f, 1}}, 2},
-      {3, 1, {EndMenu::kGrey, EndMenu::kBlack, EndMenu::kBlack}, 0},
-      {2, 2, {EndMenu::kGrey, EndMenu::kGrey, EndMenu::kBlack}, 0},
+      {0, 2, {{1, 0.8f, 0.1f, 1}, {1, 0.8f, 0.1f, 1}, EndMenu::kBlack}, 2, {false, false, false}},
+      {1, 3, {EndMenu::kGrey, {1, 0.8f, 0.1f, 1}, {1, 0.8f, 0.1f, 1}}, 2, {true, false, false}},
+      {3, 1, {EndMenu::kGrey, EndMenu::kBlack, EndMenu::kBlack}, 0, {true, false, false}},
+      {2, 2, {EndMenu::kGrey, EndMenu::kGrey, EndMenu::kBlack}, 0, {true, true, false}},
+      {3, 3, {EndMenu::kGrey, EndMenu::kGrey, EndMenu::kGrey}, 0, {true, true, true}},
   };
   for (const auto& c : cases) {
     SetUp();  // a fresh scene for each case
     platform_.Recorder().ClearPlays();
     hud_->ActivateEndMenu(c.gained, 120, false, c.before);
-    for (int i = 0; i < 3; ++i)
-      EXPECT_EQ(end_->signs[static_cast<std::size_t>(i)]->colour, c.colours[static_cast<std::size_t>(i)])
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(end_->signs[i]->colour, c.colours[i]) << c.before << "->" << c.gained << " sign " << i;
+      EXPECT_EQ(end_->bestTags[i]->GetObject().ActiveSelf(), c.best[i])
           << c.before << "->" << c.gained << " sign " << i;
+    }
     EXPECT_EQ(end_->scoreTxt->text, "120");
     EXPECT_EQ(Plays("success"), 1);
     end_->AddPoints();

@@ -261,7 +261,32 @@ const BadFile kBadFiles[] = {
     {"barrier not a cell", Level(R"("barriers": [3])"), "/barriers/0", "a barrier's cell"},
     {"negative effects", Level(R"("effects": -1)"), "/effects", "not -1"},
     {"effects as text", Level(R"("effects": "four")"), "/effects", "whole number"},
+    // The tip.
+    {"tip as text", Level(R"("tip": "Swipe!")"), "/tip", "must be an object"},
+    {"tip without text", Level(R"("tip": {"picture": "swipe"})"), "/tip", "missing \"text\""},
+    {"tip with empty text", Level(R"("tip": {"text": ""})"), "/tip", "missing \"text\""},
+    {"tip too long", Level(R"("tip": {"text": ")" + std::string(121, 'a') + R"("})"), "/tip/text",
+     "at most 120 characters, not 121"},
+    {"unknown tip picture", Level(R"("tip": {"text": "Go.", "picture": "hand"})"), "/tip/picture",
+     "\"hand\" is not a tip picture (swipe, rotor, stopper, teleporter, wreckingBall, belt)"},
+    {"misspelt tip key", Level(R"("tip": {"text": "Go.", "pictures": "swipe"})"), "/tip",
+     "unknown key \"pictures\""},
 };
+
+TEST(LevelFile, ATipIsItsSentenceAndPicture) {
+  std::string error;
+  auto level = Parse(Level(R"("tip": {"text": "A rotor turns a tile.", "picture": "rotor"})"), error);
+  ASSERT_TRUE(level) << error;
+  ASSERT_TRUE(level->tip);
+  EXPECT_EQ(level->tip->text, "A rotor turns a tile.");
+  EXPECT_EQ(level->tip->picture, "rotor");
+  level = Parse(Level(R"("tip": {"text": "Words alone will do."})"), error);
+  ASSERT_TRUE(level && level->tip) << error;
+  EXPECT_EQ(level->tip->picture, "");
+  level = Parse(Level(R"("effects": 4)"), error);
+  ASSERT_TRUE(level) << error;
+  EXPECT_FALSE(level->tip);
+}
 
 TEST(LevelFile, BadFilesGiveOneClearError) {
   for (const BadFile& bad : kBadFiles) {

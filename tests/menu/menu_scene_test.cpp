@@ -307,6 +307,8 @@ TEST_F(MenuSceneTest, LevelButtonsShowNumberPointsAndLockAgainstTheTotalScore) {
     EXPECT_EQ(button.levelNoTxt->text, "7");
     EXPECT_TRUE(button.pointImgs[0] && button.pointImgs[1]);
     EXPECT_FALSE(button.pointImgs[2]) << "the mark of the point not earned is gone";
+    // Its empty star stays, unless the lock says what the level needs.
+    EXPECT_EQ(button.emptyStars->ActiveSelf(), !c.locked);
     EXPECT_EQ(static_cast<bool>(button.lockedPanel), c.locked);
     EXPECT_EQ(button.GetComponent<engine::Button>()->Click(), !c.locked);
     if (c.locked) {

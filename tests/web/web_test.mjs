@@ -177,6 +177,35 @@ class Page {
   }
 }
 
+// The hint button of a level just opened: a tap shows the arrow in the frames
+// that follow it, pointing along the first move of the desktop solver's
+// solution (the same solver), and the board is left as it was.
+async function hintShowsItsArrow(page, level) {
+  if (!level) return ['the level did not open'];
+  const before = await page.waitFor('the board at rest', (s) => s.game.level && !s.game.level.boardMoving);
+  if (!before.game.level.hint) return ['the probe shows no hint display'];
+  if (before.game.level.hint.arrow) return ['the arrow shows before the tap'];
+  // The button: centred, its middle 150 of the canvas's 1080 layout units
+  // above the bottom.
+  const unit = VIEWPORT.width / 1080;
+  const at = { x: VIEWPORT.width / 2, y: VIEWPORT.height - 150 * unit };
+  await page.touch('touchStart', [{ ...at, id: 1 }]);
+  await page.frames(2);
+  await page.touch('touchEnd', []);
+  const lifted = (await page.probe()).frame;
+  const state = await page.waitFor('the hint arrow', (s) => s.game.level?.hint?.arrow, 5000).catch(() => null);
+  if (!state) return [`no arrow after the tap: ${JSON.stringify((await page.probe()).game.level)}`];
+  const problems = [];
+  // The touch end reaches the game in the frame after it was sent, the arrow
+  // in that same frame.
+  if (state.frame > lifted + 3) problems.push(`the arrow came ${state.frame - lifted} frames after the tap`);
+  if (state.game.level.hint.shows !== level.solution[0]) {
+    problems.push(`the hint shows ${state.game.level.hint.shows}, the solver's first move is ${level.solution[0]}`);
+  }
+  if (state.game.level.moves !== 0) problems.push(`the tap made ${state.game.level.moves} moves`);
+  return problems;
+}
+
 // The touches the engine saw, per finger, in order.
 function byFinger(state) {
   const fingers = new Map();
@@ -797,6 +826,10 @@ async function main() {
       inLevel = Boolean(play);
       return problems;
     });
+
+    await check('a tap on Hint shows the arrow of the solver\'s first move at once', () =>
+      hintShowsItsArrow(page, inLevel ? level : null),
+    );
 
     let solved = false;
     await check('the solver\'s moves as touch swipes solve the level, and its end menu opens', async () => {

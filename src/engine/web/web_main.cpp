@@ -40,6 +40,9 @@ void ReportGame(const engine::Engine& engine, nlohmann::json& game) {
                      {"completed", level->IsLevelCompleted()},
                      {"boardMoving", map != nullptr && map->BlocksMoving()},
                      {"endMenu", engine.FindComponent<tilepath::EndMenu>() != nullptr}};
+    if (const tilepath::HintDisplay* hint = level->hintDisplay.Get()) {
+      game["level"]["hint"] = {{"arrow", hint->ArrowShown()}, {"shows", hint->Shown().Text()}};
+    }
   }
   if (const tilepath::GameSaveData* save = tilepath::Overlord::saveData.get()) {
     nlohmann::json levels = nlohmann::json::array();

@@ -1,0 +1,159 @@
+#include "level/hint_display.hpp"
+
+#include <cmath>
+
+#include "engine/engine.hpp"
+#include "progress/picture_kit.hpp"
+#include "progress/ui_kit.hpp"
+
+namespace tilepath {
+
+namespace {
+
+// The arrow glides this far (layout units) across the board's centre, once
+// every kGlideSeconds.
+constexpr float kGlideUnits = 260.0f;
+constexpr float kGlideSeconds = 1.1f;
+constexpr engine::Vec4 kArrowColour{1.0f, 0.84f, 0.22f, 1.0f};
+
+}  // namespace
+
+void HintDisplay::RemapReferences(const engine::CloneMap& clones) {
+  clones.Remap(map);
+  clones.Remap(hintBtn);
+  clones.Remap(arrowRoot);
+  clones.Remap(arrow);
+  clones.Remap(arrowShadow);
+  clones.Remap(stuckPanel);
+  clones.Remap(stuckTxt);
+  clones.Remap(restartBtn);
+}
+
+void HintDisplay::OnEnable() {
+  if (hintBtn) hintBtn->OnClick().AddListener([this] { Ask(); });
+  if (restartBtn) restartBtn->OnClick().AddListener([this] { buttonSubject.Publish(ButtonType::Restart); });
+}
+
+void HintDisplay::OnDisable() {
+  if (hintBtn) hintBtn->OnClick().RemoveAllListeners();
+  if (restartBtn) restartBtn->OnClick().RemoveAllListeners();
+}
+
+void HintDisplay::Start() {
+  if (!rules && hintBtn) hintBtn->GetObject().SetActive(false);
+  if (!map) return;
+  // The arrow stays until the player swipes; the display goes with the level.
+  subscriptions_.Add(map->moveStartedStream().Subscribe([this](const engine::Signal&) { HideArrow(); }));
+  subscriptions_.Add(map->lvlCompletedStream().Subscribe([this](const engine::Signal&) { Close(); }));
+}
+
+void HintDisplay::Update() {
+  if (pending_ && map && map->MoveSettled()) {
+    pending_ = false;
+    Ask();
+  }
+}
+
+void HintDisplay::Ask() {
+  if (!map || !rules || levelCompleted_) return;
+  if (!map->MoveSettled()) {
+    pending_ = true;
+    return;
+  }
+  Show(HintFor(*map, *rules, false));
+}
+
+void HintDisplay::Show(const LevelHint& hint) {
+  shown_ = hint;
+  HideArrow();
+  if (stuckPanel) stuckPanel->SetActive(false);
+  switch (hint.kind) {
+    case LevelHint::Kind::Move:
+      if (arrowRoot) {
+        for (engine::Image* image : {arrow.Get(), arrowShadow.Get()}) {
+          if (image) image->picture = arrowPictures[static_cast<std::size_t>(hint.swipe)];
+        }
+        arrowRoot->GetObject().SetActive(true);
+        StartTask(Glide());
+      }
+      break;
+    case LevelHint::Kind::Unsolvable:
+    case LevelHint::Kind::Unknown:
+      if (stuckTxt)
+        stuckTxt->text = hint.kind == LevelHint::Kind::Unsolvable ? kUnsolvableText : kUnknownText;
+      if (stuckPanel) stuckPanel->SetActive(true);
+      break;
+    case LevelHint::Kind::Solved:
+      break;
+  }
+}
+
+void HintDisplay::HideArrow() {
+  ++glide_;
+  if (arrowRoot) arrowRoot->GetObject().SetActive(false);
+}
+
+void HintDisplay::Close() {
+  levelCompleted_ = true;
+  pending_ = false;
+  HideArrow();
+  if (stuckPanel) stuckPanel->SetActive(false);
+  if (hintBtn) hintBtn->GetObject().SetActive(false);
+}
+
+engine::Task HintDisplay::Glide() {
+  const int mine = glide_;
+  const engine::Vec2 step(shown_.Direction());
+  float t = 0.0f;
+  while (mine == glide_ && arrowRoot && map) {
+    engine::RectTransform* rect = arrowRoot.Get();
+    const engine::Camera* camera = engine::Camera::Main();
+    engine::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
+    if (rect && camera && canvas) {
+      // Over the board's centre, on the screen as the camera shows it.
+      const engine::Vec3 centre(0.5f * static_cast<float>(map->mapSize.x), 0.0f,
+                                0.5f * static_cast<float>(map->mapSize.y));
+      const engine::Vec3 screen = camera->WorldToScreenPoint(centre);
+      const float phase = std::fmod(t, kGlideSeconds) / kGlideSeconds;
+      const float along = (phase - 0.5f) * kGlideUnits * canvas->Scale();
+      rect->SetPosition(engine::Vec3(engine::Vec2(screen) + step * along, 0.0f));
+      // Fainter at the ends of each glide, never gone.
+      const float strength = std::min(1.0f, std::min(phase * 4.0f, (1.0f - phase) * 4.0f));
+      if (arrow) arrow->colour.a = 0.55f + 0.45f * strength;
+      if (arrowShadow) arrowShadow->colour.a = 0.35f * (0.55f + 0.45f * strength);
+    }
+    co_await engine::NextFrame();
+    t += engine::Time::DeltaTime();
+  }
+}
+
+HintDisplay& BuildHintDisplay(engine::Object& canvas, Map* map, std::shared_ptr<const BoardRules> rules) {
+  namespace kit = ui_kit;
+  const GamePictures& pictures = SharedPictures();
+  engine::Object& root = kit::Stretched(canvas, "hint");
+  auto& hint = root.AddComponent<HintDisplay>();
+  hint.map = map;
+  hint.rules = std::move(rules);
+  for (std::size_t i = 0; i < 4; ++i) hint.arrowPictures[i] = pictures.arrows[i];
+
+  hint.hintBtn =
+      &kit::TextButton(root, "hint button", "Hint", {0.5f, 0.0f}, {300, 150}, {0, 150}, kit::kQuietButton);
+
+  engine::Object& arrow = kit::Placed(root, "hint arrow", {0.5f, 0.5f}, {340, 340}, {0, 0});
+  hint.arrowRoot = arrow.GetComponent<engine::RectTransform>();
+  engine::Object& shadow = kit::Stretched(arrow, "shadow", {10, -14}, {-10, 14});
+  hint.arrowShadow = &kit::PictureOn(shadow, pictures.arrows[0], {0.0f, 0.0f, 0.0f, 0.35f});
+  engine::Object& face = kit::Stretched(arrow, "face");
+  hint.arrow = &kit::PictureOn(face, pictures.arrows[0], kArrowColour);
+  arrow.SetActive(false);
+
+  engine::Object& stuck = kit::Placed(root, "hint stuck", {0.5f, 0.0f}, {960, 330}, {0, 430});
+  kit::Fill(stuck, kit::kPanel, 50.0f);
+  hint.stuckTxt = &kit::Label(stuck, "message", {0.5f, 1.0f}, {900, 100}, {0, -80}, "", 58.0f);
+  hint.restartBtn = &kit::TextButton(stuck, "hint restart", "Restart", {0.5f, 0.0f}, {360, 140}, {0, 100});
+  hint.stuckPanel = &stuck;
+  stuck.SetActive(false);
+  return hint;
+}
+
+}  // namespace tilepath

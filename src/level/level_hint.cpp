@@ -1,0 +1,98 @@
+#include "level/level_hint.hpp"
+
+#include "board/map.hpp"
+#include "tools/solver.hpp"
+
+namespace tilepath {
+
+namespace {
+
+bool SameRoads(const std::vector<Road>& live, const std::vector<LevelRoad>& kind) {
+  if (live.size() != kind.size()) return false;
+  for (std::size_t i = 0; i < live.size(); ++i) {
+    if (live[i].ends != kind[i].ends) return false;
+  }
+  return true;
+}
+
+// The kind of the model that looks like `block`, or -1.
+int KindOf(const Block& block, const BoardRules& rules) {
+  for (int kind = 1; kind < rules.KindCount(); ++kind) {
+    const auto cell = static_cast<BoardRules::Cell>(kind);
+    if (rules.KindStatic(cell) == block.IsStatic() && SameRoads(block.roads, rules.KindRoads(cell)))
+      return kind;
+  }
+  return -1;
+}
+
+}  // namespace
+
+engine::IVec2 LevelHint::Direction() const {
+  return swipe >= 0 && swipe < 4 ? kSwipeSteps[static_cast<std::size_t>(swipe)] : engine::IVec2{0, 0};
+}
+
+std::string LevelHint::Text() const {
+  switch (kind) {
+    case Kind::Move:
+      return std::string(1, kSwipeLetters[static_cast<std::size_t>(swipe)]);
+    case Kind::Solved:
+      return "solved";
+    case Kind::Unsolvable:
+      return "unsolved";
+    case Kind::Unknown:
+      break;
+  }
+  return "unknown";
+}
+
+std::optional<std::vector<BoardRules::Cell>> ReadBoard(const Map& map, const BoardRules& rules) {
+  if (map.mapSize.x != rules.Width() || map.mapSize.y != rules.Height()) return std::nullopt;
+  std::vector<BoardRules::Cell> cells(static_cast<std::size_t>(rules.CellCount()), 0);
+  for (int x = 0; x < rules.Width(); ++x) {
+    for (int y = 0; y < rules.Height(); ++y) {
+      const Block* block = map.GetBlock(x, y);
+      if (!block) continue;
+      const int kind = KindOf(*block, rules);
+      if (kind < 0) return std::nullopt;
+      cells[static_cast<std::size_t>(rules.Index(x, y))] = static_cast<BoardRules::Cell>(kind);
+    }
+  }
+  return cells;
+}
+
+LevelHint HintFor(const Map& map, const BoardRules& rules, bool levelCompleted) {
+  LevelHint hint;
+  if (levelCompleted) {
+    hint.kind = LevelHint::Kind::Solved;
+    return hint;
+  }
+  const std::optional<std::vector<BoardRules::Cell>> cells = ReadBoard(map, rules);
+  if (!cells) return hint;
+  SolveOptions options;
+  options.maxStates = kHintMaxStates;
+  const SolveResult result = SolveFrom(rules, *cells, options);
+  hint.states = result.states;
+  switch (result.outcome) {
+    case SolveResult::Outcome::Solved:
+      // A board already solved (only ever the start of a faulty level) is
+      // completed by whichever swipe moves something: suggest the first that does.
+      if (result.solution.empty()) {
+        for (int swipe = 0; swipe < 4 && hint.swipe < 0; ++swipe) {
+          std::vector<BoardRules::Cell> tried = *cells;
+          if (rules.Move(tried.data(), swipe).counted) hint.swipe = swipe;
+        }
+      } else {
+        hint.swipe = SwipeIndex(result.solution.front());
+      }
+      hint.kind = hint.swipe >= 0 ? LevelHint::Kind::Move : LevelHint::Kind::Unsolvable;
+      break;
+    case SolveResult::Outcome::Unsolvable:
+      hint.kind = LevelHint::Kind::Unsolvable;
+      break;
+    case SolveResult::Outcome::GaveUp:
+      break;
+  }
+  return hint;
+}
+
+}  // namespace tilepath

@@ -1,0 +1,46 @@
+// The hint for a stuck player: the next swipe of a shortest solution from the
+// board as it stands now, found by the level solver on the board model. The
+// hint button and `tilepath hint` both ask here.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.hpp"
+#include "tools/board_model.hpp"
+
+namespace tilepath {
+
+class Map;
+
+struct LevelHint {
+  enum class Kind {
+    Move,        // swipe `swipe` next
+    Solved,      // the level is solved: nothing left to do
+    Unsolvable,  // no sequence of swipes solves the board any more
+    Unknown,     // the board could not be read, or the search gave up
+  };
+  Kind kind = Kind::Unknown;
+  int swipe = -1;          // an index into kSwipeSteps when kind is Move
+  std::size_t states = 0;  // boards the search looked at
+
+  engine::IVec2 Direction() const;
+  // "R", "L", "U" or "D"; "solved", "unsolved" or "unknown".
+  std::string Text() const;
+};
+
+// More boards than any shipped level can reach: beyond this the hint gives up
+// rather than hold up a frame.
+inline constexpr std::size_t kHintMaxStates = 500'000;
+
+// The blocks on `map` as the model's cells for `rules`; nothing when a block
+// is not one the level's rules know (its roads were changed by hand).
+std::optional<std::vector<BoardRules::Cell>> ReadBoard(const Map& map, const BoardRules& rules);
+
+// The hint for the board on `map`; `levelCompleted` says whether the level
+// has been solved already.
+LevelHint HintFor(const Map& map, const BoardRules& rules, bool levelCompleted);
+
+}  // namespace tilepath

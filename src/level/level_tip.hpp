@@ -1,0 +1,38 @@
+// A level's tip: its one sentence, large, over the lower part of the board at
+// the level's start, with a small looping picture of the move it is about
+// (a finger swiping, a rotor turning a tile, a ball dropping on a tile...).
+// It goes at the first swipe. Tips are content: the "tip" of a level file.
+#pragma once
+
+#include <string>
+
+#include "engine/object.hpp"
+#include "engine/stream.hpp"
+#include "level/game_input_manager.hpp"
+#include "level/level_file.hpp"
+
+namespace tilepath {
+
+class TipOverlay : public engine::ComponentOf<TipOverlay> {
+ public:
+  engine::Ref<GameInputManager> input;
+  engine::Ref<engine::Object> panel;  // the sentence and the picture
+
+  bool Shown() const { return panel && panel->ActiveInHierarchy(); }
+  // The sentence as shown, one entry a line.
+  const std::vector<std::string>& Lines() const { return lines; }
+  std::vector<std::string> lines;
+
+  void RemapReferences(const engine::CloneMap& map) override;
+
+ protected:
+  void Start() override;
+
+ private:
+  engine::SubscriptionBag subscriptions_;
+};
+
+// Builds the tip's overlay under `canvas`, shown from the start.
+TipOverlay& BuildTipOverlay(engine::Object& canvas, const LevelTip& tip, GameInputManager* input);
+
+}  // namespace tilepath

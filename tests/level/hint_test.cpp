@@ -1,0 +1,189 @@
+// The hint button on every shipped level, through the real level scene:
+// followed from the start it solves the level in exactly its movesTo3 moves,
+// and after a wrong first move it still leads there in the fewest moves the
+// solver finds from that board, or says the board cannot be solved and
+// offers Restart.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "app/autoplay.hpp"
+#include "app/level_choice.hpp"
+#include "app/level_session.hpp"
+#include "engine/files.hpp"
+#include "engine/log.hpp"
+#include "level/game_controler.hpp"
+#include "level/hint_display.hpp"
+#include "progress/scene_transitor.hpp"
+#include "support/headless_engine.hpp"
+#include "tools/board_model.hpp"
+#include "tools/solver.hpp"
+
+namespace {
+
+using tilepath::LevelHint;
+
+const std::string kContent = TILEPATH_CONTENT_DIR;
+
+struct ShippedLevel {
+  int world = 0;
+  int level = 0;
+};
+
+void PrintTo(const ShippedLevel& level, std::ostream* out) {
+  *out << "w" << level.world << "l" << level.level;
+}
+
+std::vector<ShippedLevel> ShippedLevels() {
+  std::vector<ShippedLevel> levels;
+  std::string error;
+  const auto list = tilepath::LoadCatalogue(engine::JoinPath(kContent, "catalogue.json"), error);
+  if (!list) return levels;
+  for (const auto& world : list->worlds) {
+    for (const auto& entry : world.levels) levels.push_back({world.ID, entry.ID});
+  }
+  return levels;
+}
+
+// Taps the hint button and plays what it shows until the level is solved or
+// the hint says something other than a move; the number of moves played.
+int FollowHints(app::LevelSession& session, int limit, std::string& played) {
+  tilepath::HintDisplay& hint = *session.Hint();
+  int moves = 0;
+  while (!session.Controler().IsLevelCompleted() && moves < limit) {
+    EXPECT_TRUE(hint.hintBtn->Click());
+    if (hint.Shown().kind != LevelHint::Kind::Move) break;
+    // The arrow is up in the frame of the tap, and goes with the swipe.
+    EXPECT_TRUE(hint.ArrowShown()) << "after " << played;
+    const std::string letter = hint.Shown().Text();
+    played += letter;
+    const app::LevelSession::KeyResult pressed = session.Press(*app::KeyForLetter(letter[0]));
+    EXPECT_TRUE(pressed.counted) << "the hinted swipe " << played << " moved nothing";
+    EXPECT_FALSE(hint.ArrowShown()) << "after " << played;
+    ++moves;
+  }
+  return moves;
+}
+
+class HintOnShippedLevel : public ::testing::TestWithParam<ShippedLevel> {
+ protected:
+  void SetUp() override {
+    engine::SetLogEcho(false);
+    app::LevelChoice choice;
+    choice.world = GetParam().world;
+    choice.level = GetParam().level;
+    std::string error;
+    resolved_ = app::ResolveLevel(choice, kContent, error);
+    ASSERT_TRUE(resolved_) << error;
+    session_ = std::make_unique<app::LevelSession>(*resolved_, "", kContent);
+    ASSERT_TRUE(session_->Open());
+    ASSERT_NE(session_->Hint(), nullptr);
+    ASSERT_TRUE(session_->Hint()->rules);
+  }
+  std::unique_ptr<app::ResolvedLevel> resolved_;
+  std::unique_ptr<app::LevelSession> session_;
+};
+
+TEST_P(HintOnShippedLevel, FollowedFromTheStartSolvesInMovesTo3) {
+  const int movesTo3 = resolved_->Level().movesTo3;
+  std::string played;
+  FollowHints(*session_, movesTo3 + 1, played);
+  EXPECT_TRUE(session_->Controler().IsLevelCompleted()) << "after " << played;
+  EXPECT_EQ(session_->Controler().MoveCount(), movesTo3) << played;
+}
+
+TEST_P(HintOnShippedLevel, AfterEveryWrongFirstMoveLeadsTheShortestWayLeft) {
+  // Kept here: every Open builds the scene, and its display, anew.
+  const std::shared_ptr<const tilepath::BoardRules> kept = session_->Hint()->rules;
+  const tilepath::BoardRules& rules = *kept;
+  ASSERT_TRUE(session_->Hint()->hintBtn->Click());
+  const int right = session_->Hint()->Shown().swipe;
+  for (int wrong = 0; wrong < 4; ++wrong) {
+    std::vector<tilepath::BoardRules::Cell> cells = rules.StartCells();
+    if (wrong == right || !rules.Move(cells.data(), wrong).counted) continue;
+    const std::string first(1, tilepath::kSwipeLetters[static_cast<std::size_t>(wrong)]);
+    SCOPED_TRACE("first move " + first);
+    // What the solver makes of the board that move leaves.
+    const tilepath::SolveResult expected = tilepath::SolveFrom(rules, cells);
+    ASSERT_NE(expected.outcome, tilepath::SolveResult::Outcome::GaveUp);
+
+    ASSERT_TRUE(session_->Open());
+    session_->Press(*app::KeyForLetter(first[0]));
+    if (rules.Solved(cells.data())) {
+      EXPECT_TRUE(session_->Controler().IsLevelCompleted());
+      continue;
+    }
+    std::string played = first;
+    const int moves = FollowHints(*session_, 64, played);
+    tilepath::HintDisplay& hint = *session_->Hint();
+    if (expected.outcome == tilepath::SolveResult::Outcome::Unsolvable) {
+      EXPECT_EQ(moves, 0);
+      EXPECT_EQ(hint.Shown().Text(), "unsolved");
+      EXPECT_TRUE(hint.StuckShown());
+      EXPECT_TRUE(hint.restartBtn->GetObject().ActiveInHierarchy());
+      EXPECT_FALSE(hint.ArrowShown());
+      continue;
+    }
+    EXPECT_TRUE(session_->Controler().IsLevelCompleted()) << "after " << played;
+    EXPECT_EQ(moves, static_cast<int>(expected.solution.size())) << "after " << played;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, HintOnShippedLevel, ::testing::ValuesIn(ShippedLevels()),
+                         [](const ::testing::TestParamInfo<ShippedLevel>& info) {
+                           return "w" + std::to_string(info.param.world) + "l" +
+                                  std::to_string(info.param.level);
+                         });
+
+// A board that can be lost: the loose straight piece drops into the gap, or
+// slides left onto the wrecking ball and is gone.
+constexpr const char* kLosable = R"({
+  "size": [3, 2],
+  "blocks": [
+    {"cell": [0, 0], "static": true, "roads": [["L", "R"]]},
+    {"cell": [2, 0], "static": true, "roads": [["L", "R"]]},
+    {"cell": [1, 1], "roads": [["L", "R"]]}
+  ],
+  "fields": [{"kind": "wreckingBall", "cell": [0, 1]}],
+  "mapRoads": [{"at": [-1, 0], "entry": "R"}, {"at": [3, 0], "entry": "L"}]
+})";
+
+TEST(HintOnALostBoard, SaysUnsolvedAndItsRestartStartsTheLevelAgain) {
+  engine::SetLogEcho(false);
+  test::TempFolder folder;
+  app::LevelChoice choice;
+  choice.file = folder.File("losable.json");
+  std::ofstream(choice.file) << kLosable;
+  std::string error;
+  const auto resolved = app::ResolveLevel(choice, kContent, error);
+  ASSERT_TRUE(resolved) << error;
+  app::LevelSession session(*resolved, "", kContent);
+  ASSERT_TRUE(session.Open());
+  tilepath::HintDisplay& hint = *session.Hint();
+  // Both buttons take a fingertip: 44 CSS pixels on a 390-pixel-wide phone
+  // are 122 of the display's 1080 layout units.
+  for (engine::Button* button : {hint.hintBtn.Get(), hint.restartBtn.Get()}) {
+    const engine::Vec2 size = button->GetComponent<engine::RectTransform>()->CanvasRect().Size();
+    EXPECT_GE(std::min(size.x, size.y), 44.0f * 1080.0f / 390.0f) << button->GetObject().Name();
+  }
+
+  ASSERT_TRUE(hint.hintBtn->Click());
+  EXPECT_EQ(hint.Shown().Text(), "D");
+  session.Press(engine::Key::Left);  // onto the wrecking ball
+  ASSERT_TRUE(hint.hintBtn->Click());
+  EXPECT_EQ(hint.Shown().Text(), "unsolved");
+  EXPECT_TRUE(hint.StuckShown());
+  EXPECT_EQ(hint.stuckTxt->text, tilepath::HintDisplay::kUnsolvableText);
+  // The offer goes where the display's own Restart goes: the level's scene
+  // is loaded again.
+  tilepath::SceneTransitor* transitor = tilepath::SceneTransitor::instance();
+  ASSERT_NE(transitor, nullptr);
+  EXPECT_FALSE(transitor->IsLoading());
+  EXPECT_TRUE(hint.restartBtn->Click());
+  EXPECT_TRUE(transitor->IsLoading());
+}
+
+}  // namespace
