@@ -18,7 +18,7 @@ int Fail(const std::string& message) {
 }  // namespace
 
 std::string CheckUsage() {
-  return "usage: tilepath check [--content-dir DIR] [--max-states N]\n"
+  return "usage: tilepath check [--content-dir DIR] [--max-states N] [--max-memory SIZE]\n"
          "Validates the catalogue and every level it names: the layout, that the level is not solved at the\n"
          "start, that it can be solved, and that movesTo3 and movesTo2 follow from its shortest solution.\n"
          "Prints one line per fault, FILE: PLACE: WHAT, then a summary.\n"

@@ -75,7 +75,44 @@ bool ReadSearchOption(const std::vector<std::string>& args, std::size_t& i, std:
     }
     return true;
   }
+  if (flag == "--max-memory") {
+    std::size_t bytes = 0;
+    if (i + 1 >= args.size() || !ParseByteSize(args[i + 1], bytes)) {
+      error = "--max-memory takes a size from 1M to 1024G, as 512M or 2G (K, M, G: powers of 1024)" +
+              (i + 1 < args.size() ? ", not '" + args[i + 1] + "'" : std::string());
+    } else {
+      options.maxMemory = bytes;
+      i += 2;
+    }
+    return true;
+  }
   return false;
+}
+
+bool ParseByteSize(const std::string& text, std::size_t& bytes) {
+  constexpr long long kMiB = 1LL << 20;
+  long long unit = 1;
+  std::string digits = text;
+  if (!digits.empty()) {
+    switch (digits.back()) {
+      case 'K':
+        unit = 1LL << 10;
+        break;
+      case 'M':
+        unit = kMiB;
+        break;
+      case 'G':
+        unit = 1LL << 30;
+        break;
+      default:
+        break;
+    }
+    if (unit != 1) digits.pop_back();
+  }
+  long long value = 0;
+  if (!ParseNumber(digits, 1, (1024 * (1LL << 30)) / unit, value) || value * unit < kMiB) return false;
+  bytes = static_cast<std::size_t>(value * unit);
+  return true;
 }
 
 std::unique_ptr<ResolvedLevel> ResolveLevel(const LevelChoice& choice, const std::string& contentDir,

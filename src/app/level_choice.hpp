@@ -28,8 +28,8 @@ bool ReadLevelOption(const std::vector<std::string>& args, std::size_t& i, Level
                      std::string& error);
 
 // Reads one of the options the searching commands (solve, check) share at
-// args[i]: --content-dir DIR and --max-states N. Same contract as
-// ReadLevelOption.
+// args[i]: --content-dir DIR, --max-states N and --max-memory SIZE. Same
+// contract as ReadLevelOption.
 bool ReadSearchOption(const std::vector<std::string>& args, std::size_t& i, std::string& contentDir,
                       tilepath::SolveOptions& options, std::string& error);
 
@@ -47,6 +47,10 @@ struct ResolvedLevel {
 // `error` why it cannot.
 std::unique_ptr<ResolvedLevel> ResolveLevel(const LevelChoice& choice, const std::string& contentDir,
                                             std::string& error);
+
+// Parses a size in bytes, from 1M to 1024G: a whole number, optionally
+// followed by K, M or G (powers of 1024).
+bool ParseByteSize(const std::string& text, std::size_t& bytes);
 
 // Parses a value as a whole number within [low, high].
 bool ParseNumber(const std::string& text, long long low, long long high, long long& value);

@@ -311,12 +311,19 @@ LevelCheck CheckLevel(const LevelFile& level, int worldID, const SolveOptions& o
   } else if (result.outcome == SolveResult::Outcome::Unsolvable) {
     check.faults.push_back("/: the level cannot be solved: none of its " + std::to_string(result.states) +
                            " reachable boards is solved");
+  } else if (result.limit == SolveResult::Limit::Memory && result.outcome == SolveResult::Outcome::GaveUp) {
+    check.faults.push_back("/: unsolved: memory limit reached after " + std::to_string(result.states) +
+                           " states (raise --max-memory)");
   } else if (result.outcome == SolveResult::Outcome::GaveUp) {
     check.faults.push_back("/: no solution found within " + limit + " (raise --max-states)");
   } else if (everyBoard && !result.exhausted) {
-    check.faults.push_back("/: more than " + limit +
-                           " are reachable, so the belts could not be checked in every one (raise "
-                           "--max-states)");
+    const bool memory = result.limit == SolveResult::Limit::Memory;
+    check.faults.push_back("/: " +
+                           (memory ? "more boards are reachable than the " + std::to_string(result.states) +
+                                         " that fit in --max-memory"
+                                   : "more than " + limit + " are reachable") +
+                           ", so the belts could not be checked in every one (raise " +
+                           (memory ? "--max-memory" : "--max-states") + ")");
   }
   if (result.fault)
     check.faults.push_back(FaultPlace(level, *result.fault) + ": " + FaultText(*result.fault));
