@@ -54,41 +54,33 @@ bool ValidUtf8(std::string_view text) {
 
 // Text taken from the file, fit for a one-line message: control characters
 // written as \n, \t or \u001b, a byte that is not UTF-8 as '?', and at most
-// `longest` characters, cut between two characters, "..." marking the cut.
-// `quoted` also escapes '"' and '\\', for text shown between quotes.
+// `longest` bytes of that, cut between two characters, "..." marking the
+// cut. `quoted` also escapes '"' and '\\', for text shown between quotes.
 std::string Excerpt(std::string_view text, std::size_t longest, bool quoted) {
   std::string out;
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++characters) {
-    if (characters == longest) {
-      out += "...";
-      break;
-    }
+  for (std::size_t i = 0; i < text.size();) {
     const auto byte = static_cast<unsigned char>(text[i]);
     const std::size_t length = CharacterLength(text, i);
+    std::string shown;
     if (length == 0) {
-      out += '?';
-      ++i;
-      continue;
-    }
-    if (byte == '\n') {
-      out += "\\n";
+      shown = "?";
+    } else if (byte == '\n') {
+      shown = "\\n";
     } else if (byte == '\t') {
-      out += "\\t";
+      shown = "\\t";
     } else if (byte == '\r') {
-      out += "\\r";
+      shown = "\\r";
     } else if (byte < 0x20 || byte == 0x7F) {
       constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
+      shown = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
     } else if (quoted && (byte == '"' || byte == '\\')) {
-      out += '\\';
-      out += static_cast<char>(byte);
+      shown = {'\\', static_cast<char>(byte)};
     } else {
-      out.append(text.substr(i, length));
+      shown = text.substr(i, length);
     }
-    i += length;
+    if (out.size() + shown.size() > longest) return out + "...";
+    out += shown;
+    i += length == 0 ? 1 : length;
   }
   return out;
 }
@@ -198,13 +190,23 @@ std::string SyntaxMessage(const std::string& what) {
       if (static_cast<unsigned char>(c) >= 0x80) c = '?';
     }
   }
-  const std::string lastRead = "last read: '";
+  // The parser's words before the text it quotes are its own; after it comes
+  // "'" and maybe "; expected" with the name of a kind of token.
+  const std::string lastRead = "; last read: '";
   const std::size_t start = message.find(lastRead);
   if (start == std::string::npos) return Excerpt(message, 200, /*quoted=*/false);
   const std::size_t from = start + lastRead.size();
-  std::size_t to = message.rfind("'; expected");
-  if (to == std::string::npos || to < from) to = message.rfind('\'');
-  if (to == std::string::npos || to < from) to = message.size();
+  std::size_t to = message.size();
+  for (const char* expected : {"'[', '{', or a literal", "string literal", "number literal", "true literal",
+                               "false literal", "null literal", "'['", "'{'", "']'", "'}'", "':'", "','",
+                               "end of input", "<parse error>", "<uninitialized>", "unknown token"}) {
+    const std::string tail = std::string("'; expected ") + expected;
+    if (message.size() >= from + tail.size() && message.ends_with(tail)) {
+      to = message.size() - tail.size();
+      break;
+    }
+  }
+  if (to == message.size() && message.size() > from && message.back() == '\'') to = message.size() - 1;
   // The parser writes control characters as <U+000A>: a cut never splits one.
   std::string token = Excerpt(std::string_view(message).substr(from, to - from), 24, /*quoted=*/false);
   if (const std::size_t open = token.rfind('<');

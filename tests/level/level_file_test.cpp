@@ -328,7 +328,7 @@ TEST(LevelFile, ErrorsQuoteOnlyAShortExcerptOfTheFile) {
       {"long key in a place", Level("\"" + filler + "\": {\"k\": 1, \"k\": 2}"),
        "/xxxxxxxxxxxxxxxxxxxxxxxx...:"},
       {"accents cut between characters", Level("\"" + accents + "\": 1"),
-       "\"" + accents.substr(0, 48) + "...\""},
+       "\"" + accents.substr(0, 24) + "...\""},
       {"long text value", Level("\"effects\": \"" + filler + "\""),
        "the text \"xxxxxxxxxxxxxxxxxxxxxxxx...\""},
       {"control character in a comment", "{\"size\": [3, 2] /* \x01\x02\n\n",
