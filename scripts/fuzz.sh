@@ -57,11 +57,12 @@ fi
 mapfile -t found < <(find "$findings" -maxdepth 1 -type f \( -name 'crash-*' -o -name 'timeout-*' \
   -o -name 'oom-*' -o -name 'leak-*' \) -newer "$log.start" 2>/dev/null | sort)
 echo "fuzz $name: ${executions:-?} executions, ${#found[@]} findings, corpus $(find "$corpus" -type f | wc -l) inputs"
-for file in "${found[@]}"; do echo "  finding: $file"; done
-if [[ ${#found[@]} -gt 0 ]]; then
-  # What went wrong, each kind once with how often.
-  grep -hoE '^SUMMARY: .*|fuzz target [a-z]+: .*' "$log" | cut -c 1-200 | sort | uniq -c | sort -rn | head -n 20
-  exit 1
-fi
+# What went wrong with each: the harness run on the finding alone says it.
+for file in "${found[@]}"; do
+  why=$("$dir/fuzz/tilepath_fuzz_$name" "$file" 2>&1 | grep -m 1 -oE 'fuzz target [a-z]+: .*|^SUMMARY: .*' | cut -c 1-160)
+  echo "  finding: $file"
+  echo "    ${why:-(no longer fails)}"
+done
+[[ ${#found[@]} -eq 0 ]] || exit 1
 [[ $status -eq 0 ]] || { tail -n 20 "$log"; exit 1; }
 exit 0

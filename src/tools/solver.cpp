@@ -79,7 +79,7 @@ class SeenBoards {
         const std::size_t slotBytes = grows ? slots_.size() * 2 * sizeof(std::uint64_t) : 0;
         if (bytes_ + chunkBytes + slotBytes > maxBytes_) return Added::OutOfMemory;
         if (newChunk) {
-          chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(chunkBytes));
+          chunks_.emplace_back(new std::uint8_t[chunkBytes]);  // left unset: every record is written whole
           bytes_ += chunkBytes;
           peak_ = std::max(peak_, bytes_);
         }
