@@ -59,7 +59,10 @@ mapfile -t found < <(find "$findings" -maxdepth 1 -type f \( -name 'crash-*' -o 
 echo "fuzz $name: ${executions:-?} executions, ${#found[@]} findings, corpus $(find "$corpus" -type f | wc -l) inputs"
 # What went wrong with each: the harness run on the finding alone says it.
 for file in "${found[@]}"; do
-  why=$("$dir/fuzz/tilepath_fuzz_$name" "$file" 2>&1 | grep -m 1 -oE 'fuzz target [a-z]+: .*|^SUMMARY: .*' | cut -c 1-160)
+  out=$("$dir/fuzz/tilepath_fuzz_$name" "$file" 2>&1)
+  why=$(grep -m 1 -oE 'fuzz target [a-z]+: .*|what\(\): .*|ERROR: AddressSanitizer: [a-z-]+|runtime error: .*' \
+    <<<"$out" || grep -m 1 -oE '^SUMMARY: .*' <<<"$out")
+  why=${why:0:160}
   echo "  finding: $file"
   echo "    ${why:-(no longer fails)}"
 done
