@@ -4,6 +4,7 @@
 // crowded board of its own (at least 2 million boards a second).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -158,5 +159,30 @@ void BM_CrowdedBoard(benchmark::State& state) {
   ExploreRate(state, *rules, options);
 }
 BENCHMARK(BM_CrowdedBoard)->Unit(benchmark::kMillisecond);
+
+// The largest board, 64 x 64, with 100 loose pieces, searched until the
+// memory limit stops it: the rate on boards of kilobytes, and the bytes the
+// search kept at most ("bytes", which must stay within the limit).
+void BM_LargeBoardToTheMemoryLimit(benchmark::State& state) {
+  std::string error;
+  const auto file = tilepath::LoadLevelFile(ContentDir() + "/../bench/levels/crowd_64x64.json", error);
+  const auto rules = file ? BoardRules::Build(*file, 0, error) : nullptr;
+  if (!rules) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  SolveOptions options;
+  options.maxMemory = std::size_t{64} << 20;
+  std::size_t bytes = 0;
+  std::size_t states = 0;
+  for (auto _ : state) {
+    const SolveResult result = tilepath::Solve(*rules, options);
+    bytes = std::max(bytes, result.bytes);
+    states += result.states;
+  }
+  state.counters["boards/s"] = benchmark::Counter(static_cast<double>(states), benchmark::Counter::kIsRate);
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_LargeBoardToTheMemoryLimit)->Unit(benchmark::kMillisecond);
 
 }  // namespace

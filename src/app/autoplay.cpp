@@ -82,7 +82,10 @@ std::optional<std::string> DemoPlayer::Plan(int sceneIndex) {
   options.maxStates = maxStates;
   const tilepath::SolveResult result = tilepath::Solve(*rules, options);
   if (result.outcome != tilepath::SolveResult::Outcome::Solved) {
-    engine::Log("Demo: no solution found for level " + std::to_string(sceneIndex));
+    engine::Log("Demo: no solution found for level " + std::to_string(sceneIndex) +
+                (result.limit == tilepath::SolveResult::Limit::Memory
+                     ? " (unsolved: memory limit reached after " + std::to_string(result.states) + " states)"
+                     : std::string()));
     return plan;
   }
   // A level solved at the start needs one swipe, any swipe.

@@ -38,10 +38,45 @@ std::vector<Option<tilepath::SolveOptions>> SolveLimitOptions() {
       Number("--max-states", "N",
              "give up after N different boards (default " + std::to_string(S::kDefaultMaxStates) + ")",
              &S::maxStates, 1, 1'000'000'000),
+      {"--max-memory", "SIZE",
+       "give up before the boards kept take more than SIZE (default 1G; K, M and G are powers of 1024)",
+       "1M to 1024G", "a size from 1M to 1024G, as 512M or 2G",
+       [](S& out, const std::string& text) -> std::optional<std::string> {
+         std::size_t bytes = 0;
+         if (!ParseByteSize(text, bytes)) return text;
+         out.maxMemory = bytes;
+         return std::nullopt;
+       }},
   };
 }
 
 }  // namespace
+
+bool ParseByteSize(const std::string& text, std::size_t& bytes) {
+  constexpr long long kMiB = 1LL << 20;
+  long long unit = 1;
+  std::string digits = text;
+  if (!digits.empty()) {
+    switch (digits.back()) {
+      case 'K':
+        unit = 1LL << 10;
+        break;
+      case 'M':
+        unit = kMiB;
+        break;
+      case 'G':
+        unit = 1LL << 30;
+        break;
+      default:
+        break;
+    }
+    if (unit != 1) digits.pop_back();
+  }
+  long long value = 0;
+  if (!ParseWhole(digits, 1, (1024 * (1LL << 30)) / unit, value) || value * unit < kMiB) return false;
+  bytes = static_cast<std::size_t>(value * unit);
+  return true;
+}
 
 std::vector<Option<SearchArgs>> SearchOptions() {
   return Rows<SearchArgs>({

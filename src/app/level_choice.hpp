@@ -35,8 +35,8 @@ Option<T> ContentDirOption(std::string T::*member) {
               "a folder");
 }
 
-// What the searching commands (solve, check) share: --content-dir and
-// --max-states.
+// What the searching commands (solve, check) share: --content-dir,
+// --max-states and --max-memory.
 struct SearchArgs {
   std::string contentDir;
   tilepath::SolveOptions solve;
@@ -57,5 +57,9 @@ struct ResolvedLevel {
 // `error` why it cannot.
 std::unique_ptr<ResolvedLevel> ResolveLevel(const LevelChoice& choice, const std::string& contentDir,
                                             std::string& error);
+
+// Parses a size in bytes, from 1M to 1024G: a whole number, optionally
+// followed by K, M or G (powers of 1024).
+bool ParseByteSize(const std::string& text, std::size_t& bytes);
 
 }  // namespace app

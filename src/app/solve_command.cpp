@@ -25,7 +25,7 @@ int RunSolveCommand(const std::vector<std::string>& args, const std::string& def
       "Finds a shortest solution of a level (the fewest counted moves) by trying every board it can reach,\n"
       "with the rules of the level's world. Prints the solution as letters U, D, L, R on the first line (or\n"
       "\"unsolved\"), then the number of boards explored and the time. The search gives up after\n"
-      "--max-states different boards.\n"
+      "--max-states different boards, or before the boards it keeps take more than --max-memory.\n"
       "Exit status: 0 solved, 1 unsolved, 2 bad arguments.\n",
       Rows<SolveArgs>(
           {Within(&SolveArgs::level, LevelOptions()), Within(&SolveArgs::search, SearchOptions())}),
@@ -49,13 +49,21 @@ int RunSolveCommand(const std::vector<std::string>& args, const std::string& def
 
   const tilepath::SolveResult result = tilepath::Solve(*rules, options);
   const bool solved = result.outcome == tilepath::SolveResult::Outcome::Solved;
-  std::printf("%s\n", solved ? result.solution.c_str() : "unsolved");
+  if (solved) {
+    std::printf("%s\n", result.solution.c_str());
+  } else if (result.limit == tilepath::SolveResult::Limit::Memory) {
+    std::printf("unsolved: memory limit reached after %zu states\n", result.states);
+  } else {
+    std::printf("unsolved\n");
+  }
   std::printf("states explored: %zu\n", result.states);
   std::printf("time: %.3f s\n", result.seconds);
   if (result.startSolved) {
     std::printf("the level is solved at the start: its first swipe completes it\n");
   } else if (result.outcome == tilepath::SolveResult::Outcome::Unsolvable) {
     std::printf("no solution: every reachable board has been tried\n");
+  } else if (result.limit == tilepath::SolveResult::Limit::Memory) {
+    std::printf("gave up at the memory limit of %zu bytes (--max-memory)\n", options.maxMemory);
   } else if (result.outcome == tilepath::SolveResult::Outcome::GaveUp) {
     std::printf("gave up at the state limit of %zu boards (--max-states)\n", options.maxStates);
   }

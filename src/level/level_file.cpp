@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -26,13 +27,65 @@ constexpr Direction kDirections[] = {{'R', {1, 0}}, {'L', {-1, 0}}, {'U', {0, 1}
 const FieldKind kKinds[] = {FieldKind::Belt, FieldKind::Rotor, FieldKind::Stopper, FieldKind::Teleporter,
                             FieldKind::WreckingBall};
 
-std::string Quote(std::string_view text) {
-  constexpr std::size_t kLongest = 24;
-  std::string quoted = "\"";
-  quoted += text.substr(0, kLongest);
-  if (text.size() > kLongest) quoted += "...";
-  return quoted + "\"";
+// The length of the UTF-8 character starting at text[i], or 0 when the bytes
+// there are not one.
+std::size_t CharacterLength(std::string_view text, std::size_t i) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const std::size_t length = lead < 0x80           ? 1
+                             : (lead >> 5) == 0x6  ? 2
+                             : (lead >> 4) == 0xE  ? 3
+                             : (lead >> 3) == 0x1E ? 4
+                                                   : 0;
+  if (length == 0 || i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+  }
+  return length;
 }
+
+bool ValidUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = CharacterLength(text, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+// Text taken from the file, fit for a one-line message: control characters
+// written as \n, \t or \u001b, a byte that is not UTF-8 as '?', and at most
+// `longest` bytes of that, cut between two characters, "..." marking the
+// cut. `quoted` also escapes '"' and '\\', for text shown between quotes.
+std::string Excerpt(std::string_view text, std::size_t longest, bool quoted) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::size_t length = CharacterLength(text, i);
+    std::string shown;
+    if (length == 0) {
+      shown = "?";
+    } else if (byte == '\n') {
+      shown = "\\n";
+    } else if (byte == '\t') {
+      shown = "\\t";
+    } else if (byte == '\r') {
+      shown = "\\r";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      constexpr char kHex[] = "0123456789abcdef";
+      shown = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
+    } else if (quoted && (byte == '"' || byte == '\\')) {
+      shown = {'\\', static_cast<char>(byte)};
+    } else {
+      shown = text.substr(i, length);
+    }
+    if (out.size() + shown.size() > longest) return out + "...";
+    out += shown;
+    i += length == 0 ? 1 : length;
+  }
+  return out;
+}
+
+std::string Quote(std::string_view text) { return "\"" + Excerpt(text, 24, /*quoted=*/true) + "\""; }
 
 std::string CellText(const IVec2& cell) {
   return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
@@ -60,10 +113,11 @@ std::string Describe(const Json& value) {
   }
 }
 
-// JSON pointer token: "~" and "/" are escaped.
+// JSON pointer token: "~" and "/" are escaped; a long or odd key is shown
+// as an excerpt.
 std::string PointerToken(const std::string& key) {
   std::string token;
-  for (char c : key) {
+  for (char c : Excerpt(key, 24, /*quoted=*/false)) {
     if (c == '~') {
       token += "~0";
     } else if (c == '/') {
@@ -124,26 +178,9 @@ class SyntaxErrorFinder : public nlohmann::json_sax<Json> {
   std::string message;
 };
 
-bool ValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 // The parser's own words, without its prefix and position. The parser quotes
-// what it last read, which may be broken UTF-8: that is shown as '?'.
+// what it last read, which may be broken UTF-8 (shown as '?') and as long as
+// the rest of the file (an unclosed comment): only its start is shown.
 std::string SyntaxMessage(const std::string& what) {
   const std::size_t error = what.find("parse error");
   const std::size_t colon = error == std::string::npos ? std::string::npos : what.find(": ", error);
@@ -153,7 +190,30 @@ std::string SyntaxMessage(const std::string& what) {
       if (static_cast<unsigned char>(c) >= 0x80) c = '?';
     }
   }
-  return message;
+  // The parser's words before the text it quotes are its own; after it comes
+  // "'" and maybe "; expected" with the name of a kind of token.
+  const std::string lastRead = "; last read: '";
+  const std::size_t start = message.find(lastRead);
+  if (start == std::string::npos) return Excerpt(message, 200, /*quoted=*/false);
+  const std::size_t from = start + lastRead.size();
+  std::size_t to = message.size();
+  for (const char* expected : {"'[', '{', or a literal", "string literal", "number literal", "true literal",
+                               "false literal", "null literal", "'['", "'{'", "']'", "'}'", "':'", "','",
+                               "end of input", "<parse error>", "<uninitialized>", "unknown token"}) {
+    const std::string tail = std::string("'; expected ") + expected;
+    if (message.size() >= from + tail.size() && message.ends_with(tail)) {
+      to = message.size() - tail.size();
+      break;
+    }
+  }
+  if (to == message.size() && message.size() > from && message.back() == '\'') to = message.size() - 1;
+  // The parser writes control characters as <U+000A>: a cut never splits one.
+  std::string token = Excerpt(std::string_view(message).substr(from, to - from), 24, /*quoted=*/false);
+  if (const std::size_t open = token.rfind('<');
+      open != std::string::npos && token.find('>', open) == std::string::npos) {
+    token = token.substr(0, open) + "...";
+  }
+  return Excerpt(message.substr(0, from), 200, false) + token + Excerpt(message.substr(to), 100, false);
 }
 
 // Parses JSON (comments allowed) and notices keys given twice in one object,
@@ -176,6 +236,10 @@ class JsonReader {
               (finder.found ? SyntaxMessage(finder.message) : std::string("not valid JSON"));
       return std::nullopt;
     }
+    if (!tooDeep_.empty()) {
+      error = tooDeep_;
+      return std::nullopt;
+    }
     if (!duplicate_.empty()) {
       error = duplicate_;
       return std::nullopt;
@@ -191,17 +255,29 @@ class JsonReader {
     std::set<std::string> keys;
   };
 
+  // Values nested deeper than a level file ever needs are noted once and not
+  // kept, so that a file of nothing but "[[[[..." costs no memory.
   bool Track(nlohmann::detail::parse_event_t event, const Json& parsed) {
     using Event = nlohmann::detail::parse_event_t;
+    const bool tooDeep = depth_ > LevelFile::kMaxDepth;
     switch (event) {
       case Event::object_start:
-        stack_.push_back(Frame{});
-        break;
       case Event::array_start:
+        ++depth_;
+        if (depth_ > LevelFile::kMaxDepth) {
+          if (tooDeep_.empty()) {
+            stack_.push_back(Frame{});  // for the place of the value too deep
+            tooDeep_ = PlaceOfTop() + ": lists and objects nest more than " +
+                       std::to_string(LevelFile::kMaxDepth) + " deep; a level file never does";
+            stack_.pop_back();
+          }
+          return false;
+        }
         stack_.push_back(Frame{});
-        stack_.back().array = true;
+        stack_.back().array = event == Event::array_start;
         break;
       case Event::key: {
+        if (tooDeep) break;
         Frame& top = stack_.back();
         top.key = parsed.get<std::string>();
         if (!top.keys.insert(top.key).second && duplicate_.empty()) {
@@ -211,10 +287,13 @@ class JsonReader {
       }
       case Event::object_end:
       case Event::array_end:
+        --depth_;
+        if (tooDeep) break;
         stack_.pop_back();
         NextElement();
         break;
       case Event::value:
+        if (tooDeep) break;
         NextElement();
         break;
     }
@@ -234,7 +313,9 @@ class JsonReader {
   }
 
   std::vector<Frame> stack_;
+  std::size_t depth_ = 0;
   std::string duplicate_;
+  std::string tooDeep_;
 };
 
 // Reads the parts of a level out of its JSON, stopping at the first rule
@@ -257,6 +338,9 @@ class LevelReader {
                                std::to_string(level.size.y));
     }
     size_ = level.size;
+    const std::size_t cells = static_cast<std::size_t>(size_.x) * static_cast<std::size_t>(size_.y);
+    blockAt_.assign(cells, -1);
+    fieldAt_.assign(cells, -1);
     if (!List(root, "blocks",
               [&](const Json& item, const std::string& place) { return ReadBlock(item, place, level); })) {
       return false;
@@ -271,6 +355,10 @@ class LevelReader {
       return false;
     }
     if (root.contains("barriers")) {
+      if (const Json& list = root["barriers"]; list.is_array() && list.size() > LevelFile::kMaxBarriers) {
+        return Fail("/barriers", std::to_string(list.size()) + " barriers; a level has at most " +
+                                     std::to_string(LevelFile::kMaxBarriers));
+      }
       if (!List(root, "barriers", [&](const Json& item, const std::string& place) {
             IVec2 cell;
             if (!Pair(item, place, "a barrier's cell [x, y]", cell)) return false;
@@ -307,6 +395,13 @@ class LevelReader {
 
   bool Inside(const IVec2& cell) const {
     return cell.x >= 0 && cell.y >= 0 && cell.x < size_.x && cell.y < size_.y;
+  }
+
+  // What stands on a cell inside the grid: an index into the level's blocks
+  // or fields, or -1.
+  int& On(std::vector<int>& grid, const IVec2& cell) {
+    return grid[static_cast<std::size_t>(cell.y) * static_cast<std::size_t>(size_.x) +
+                static_cast<std::size_t>(cell.x)];
   }
 
   std::string OutsideMessage(const IVec2& cell) const {
@@ -421,11 +516,9 @@ class LevelReader {
     if (!Keys(item, place, "a block", {"cell", "static", "roads"})) return false;
     LevelBlock block;
     if (!Cell(item, place, "block", block.cell)) return false;
-    for (std::size_t i = 0; i < level.blocks.size(); ++i) {
-      if (level.blocks[i].cell == block.cell) {
-        return Fail(Child(place, "cell"), "another block, /blocks/" + std::to_string(i) +
-                                              ", already stands on " + CellText(block.cell));
-      }
+    if (const int other = On(blockAt_, block.cell); other >= 0) {
+      return Fail(Child(place, "cell"), "another block, /blocks/" + std::to_string(other) +
+                                            ", already stands on " + CellText(block.cell));
     }
     if (auto it = item.find("static"); it != item.end()) {
       if (!it->is_boolean())
@@ -438,22 +531,39 @@ class LevelReader {
         return Fail(roads, "must be a list of road pieces, each a list of ends: [[\"L\", \"R\"]], not " +
                                Describe(*it));
       }
+      if (it->size() > LevelFile::kMaxPieces) {
+        return Fail(roads, std::to_string(it->size()) + " road pieces; a block carries at most " +
+                               std::to_string(LevelFile::kMaxPieces));
+      }
       for (std::size_t p = 0; p < it->size(); ++p) {
         const Json& piece = (*it)[p];
         const std::string at = Child(roads, p);
-        if (!piece.is_array()) {
-          return Fail(at,
-                      "a road piece must be a list of its ends, as [\"L\", \"U1\"], not " + Describe(piece));
+        if (!piece.is_array() || piece.empty()) {
+          return Fail(at, "a road piece must be a list of its ends, as [\"L\", \"U1\"] or [\"D\"], not " +
+                              Describe(piece));
+        }
+        roadEnds_ += piece.size();
+        if (roadEnds_ > LevelFile::kMaxRoadEnds) {
+          return Fail(at, "the blocks carry more than " + std::to_string(LevelFile::kMaxRoadEnds) +
+                              " road ends; a level has at most that many");
         }
         LevelRoad road;
         for (std::size_t e = 0; e < piece.size(); ++e) {
           IVec3 end;
           if (!End(piece[e], Child(at, e), true, end)) return false;
+          // "R" and "R0" are the same end.
+          const auto same = std::find(road.ends.begin(), road.ends.end(), end);
+          if (same != road.ends.end()) {
+            return Fail(Child(at, e), FormatEnd(end) + " is given twice in one road piece (also at " +
+                                          Child(at, static_cast<std::size_t>(same - road.ends.begin())) +
+                                          ")");
+          }
           road.ends.push_back(end);
         }
         block.roads.push_back(std::move(road));
       }
     }
+    On(blockAt_, block.cell) = static_cast<int>(level.blocks.size());
     level.blocks.push_back(std::move(block));
     return true;
   }
@@ -502,12 +612,10 @@ class LevelReader {
         break;
     }
     if (!Cell(item, place, "field", field.cell)) return false;
-    for (std::size_t i = 0; i < level.fields.size(); ++i) {
-      if (level.fields[i].cell == field.cell) {
-        return Fail(Child(place, "cell"), "another field, /fields/" + std::to_string(i) +
-                                              ", already lies on " + CellText(field.cell) +
-                                              " (a cell holds at most one field)");
-      }
+    if (const int other = On(fieldAt_, field.cell); other >= 0) {
+      return Fail(Child(place, "cell"), "another field, /fields/" + std::to_string(other) +
+                                            ", already lies on " + CellText(field.cell) +
+                                            " (a cell holds at most one field)");
     }
     switch (field.kind) {
       case FieldKind::Belt: {
@@ -545,6 +653,7 @@ class LevelReader {
       case FieldKind::WreckingBall:
         break;
     }
+    On(fieldAt_, field.cell) = static_cast<int>(level.fields.size());
     level.fields.push_back(field);
     return true;
   }
@@ -653,6 +762,9 @@ class LevelReader {
 
   std::string& error_;
   IVec2 size_{0};
+  std::vector<int> blockAt_;
+  std::vector<int> fieldAt_;
+  std::size_t roadEnds_ = 0;
 };
 
 bool Blank(std::string_view text) {
@@ -667,6 +779,11 @@ bool Blank(std::string_view text) {
 std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string& fileName,
                                         std::string& error) {
   std::string what;
+  if (text.size() > LevelFile::kMaxFileBytes) {
+    error = fileName + ": /: the file holds " + std::to_string(text.size()) +
+            " bytes; a level file has at most " + std::to_string(LevelFile::kMaxFileBytes);
+    return std::nullopt;
+  }
   if (Blank(text)) {
     error = fileName + ": line 1, column 1: the file is empty; a level needs at least {\"size\": [w, h]}";
     return std::nullopt;
@@ -684,6 +801,13 @@ std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string
 std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string& error) {
   if (!engine::FileExists(path)) {
     error = path + ": no such level file";
+    return std::nullopt;
+  }
+  // A file far too large for a level is refused before it is read.
+  std::error_code ec;
+  if (const auto bytes = std::filesystem::file_size(path, ec); !ec && bytes > LevelFile::kMaxFileBytes) {
+    error = path + ": /: the file holds " + std::to_string(bytes) + " bytes; a level file has at most " +
+            std::to_string(LevelFile::kMaxFileBytes);
     return std::nullopt;
   }
   std::string why;

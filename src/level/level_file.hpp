@@ -9,6 +9,7 @@
 // for text that is not JSON at all, "line L, column C".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,6 +63,15 @@ struct LevelFile {
   static constexpr std::int32_t kDefaultEffects = 4;
   static constexpr std::int32_t kMaxSide = 64;
   static constexpr std::int32_t kMaxEffects = 256;
+  // Limits far above any real level (the shipped ones stay below a tenth of
+  // each), so that a broken or hostile file cannot make the scene builder
+  // take gigabytes. Blocks and fields are limited by the grid itself (one
+  // per cell) and map roads by its border.
+  static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kMaxDepth = 16;       // lists and objects inside each other
+  static constexpr std::size_t kMaxPieces = 8;       // road pieces on one block
+  static constexpr std::size_t kMaxRoadEnds = 4096;  // road ends on all blocks together
+  static constexpr std::size_t kMaxBarriers = 256;
 
   engine::IVec2 size{0};
   std::vector<LevelBlock> blocks;

@@ -10,6 +10,15 @@ namespace {
 
 using Json = nlohmann::json;
 
+// A value as the message that rejects it shows it: the number itself, or a
+// short excerpt of anything else.
+std::string Excerpt(const Json& value) {
+  constexpr std::size_t kLongest = 40;
+  std::string text = value.dump(-1, ' ', /*ensure_ascii=*/true, Json::error_handler_t::replace);
+  if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
+  return text;
+}
+
 // Reads `key` of `object` as a 32-bit integer; false with an error naming
 // `place` otherwise.
 bool ReadInt(const Json& object, const char* key, const std::string& place, std::int32_t& out,
@@ -19,12 +28,20 @@ bool ReadInt(const Json& object, const char* key, const std::string& place, std:
     error = place + ": missing \"" + key + "\"";
     return false;
   }
-  if (!it->is_number_integer() || it->get<std::int64_t>() < INT32_MIN ||
-      it->get<std::int64_t>() > INT32_MAX) {
-    error = place + "/" + key + ": must be a whole number";
+  // A number above the int64 range is held unsigned: read as signed it would
+  // wrap (18446744073709551615 would become -1).
+  bool fits = false;
+  if (it->is_number_unsigned()) {
+    fits = it->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX);
+  } else if (it->is_number_integer()) {
+    fits = it->get<std::int64_t>() >= INT32_MIN && it->get<std::int64_t>() <= INT32_MAX;
+  }
+  if (!fits) {
+    error = place + "/" + key + ": must be a whole number from " + std::to_string(INT32_MIN) + " to " +
+            std::to_string(INT32_MAX) + ", not " + Excerpt(*it);
     return false;
   }
-  out = it->get<std::int32_t>();
+  out = static_cast<std::int32_t>(it->get<std::int64_t>());
   return true;
 }
 
@@ -34,7 +51,7 @@ bool CheckKeys(const Json& object, std::initializer_list<const char*> allowed, c
     bool known = false;
     for (const char* key : allowed) known = known || item.key() == key;
     if (!known) {
-      error = place + ": unknown key \"" + item.key() + "\"";
+      error = place + ": unknown key " + Excerpt(Json(item.key()));
       return false;
     }
   }

@@ -287,9 +287,42 @@ std::int32_t MovesTo2For(std::int32_t movesTo3) { return movesTo3 + std::max<std
 
 std::vector<std::string> LayoutFaults(const LevelFile& level) { return Layout(level).Faults(); }
 
+std::vector<std::string> LayoutWarnings(const LevelFile& level) {
+  std::vector<std::string> warnings;
+  for (std::size_t b = 0; b < level.blocks.size(); ++b) {
+    const LevelBlock& block = level.blocks[b];
+    if (!block.isStatic) continue;
+    for (std::size_t f = 0; f < level.fields.size(); ++f) {
+      const LevelField& field = level.fields[f];
+      if (field.cell != block.cell) continue;
+      const std::string on = "the static block on " + CellText(block.cell) + " stands on a ";
+      const std::string at = " (" + Child("/fields", f) + "): ";
+      switch (field.kind) {
+        case FieldKind::Belt:
+          warnings.push_back(Child("/blocks", b) + ": warning: " + on + "belt" + at +
+                             "the belt carries it after a move, as any block");
+          break;
+        case FieldKind::Teleporter:
+          warnings.push_back(Child("/blocks", b) + ": warning: " + on + "teleporter" + at +
+                             "it changes places with the block on the partner after a move, as any block");
+          break;
+        case FieldKind::WreckingBall:
+          warnings.push_back(Child("/blocks", b) + ": warning: " + on + "wrecking ball" + at +
+                             "the ball destroys it after the first move, as any block");
+          break;
+        case FieldKind::Rotor:
+        case FieldKind::Stopper:
+          break;  // they act on sliding blocks only
+      }
+    }
+  }
+  return warnings;
+}
+
 LevelCheck CheckLevel(const LevelFile& level, int worldID, const SolveOptions& options) {
   LevelCheck check;
   check.faults = LayoutFaults(level);
+  check.warnings = LayoutWarnings(level);
   if (!check.faults.empty()) return check;  // play needs a sound layout
   std::string error;
   std::shared_ptr<const BoardRules> rules = BoardRules::Build(level, worldID, error);
@@ -311,12 +344,19 @@ LevelCheck CheckLevel(const LevelFile& level, int worldID, const SolveOptions& o
   } else if (result.outcome == SolveResult::Outcome::Unsolvable) {
     check.faults.push_back("/: the level cannot be solved: none of its " + std::to_string(result.states) +
                            " reachable boards is solved");
+  } else if (result.limit == SolveResult::Limit::Memory && result.outcome == SolveResult::Outcome::GaveUp) {
+    check.faults.push_back("/: unsolved: memory limit reached after " + std::to_string(result.states) +
+                           " states (raise --max-memory)");
   } else if (result.outcome == SolveResult::Outcome::GaveUp) {
     check.faults.push_back("/: no solution found within " + limit + " (raise --max-states)");
   } else if (everyBoard && !result.exhausted) {
-    check.faults.push_back("/: more than " + limit +
-                           " are reachable, so the belts could not be checked in every one (raise "
-                           "--max-states)");
+    const bool memory = result.limit == SolveResult::Limit::Memory;
+    check.faults.push_back("/: " +
+                           (memory ? "more boards are reachable than the " + std::to_string(result.states) +
+                                         " that fit in --max-memory"
+                                   : "more than " + limit + " are reachable") +
+                           ", so the belts could not be checked in every one (raise " +
+                           (memory ? "--max-memory" : "--max-states") + ")");
   }
   if (result.fault)
     check.faults.push_back(FaultPlace(level, *result.fault) + ": " + FaultText(*result.fault));
@@ -371,6 +411,8 @@ ContentCheck CheckContent(const std::string& contentDir, const SolveOptions& opt
           entry.loaded = true;
           entry.check = CheckLevel(*file, world.ID, options);
           for (const std::string& fault : entry.check.faults) report.faults.push_back(path + ": " + fault);
+          for (const std::string& warning : entry.check.warnings)
+            report.warnings.push_back(path + ": " + warning);
           ++report.files;
         } else {
           report.faults.push_back(loadError);

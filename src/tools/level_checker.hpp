@@ -28,12 +28,18 @@ std::int32_t MovesTo2For(std::int32_t movesTo3);
 struct LevelCheck {
   // "PLACE: WHAT", without the file name, in the order found.
   std::vector<std::string> faults;
+  // "PLACE: warning: WHAT": allowed, but likely not what the author meant.
+  std::vector<std::string> warnings;
   // The search's result, when the layout let the search run.
   std::optional<SolveResult> solve;
 };
 
 // The faults of the layout alone, without playing it.
 std::vector<std::string> LayoutFaults(const LevelFile& level);
+// What the layout allows but an author likely did not mean: a static block
+// standing on a belt, teleporter or wrecking ball, which acts on it after a
+// move as on any block.
+std::vector<std::string> LayoutWarnings(const LevelFile& level);
 
 // Checks one level as played in world `worldID`: its layout, then a search
 // over the boards it can reach. The search runs through every reachable board
@@ -41,9 +47,10 @@ std::vector<std::string> LayoutFaults(const LevelFile& level);
 LevelCheck CheckLevel(const LevelFile& level, int worldID, const SolveOptions& options = {});
 
 struct ContentCheck {
-  std::vector<std::string> faults;  // whole lines, "FILE: PLACE: WHAT"
-  int levels = 0;                   // catalogue entries checked
-  int files = 0;                    // different level files (per world) played
+  std::vector<std::string> faults;    // whole lines, "FILE: PLACE: WHAT"
+  std::vector<std::string> warnings;  // whole lines, "FILE: PLACE: warning: WHAT"
+  int levels = 0;                     // catalogue entries checked
+  int files = 0;                      // different level files (per world) played
 };
 
 // Checks the catalogue in `contentDir` and every level it names.

@@ -15,8 +15,12 @@ namespace tilepath {
 
 struct SolveOptions {
   static constexpr std::size_t kDefaultMaxStates = 4'000'000;
+  static constexpr std::size_t kDefaultMaxMemory = std::size_t{1} << 30;  // 1 GiB
   // The search gives up once it has seen this many different boards.
   std::size_t maxStates = kDefaultMaxStates;
+  // It also gives up before the boards it keeps would take more than this
+  // many bytes (a board of a large level takes kilobytes).
+  std::size_t maxMemory = kDefaultMaxMemory;
   // Go on past the shortest solution until every reachable board has been
   // seen (the level checker looks for faults in all of them).
   bool exploreAll = false;
@@ -34,15 +38,19 @@ struct SolveResult {
   enum class Outcome {
     Solved,      // `solution` is a shortest solution
     Unsolvable,  // every reachable board was seen and none is solved
-    GaveUp,      // the state limit came first
+    GaveUp,      // a limit came first
   };
+  // The limit that ended the search before every reachable board was seen.
+  enum class Limit { None, States, Memory };
   Outcome outcome = Outcome::GaveUp;
+  Limit limit = Limit::None;
   // The solution's swipes as letters U, D, L, R. Empty when the level is
   // solved at the start (the first swipe, whatever it moves, completes it).
   std::string solution;
   bool startSolved = false;
   bool exhausted = false;  // every reachable board was seen
   std::size_t states = 0;  // different boards seen
+  std::size_t bytes = 0;   // the most the boards seen took at once
   double seconds = 0.0;
   std::optional<ReachedFault> fault;  // the first one met, when any
 };

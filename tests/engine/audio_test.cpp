@@ -202,6 +202,35 @@ TEST_F(AudioTest, PlayRestartsAndTheClipEndsAfterItsLength) {
   EXPECT_EQ(platform_.Recorder().TrackedSources(), 1u) << "both plays used the one source";
 }
 
+TEST_F(AudioTest, ALongRunKeepsTheLatestPlaysAndCountsThemAll) {
+  AudioSource* a = nullptr;
+  AudioSource* b = nullptr;
+  Open([&](engine::Scene& scene) {
+    a = &AddSource(scene, "A");
+    b = &AddSource(scene, "B");
+  });
+  constexpr std::size_t kKept = engine::RecordingAudio::kKeptPlays;
+  const long long rounds = static_cast<long long>(kKept) * 5 + 1;  // the last round plays B too
+  for (long long i = 0; i < rounds; ++i) {
+    a->Play();
+    if (i % 4 == 0) b->Play();
+  }
+  const engine::RecordingAudio& recorder = platform_.Recorder();
+  EXPECT_GE(Plays().size(), kKept);
+  EXPECT_LT(Plays().size(), 2 * kKept) << "older plays are forgotten";
+  EXPECT_EQ(Plays().back().object, "B") << "the last play is kept";
+  EXPECT_EQ(Plays()[Plays().size() - 2].object, "A") << "in order";
+  EXPECT_EQ(recorder.PlayCount("A-clip"), rounds);
+  EXPECT_EQ(recorder.PlayCount("B-clip"), (rounds + 3) / 4);
+  EXPECT_EQ(recorder.PlayCount("C-clip"), 0);
+  EXPECT_EQ(recorder.TotalPlays(), rounds + (rounds + 3) / 4);
+
+  platform_.Recorder().ClearPlays();
+  EXPECT_TRUE(Plays().empty());
+  EXPECT_EQ(recorder.TotalPlays(), 0);
+  EXPECT_EQ(recorder.PlayCount("A-clip"), 0);
+}
+
 TEST_F(AudioTest, StopDisableAndDestroyEndTheSound) {
   AudioSource* a = nullptr;
   AudioSource* b = nullptr;

@@ -203,6 +203,20 @@ const BadFile kBadFiles[] = {
      "level of a road end is 0 or 1, not 2"},
     {"end as a number", Level(R"("blocks": [{"cell": [0, 0], "roads": [[1]]}])"), "/blocks/0/roads/0/0",
      "not the number 1"},
+    {"empty road piece", Level(R"("blocks": [{"cell": [0, 0], "roads": [["L"], []]}])"), "/blocks/0/roads/1",
+     "not a list of 0 values"},
+    {"end twice in a piece", Level(R"("blocks": [{"cell": [0, 0], "roads": [["L", "R", "R0"]]}])"),
+     "/blocks/0/roads/0/2", "R is given twice in one road piece (also at /blocks/0/roads/0/1)"},
+    {"too many pieces", Level(R"("blocks": [{"cell": [0, 0], "roads": [["L"], ["L"], ["L"], ["L"], ["L"],
+                                                         ["L"], ["L"], ["L"], ["L"]]}])"),
+     "/blocks/0/roads", "9 road pieces; a block carries at most 8"},
+    {"nested too deep", Level(R"("blocks": [[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]])"),
+     "/blocks/0/0/0/0/0/0/0/0/0/0/0/0/0/0/0", "nest more than 16 deep"},
+    // Text from the file stays on one line.
+    {"key with a newline", Level(R"("a\nb": 1)"), "/", "unknown key \"a\\nb\""},
+    {"key with a quote and a tab", Level(R"("a\"\tb": 1)"), "/", "unknown key \"a\\\"\\tb\""},
+    {"duplicate under a key with a newline", Level(R"("x\ny": {"k": 1, "k": 2})"), "/x\\ny",
+     "\"k\" is given twice"},
     // Fields.
     {"field without kind", Level(R"("fields": [{"cell": [0, 0]}])"), "/fields/0", "missing \"kind\""},
     {"unknown field kind", Level(R"("fields": [{"kind": "conveyor", "cell": [0, 0]}])"), "/fields/0/kind",
@@ -260,6 +274,15 @@ const BadFile kBadFiles[] = {
     {"barrier far out", Level(R"("barriers": [[-1, 1], [9, 9]])"), "/barriers/1", "further out"},
     {"barrier not a cell", Level(R"("barriers": [3])"), "/barriers/0", "a barrier's cell"},
     {"negative effects", Level(R"("effects": -1)"), "/effects", "not -1"},
+    {"too many barriers",
+     Level(R"("barriers": [)" +
+           [] {
+             std::string cells = "[0, 0]";
+             for (int i = 0; i < 256; ++i) cells += ", [0, 0]";
+             return cells;
+           }() +
+           "]"),
+     "/barriers", "257 barriers; a level has at most 256"},
     {"effects as text", Level(R"("effects": "four")"), "/effects", "whole number"},
     // The tip.
     {"tip as text", Level(R"("tip": "Swipe!")"), "/tip", "must be an object"},
@@ -298,6 +321,80 @@ TEST(LevelFile, BadFilesGiveOneClearError) {
     EXPECT_EQ(error.find('\n'), std::string::npos) << bad.what << ": one line";
     EXPECT_EQ(error.find('\xff'), std::string::npos) << bad.what << ": broken bytes are not repeated";
   }
+}
+
+bool ValidUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// Whatever the file holds, its error is one short line of whole characters:
+// text taken from the file is cut to an excerpt.
+TEST(LevelFile, ErrorsQuoteOnlyAShortExcerptOfTheFile) {
+  std::string accents;
+  for (int i = 0; i < 40; ++i) accents += "\xc3\xa9";
+  const std::string filler(5000, 'x');
+  const struct {
+    const char* what;
+    std::string text;
+    std::string words;
+  } cases[] = {
+      {"unclosed comment", "{\"size\": [3, 2] /* " + filler + "\n" + filler,
+       "missing closing '*/'; last read: '2] /* xxxxxxxxxxxxxxxxxx...'"},
+      {"long key", Level("\"" + filler + "\": 1"), "unknown key \"xxxxxxxxxxxxxxxxxxxxxxxx...\""},
+      {"long key in a place", Level("\"" + filler + "\": {\"k\": 1, \"k\": 2}"),
+       "/xxxxxxxxxxxxxxxxxxxxxxxx...:"},
+      {"accents cut between characters", Level("\"" + accents + "\": 1"),
+       "\"" + accents.substr(0, 24) + "...\""},
+      {"long text value", Level("\"effects\": \"" + filler + "\""),
+       "the text \"xxxxxxxxxxxxxxxxxxxxxxxx...\""},
+      {"control character in a comment", "{\"size\": [3, 2] /* \x01\x02\n\n",
+       "last read: '2] /* <U+0001><U+0002>...'"},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(tilepath::ParseLevelFile(c.text, "bad.json", error)) << c.what;
+    EXPECT_THAT(error, HasSubstr(c.words)) << c.what;
+    EXPECT_LT(error.size(), 300u) << c.what << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << c.what;
+    EXPECT_TRUE(ValidUtf8(error)) << c.what << ": " << error;
+  }
+}
+
+TEST(LevelFile, ListsHaveLimitsNoRealLevelReaches) {
+  // 64 blocks of 8 pieces of 8 ends: 4096 road ends, the most a level holds.
+  auto blocks = [](int count) {
+    std::string list;
+    for (int b = 0; b < count; ++b) {
+      list += std::string(b ? ", " : "") + "{\"cell\": [" + std::to_string(b % 64) + ", " +
+              std::to_string(b / 64) + "], \"roads\": [";
+      for (int p = 0; p < 8; ++p)
+        list += std::string(p ? ", " : "") + R"(["R", "L", "U", "D", "R1", "L1", "U1", "D1"])";
+      list += "]}";
+    }
+    return R"({"size": [64, 64], "blocks": [)" + list + "]}";
+  };
+  std::string error;
+  EXPECT_TRUE(tilepath::ParseLevelFile(blocks(64), "full.json", error)) << error;
+  EXPECT_FALSE(tilepath::ParseLevelFile(blocks(65), "over.json", error));
+  EXPECT_EQ(error,
+            "over.json: /blocks/64/roads/0: the blocks carry more than 4096 road ends; a level has at most "
+            "that many");
+
+  // The file itself: a level is a few hundred bytes.
+  const std::string huge =
+      R"({"size": [1, 1], "effects": 4)" + std::string(LevelFile::kMaxFileBytes, ' ') + "}";
+  EXPECT_FALSE(tilepath::ParseLevelFile(huge, "huge.json", error));
+  EXPECT_THAT(error,
+              StartsWith("huge.json: /: the file holds 1048606 bytes; a level file has at most 1048576"));
 }
 
 TEST(LevelFile, EveryCutOfAGoodFileIsRefusedByLine) {

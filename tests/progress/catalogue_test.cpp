@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -84,12 +86,58 @@ TEST(Catalogue, ABrokenCatalogueIsRejectedWithOneClearError) {
       {with([](json& c) { c["worlds"][0]["levels"][0].erase("file"); }),
        "/worlds/0/levels/0: missing \"file\""},
       {with([](json& c) { c["worlds"][0]["scoretounlock"] = 3; }), "unknown key \"scoretounlock\""},
+      {with([](json& c) { c["worlds"][0]["a\nb"] = 3; }), "unknown key \"a\\nb\""},
+      {with([](json& c) { c["worlds"][0]["levels"][4]["movesTo3"] = 0; }),
+       "/worlds/0/levels/4/movesTo3: must be at least 1"},
+      // Numbers outside int32 are named as they stand in the file, never wrapped.
+      {with([](json& c) { c["worlds"][0]["levels"][1]["movesTo3"] = 18446744073709551615ull; }),
+       "/worlds/0/levels/1/movesTo3: must be a whole number from -2147483648 to 2147483647, not "
+       "18446744073709551615"},
+      {with([](json& c) { c["worlds"][0]["scoreToUnlock"] = 2147483648ll; }), "not 2147483648"},
+      {with([](json& c) { c["worlds"][0]["levels"][0]["pointsToUnlock"] = -2147483649ll; }),
+       "/pointsToUnlock: must be a whole number from -2147483648 to 2147483647, not -2147483649"},
+      {with([](json& c) { c["worlds"][0]["levels"][0]["movesTo2"] = 1e10; }), "not 10000000000.0"},
   };
   for (const auto& c : cases) {
     std::string error;
     EXPECT_FALSE(tilepath::ParseCatalogue(c.text, "cat.json", error)) << c.expected;
     EXPECT_EQ(error.rfind("cat.json: ", 0), 0u) << error;
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+  }
+}
+
+TEST(Catalogue, EveryNumberWithinInt32IsRead) {
+  json c = Catalogue(1);
+  c["worlds"][0]["scoreToUnlock"] = 2147483647;
+  c["worlds"][0]["levels"][0]["pointsToUnlock"] = -2147483647 - 1;
+  std::string error;
+  auto list = tilepath::ParseCatalogue(c.dump(), "cat.json", error);
+  ASSERT_TRUE(list) << error;
+  EXPECT_EQ(list->worlds[0].ScoreToUnlock, 2147483647);
+  EXPECT_EQ(list->worlds[0].levels[0].pointsToUnlock, -2147483647 - 1);
+}
+
+// scripts/merge-catalogue.py writes content/catalogue.json from the worlds'
+// own lists; a hand edit of either side that was not merged shows here.
+TEST(Catalogue, TheShippedCatalogueIsTheWorldsListsMerged) {
+  auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    EXPECT_TRUE(in) << path;
+    return json::parse(in, nullptr, /*allow_exceptions=*/false);
+  };
+  const std::string content = TILEPATH_CONTENT_DIR;
+  json worlds = json::array();
+  for (int n = 0; std::filesystem::exists(content + "/levels/w" + std::to_string(n) + "/world.json"); ++n) {
+    worlds.push_back(read(content + "/levels/w" + std::to_string(n) + "/world.json"));
+  }
+  ASSERT_FALSE(worlds.empty());
+  const json catalogue = read(content + "/catalogue.json");
+  ASSERT_TRUE(catalogue.contains("worlds"));
+  ASSERT_EQ(catalogue["worlds"].size(), worlds.size());
+  for (std::size_t w = 0; w < worlds.size(); ++w) {
+    EXPECT_EQ(catalogue["worlds"][w], worlds[w])
+        << "world " << w << " differs from levels/w" << w << "/world.json; run scripts/merge-catalogue.py";
   }
 }
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,73 @@ TEST(LevelChecker, PlayShowsWhatTheLayoutDoesNot) {
   EXPECT_EQ(limited.faults[0], "/: no solution found within 1 board (raise --max-states)");
 }
 
+// Static blocks on each kind of field: the belt, the teleporter and the
+// wrecking ball act on theirs after a move; the rotor and the stopper act on
+// sliding blocks only.
+const char* const kStaticOnFields = R"({
+  "size": [5, 3],
+  "blocks": [
+    {"cell": [1, 1], "static": true},
+    {"cell": [4, 0], "static": true},
+    {"cell": [0, 0], "static": true},
+    {"cell": [2, 0]},
+    {"cell": [3, 2], "static": true},
+    {"cell": [0, 2], "static": true}
+  ],
+  "fields": [
+    {"kind": "belt", "cell": [1, 1], "dir": "R"},
+    {"kind": "teleporter", "cell": [4, 0], "pair": 1},
+    {"kind": "teleporter", "cell": [4, 2], "pair": 1},
+    {"kind": "wreckingBall", "cell": [0, 0]},
+    {"kind": "rotor", "cell": [3, 2], "turn": 90},
+    {"kind": "stopper", "cell": [0, 2]}
+  ],
+  "mapRoads": [{"at": [-1, 1], "entry": "R"}, {"at": [5, 1], "entry": "L"}]
+})";
+
+TEST(LevelChecker, WarnsOfStaticBlocksOnFieldsThatActAfterAMove) {
+  const tilepath::LevelCheck check = tilepath::CheckLevel(test::ParseTestLevel(kStaticOnFields), 0);
+  EXPECT_EQ(
+      Joined(check.warnings),
+      "/blocks/0: warning: the static block on (1, 1) stands on a belt (/fields/0): the belt carries it "
+      "after a move, as any block\n"
+      "/blocks/1: warning: the static block on (4, 0) stands on a teleporter (/fields/1): it changes "
+      "places with the block on the partner after a move, as any block\n"
+      "/blocks/2: warning: the static block on (0, 0) stands on a wrecking ball (/fields/3): the ball "
+      "destroys it after the first move, as any block\n");
+  EXPECT_EQ(Joined(tilepath::LayoutFaults(test::ParseTestLevel(kStaticOnFields))), "")
+      << "a warning is not a fault";
+  EXPECT_EQ(Joined(tilepath::CheckLevel(test::ParseTestLevel(kSound), 0).warnings), "");
+
+  // What the warnings say is what the board does, after one swipe up: the
+  // belt has carried block 0 and the ball destroyed block 2. Block 1 went to
+  // the partner teleporter and came back in the pass after the belt's slide;
+  // on a board where nothing else acts it stays there.
+  test::TempFolder folder;
+  auto cellsAfterUp = [&](const std::string& level) {
+    const std::string path = folder.File("static.json");
+    std::ofstream(path) << level;
+    const test::BinaryRun run = test::RunTilepath({"play", path, "--moves", "U"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::map<int, std::pair<int, int>> cells;
+    if (run.OutLines().empty()) return cells;
+    const nlohmann::json line = nlohmann::json::parse(run.OutLines()[0]);
+    for (const auto& block : line["blocks"]) cells[block["id"]] = {block["cell"][0], block["cell"][1]};
+    return cells;
+  };
+  EXPECT_EQ(
+      cellsAfterUp(kStaticOnFields),
+      (std::map<int, std::pair<int, int>>{{0, {2, 1}}, {1, {4, 0}}, {3, {2, 2}}, {4, {3, 2}}, {5, {0, 2}}}));
+  const char* const kStaticOnTeleporter = R"({
+    "size": [5, 3],
+    "blocks": [{"cell": [4, 0], "static": true}, {"cell": [2, 0]}],
+    "fields": [{"kind": "teleporter", "cell": [4, 0], "pair": 1}, {"kind": "teleporter", "cell": [4, 2], "pair": 1}],
+    "mapRoads": [{"at": [-1, 1], "entry": "R"}, {"at": [5, 1], "entry": "L"}]
+  })";
+  EXPECT_EQ(cellsAfterUp(kStaticOnTeleporter),
+            (std::map<int, std::pair<int, int>>{{0, {4, 2}}, {1, {2, 2}}}));
+}
+
 TEST(LevelChecker, MovesToTwoFollowsTheDocumentedRule) {
   const std::pair<int, int> table[] = {{1, 3}, {2, 4}, {4, 6}, {5, 7}, {9, 13}, {20, 30}};
   for (const auto& [three, two] : table) EXPECT_EQ(tilepath::MovesTo2For(three), two) << three;
@@ -313,6 +382,20 @@ TEST_F(ContentCheck, TheCommandPrintsFaultsAndExitsByThem) {
   const test::BinaryRun sound = test::RunTilepath({"check", "--content-dir", folder_.Path()});
   EXPECT_EQ(sound.exitCode, 0) << sound.out << sound.err;
   EXPECT_EQ(sound.out, "tilepath check: 12 levels (1 level file) checked, no faults\n");
+
+  // A warning is printed but fails nothing.
+  std::string warned = kSound;
+  warned.replace(warned.find(R"({"cell": [3, 0], "static": true)"), 0,
+                 R"({"cell": [3, 2], "static": true}, )");
+  WriteLevel("sound.json", warned);
+  const test::BinaryRun warning = test::RunTilepath({"check", "--content-dir", folder_.Path()});
+  EXPECT_EQ(warning.exitCode, 0) << warning.out << warning.err;
+  EXPECT_EQ(warning.out, folder_.File("levels/sound.json") +
+                             ": /blocks/2: warning: the static block on (3, 2) stands on a teleporter "
+                             "(/fields/1): it changes places with the block on the partner after a move, as "
+                             "any block\n"
+                             "tilepath check: 12 levels (1 level file) checked, no faults, 1 warning\n");
+  WriteLevel("sound.json", kSound);
 
   WriteCatalogue(std::vector<std::string>(12, "sound.json"), std::vector<std::pair<int, int>>(12, {1, 2}));
   const test::BinaryRun faulty = test::RunTilepath({"check", "--content-dir", folder_.Path()});

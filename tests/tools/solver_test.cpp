@@ -74,6 +74,23 @@ const char* const kBlockedBelt = R"({
   "mapRoads": [{"at": [-1, 1], "entry": "R"}, {"at": [3, 1], "entry": "L"}]
 })";
 
+// Five loose pieces among rocks and stoppers, and a map road at level 1 that
+// no piece can join: over a hundred thousand reachable boards, none solved.
+const char* const kManyBoards = R"({
+  "size": [7, 6],
+  "blocks": [
+    {"cell": [0, 0], "roads": [["U", "R"]]}, {"cell": [2, 1], "roads": [["L", "R"]]},
+    {"cell": [4, 2], "roads": [["U", "D"]]}, {"cell": [1, 3], "roads": [["L", "U"]]},
+    {"cell": [3, 4], "roads": [["R", "D"]]},
+    {"cell": [3, 2], "static": true}, {"cell": [5, 1], "static": true}
+  ],
+  "fields": [
+    {"kind": "stopper", "cell": [1, 1]}, {"kind": "stopper", "cell": [4, 4]},
+    {"kind": "stopper", "cell": [2, 5]}, {"kind": "stopper", "cell": [6, 3]}
+  ],
+  "mapRoads": [{"at": [-1, 2], "entry": "R"}, {"at": [7, 3], "entry": "L1"}]
+})";
+
 tilepath::LevelFile Load(const std::string& path) {
   std::string error;
   std::optional<tilepath::LevelFile> file = tilepath::LoadLevelFile(path, error);
@@ -172,6 +189,31 @@ TEST(Solver, TellsUnsolvableFromGivingUpAndFromSolvedAtTheStart) {
   EXPECT_EQ(start.outcome, SolveResult::Outcome::Solved);
   EXPECT_TRUE(start.startSolved);
   EXPECT_EQ(start.solution, "");
+}
+
+TEST(Solver, StopsBeforeTheBoardsItKeepsOutgrowTheMemoryLimit) {
+  const auto rules = Rules(test::ParseTestLevel(kManyBoards));
+  const SolveResult free = tilepath::Solve(*rules);
+  ASSERT_EQ(free.outcome, SolveResult::Outcome::Unsolvable);
+  EXPECT_EQ(free.limit, SolveResult::Limit::None);
+  ASSERT_GT(free.bytes, std::size_t{3} << 20) << "the level must need more than the limits below";
+  std::size_t fewer = 0;
+  for (const std::size_t limit : {std::size_t{1} << 20, std::size_t{2} << 20, std::size_t{3} << 20}) {
+    SolveOptions options;
+    options.maxMemory = limit;
+    const SolveResult limited = tilepath::Solve(*rules, options);
+    SCOPED_TRACE(limit);
+    EXPECT_EQ(limited.outcome, SolveResult::Outcome::GaveUp);
+    EXPECT_EQ(limited.limit, SolveResult::Limit::Memory);
+    EXPECT_LE(limited.bytes, limit) << "never more than the limit, even while the hash table grows";
+    EXPECT_GT(limited.states, fewer) << "more memory, more boards";
+    EXPECT_LT(limited.states, free.states);
+    fewer = limited.states;
+  }
+  // The state limit is told apart from the memory limit.
+  SolveOptions states;
+  states.maxStates = 100;
+  EXPECT_EQ(tilepath::Solve(*rules, states).limit, SolveResult::Limit::States);
 }
 
 TEST(Solver, ExploringEveryBoardKeepsTheShortestSolution) {
@@ -288,6 +330,12 @@ TEST_F(SolveCommand, SaysUnsolvedAndWhy) {
   ASSERT_FALSE(limited.OutLines().empty());
   EXPECT_EQ(limited.OutLines()[0], "unsolved");
   EXPECT_NE(limited.out.find("gave up at the state limit of 2"), std::string::npos) << limited.out;
+
+  const test::BinaryRun memory = test::RunTilepath({"solve", Write(kManyBoards), "--max-memory", "1M"});
+  EXPECT_EQ(memory.exitCode, 1);
+  ASSERT_FALSE(memory.OutLines().empty());
+  EXPECT_EQ(memory.OutLines()[0].rfind("unsolved: memory limit reached after ", 0), 0u) << memory.out;
+  EXPECT_NE(memory.out.find("gave up at the memory limit of 1048576 bytes"), std::string::npos) << memory.out;
 }
 
 TEST_F(SolveCommand, BadArgumentsGetOneClearLine) {
@@ -300,6 +348,12 @@ TEST_F(SolveCommand, BadArgumentsGetOneClearLine) {
       {{"solve", level, "--max-states", "0"}, "--max-states takes a whole number"},
       {{"solve", level, "--max-states", "many"}, "not 'many'"},
       {{"solve", level, "--max-states"}, "--max-states needs a whole number"},
+      {{"solve", level, "--max-memory", "0"}, "--max-memory takes a size from 1M to 1024G"},
+      {{"solve", level, "--max-memory", "512K"}, "not '512K'"},
+      {{"solve", level, "--max-memory", "1025G"}, "not '1025G'"},
+      {{"solve", level, "--max-memory", "2T"}, "not '2T'"},
+      {{"solve", level, "--max-memory", "-1G"}, "not '-1G'"},
+      {{"solve", level, "--max-memory"}, "--max-memory needs"},
       {{"solve", level, "--bogus"}, "unknown option '--bogus'"},
       {{"solve", level, "--moves-to-3", "2"}, "mean nothing to the solver"},
       {{"solve", folder_.File("missing.json")}, "no such level file"},

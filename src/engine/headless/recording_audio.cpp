@@ -10,13 +10,31 @@ double Now() { return Engine::HasCurrent() ? Engine::Current().Time() : 0.0; }
 
 void RecordingAudio::Play(const AudioSource& source) {
   const long long frame = Engine::HasCurrent() ? Engine::Current().FrameCount() : -1;
+  // Forgets the older half at once when the record is twice the kept length:
+  // a play costs the same on average however long the run.
+  if (plays_.size() >= 2 * kKeptPlays) {
+    plays_.erase(plays_.begin(), plays_.begin() + static_cast<std::ptrdiff_t>(plays_.size() - kKeptPlays));
+  }
   plays_.push_back({source.GetObject().Name(), source.clip ? source.clip->Name() : std::string(), frame,
                     listenerVolume_, source.volume});
+  ++clipPlays_[plays_.back().clip];
+  ++totalPlays_;
   Voice& voice = voices_[&source];
   voice.source = &source;
   voice.start = Now();
   voice.seconds = source.clip ? source.clip->Seconds() : 0.0;
   voice.stopped = false;
+}
+
+long long RecordingAudio::PlayCount(const std::string& clip) const {
+  auto it = clipPlays_.find(clip);
+  return it == clipPlays_.end() ? 0 : it->second;
+}
+
+void RecordingAudio::ClearPlays() {
+  plays_.clear();
+  clipPlays_.clear();
+  totalPlays_ = 0;
 }
 
 void RecordingAudio::Stop(const AudioSource& source) {

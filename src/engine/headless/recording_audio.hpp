@@ -1,7 +1,9 @@
-// Sound output of the headless platform: nothing is heard, but every play is
+// Sound output of the headless platform: nothing is heard, but plays are
 // written down so that tests can check what would have been heard. A source
 // counts as playing from its Play until Stop, or until its clip's length of
-// engine time has passed.
+// engine time has passed. A long headless run plays without end, so only the
+// latest plays are kept in full (at least kKeptPlays of them); every play is
+// counted, per clip and in all.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +31,15 @@ class RecordingAudio : public AudioBackend {
   void SetListenerVolume(float volume) override { listenerVolume_ = volume; }
   void Release(const AudioSource& source) override;
 
+  static constexpr std::size_t kKeptPlays = 1024;
+
+  // The latest plays, oldest first: all of them since the last ClearPlays
+  // when there were at most kKeptPlays.
   const std::vector<PlayRecord>& Plays() const { return plays_; }
-  void ClearPlays() { plays_.clear(); }
+  // Plays since the last ClearPlays, of one clip and of all.
+  long long PlayCount(const std::string& clip) const;
+  long long TotalPlays() const { return totalPlays_; }
+  void ClearPlays();
   float ListenerVolume() const { return listenerVolume_; }
   // Sources the recorder still keeps state for (released ones are forgotten).
   std::size_t TrackedSources() const { return voices_.size(); }
@@ -45,6 +54,8 @@ class RecordingAudio : public AudioBackend {
   const Voice* Find(const AudioSource& source) const;
 
   std::vector<PlayRecord> plays_;
+  std::unordered_map<std::string, long long> clipPlays_;
+  long long totalPlays_ = 0;
   std::unordered_map<const AudioSource*, Voice> voices_;
   float listenerVolume_ = 1.0f;
 };

@@ -1,0 +1,39 @@
+#include "scratch_folder.hpp"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <map>
+
+namespace tilepath::fuzz {
+
+namespace {
+
+class Folders {
+ public:
+  ~Folders() {
+    std::error_code ignored;
+    for (const auto& [name, path] : paths_) std::filesystem::remove_all(path, ignored);
+  }
+  const std::string& Get(const char* name) {
+    auto it = paths_.find(name);
+    if (it != paths_.end()) return it->second;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / ("tilepath-fuzz-" + std::string(name) + "-XXXXXX"))
+            .string();
+    if (!::mkdtemp(pattern.data())) pattern.clear();
+    return paths_.emplace(name, pattern).first->second;
+  }
+
+ private:
+  std::map<std::string, std::string> paths_;
+};
+
+}  // namespace
+
+const std::string& ScratchFolder(const char* name) {
+  static Folders folders;
+  return folders.Get(name);
+}
+
+}  // namespace tilepath::fuzz
