@@ -1,4 +1,4 @@
-#include "level/road_mesh.hpp"
+#include "look/road_mesh.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <optional>
 
-#include "level/mesh_kit.hpp"
+#include "look/mesh_kit.hpp"
 
 namespace tilepath {
 
@@ -143,10 +143,12 @@ void Shadow(MeshKit& shadow, const std::vector<PathPoint>& path, float ground) {
   }
 }
 
-void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground) {
+void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground, float reach) {
   const auto surface = [&](const IVec3& end) {
     return (end.z > 0 ? kBridgeHeight : ground) + kRoadThickness;
   };
+  // Bridges run on to the cell's edge, to meet the next block's bridge.
+  const auto reachOf = [&](const IVec3& end) { return end.z > 0 ? kMapRoadReach : reach; };
   bool anyBridge = false;
   bool allSame = true;
   for (const IVec3& end : road.ends) {
@@ -167,7 +169,7 @@ void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground) {
     const IVec3& end = road.ends.front();
     const Vec2 d = Step(end);
     const float y = surface(end);
-    path({{Flat(d * 0.5f, y), 0.5f}, {Flat(d * kDeadEnd, y), kDeadEnd}});
+    path({{Flat(d * reachOf(end), y), 0.5f}, {Flat(d * kDeadEnd, y), kDeadEnd}});
     Band(kit, {{Flat(d * kDeadEnd, y), 0.0f}, {Flat(d * (kDeadEnd - kDeadEndBar), y), 0.0f}}, kRoadWidth,
          0.0f, thickness, Paint::White);
     Pillar(kit, d * 0.36f, ground, y, thickness);
@@ -183,9 +185,9 @@ void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground) {
     const float yb = surface(b);
     if (glm::dot(da, db) < -0.5f) {
       // Straight through (a ramp when the levels differ).
-      path({{Flat(da * 0.5f, ya), 0.5f},
+      path({{Flat(da * reachOf(a), ya), 0.5f},
             {Flat(Vec2{0.0f}, (ya + yb) * 0.5f), 0.0f},
-            {Flat(db * 0.5f, yb), 0.5f}});
+            {Flat(db * reachOf(b), yb), 0.5f}});
       Pillar(kit, Vec2{0.0f}, ground, (ya + yb) * 0.5f, thickness);
       return;
     }
@@ -201,7 +203,11 @@ void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground) {
       for (int k = 0; k <= kSegments; ++k) {
         const float t = static_cast<float>(k) / static_cast<float>(kSegments);
         const float angle = from + (to - from) * t;
-        const Vec2 p = corner + Vec2{std::cos(angle), std::sin(angle)} * 0.5f;
+        Vec2 p = corner + Vec2{std::cos(angle), std::sin(angle)} * 0.5f;
+        // Ends drawn in to where the road stops.
+        for (const auto& [d, end] : {std::pair{da, a}, std::pair{db, b}}) {
+          p -= d * std::max(0.0f, glm::dot(p, d) - reachOf(end));
+        }
         points.push_back({Flat(p, ya + (yb - ya) * t), 0.5f * std::abs(1.0f - 2.0f * t)});
       }
       path(points);
@@ -223,7 +229,7 @@ void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground) {
   bool arm[4] = {false, false, false, false};  // +x, -x, +z, -z
   for (const IVec3& end : road.ends) {
     const Vec2 d = Step(end);
-    path({{Flat(d * half, hub), half}, {Flat(d * 0.5f, surface(end)), 0.5f}});
+    path({{Flat(d * half, hub), half}, {Flat(d * reachOf(end), surface(end)), 0.5f}});
     if (d.x > 0.5f) arm[0] = true;
     if (d.x < -0.5f) arm[1] = true;
     if (d.y > 0.5f) arm[2] = true;
@@ -258,20 +264,22 @@ void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground) {
 
 }  // namespace
 
-std::shared_ptr<const engine::Mesh> MakeRoadMesh(const std::vector<LevelRoad>& roads, float ground) {
+std::shared_ptr<const engine::Mesh> MakeRoadMesh(const std::vector<LevelRoad>& roads, float ground,
+                                                 float reach) {
   MeshKit kit;
   MeshKit shadow;
   for (const LevelRoad& road : roads) {
-    if (!road.ends.empty()) Piece(kit, shadow, road, ground);
+    if (!road.ends.empty()) Piece(kit, shadow, road, ground, reach);
   }
   return kit.Build();
 }
 
-std::shared_ptr<const engine::Mesh> MakeRoadShadowMesh(const std::vector<LevelRoad>& roads, float ground) {
+std::shared_ptr<const engine::Mesh> MakeRoadShadowMesh(const std::vector<LevelRoad>& roads, float ground,
+                                                       float reach) {
   MeshKit kit;
   MeshKit shadow;
   for (const LevelRoad& road : roads) {
-    if (!road.ends.empty()) Piece(kit, shadow, road, ground);
+    if (!road.ends.empty()) Piece(kit, shadow, road, ground, reach);
   }
   return shadow.Empty() ? nullptr : shadow.Build();
 }
