@@ -72,11 +72,9 @@ TEST(RoadMesh, EveryLevelZeroPieceLiesOnItsTile) {
   }
   // A map road runs on to the board's edge.
   float reach = 0.0f;
-  for (const auto& vertex :
-       tilepath::MakeRoadMesh({LevelRoad{{{-1, 0, 0}, {1, 0, 0}}}}, 0.1f, tilepath::kMapRoadReach)
-           ->Vertices()) {
-    reach = std::max(reach, vertex.position.x);
-  }
+  const auto mapRoad =
+      tilepath::MakeRoadMesh({LevelRoad{{{-1, 0, 0}, {1, 0, 0}}}}, 0.1f, tilepath::kMapRoadReach);
+  for (const auto& vertex : mapRoad->Vertices()) reach = std::max(reach, vertex.position.x);
   EXPECT_FLOAT_EQ(reach, 0.5f);
 }
 
