@@ -160,13 +160,14 @@ EndMenu& BuildEndMenu(engine::Scene& scene, Object& canvas) {
   auto& menu = shade.AddComponent<EndMenu>();
   menu.signMoveSpeed = 0.8f;
 
-  Object& panel = AddRect(scene, shade, "panel", {0.5f, 0.5f}, {900, 980}, {0, 0}).GetObject();
+  // Square, so that it fits a phone held either way.
+  Object& panel = AddRect(scene, shade, "panel", {0.5f, 0.5f}, {900, 900}, {0, 0}).GetObject();
   auto& background = panel.AddComponent<engine::Image>();
   background.colour = kPanelColour;
   background.cornerRadius = 60;
 
-  AddLabel(scene, panel, "title", {0.5f, 1.0f}, {800, 110}, {0, -105}, 80, kTextColour).text = "Solved!";
-  auto& score = AddRect(scene, panel, "score", {0.5f, 1.0f}, {400, 120}, {0, -270});
+  AddLabel(scene, panel, "title", {0.5f, 1.0f}, {800, 110}, {0, -90}, 80, kTextColour).text = "Solved!";
+  auto& score = AddRect(scene, panel, "score", {0.5f, 1.0f}, {400, 120}, {0, -240});
   auto& scoreBack = score.GetObject().AddComponent<engine::Image>();
   scoreBack.colour = kScoreBack;
   scoreBack.cornerRadius = 40;
@@ -174,13 +175,13 @@ EndMenu& BuildEndMenu(engine::Scene& scene, Object& canvas) {
   menu.scoreTxt =
       &AddLabel(scene, score.GetObject(), "score text", {0.5f, 0.5f}, {400, 120}, {0, 0}, 72, kTextColour);
   for (int i = 0; i < 3; ++i) {
-    menu.signs.emplace_back(&AddSign(scene, panel, "end sign", {0.5f, 0.5f}, 150,
-                                     {-200.0f + 200.0f * static_cast<float>(i), 10}));
+    menu.signs.emplace_back(
+        &AddSign(scene, panel, "end sign", {0.5f, 0.5f}, 150, {-200.0f + 200.0f * static_cast<float>(i), 0}));
   }
   const Vec2 button{250.0f, kHudButtonHeight};
-  menu.restartBtn = &AddButton(scene, panel, "end restart", "Restart", {0.5f, 0.0f}, button, {-290, 125});
-  menu.menuBtn = &AddButton(scene, panel, "end menu button", "Menu", {0.5f, 0.0f}, button, {0, 125});
-  menu.nextBtn = &AddButton(scene, panel, "end next", "Next", {0.5f, 0.0f}, button, {290, 125});
+  menu.restartBtn = &AddButton(scene, panel, "end restart", "Restart", {0.5f, 0.0f}, button, {-290, 115});
+  menu.menuBtn = &AddButton(scene, panel, "end menu button", "Menu", {0.5f, 0.0f}, button, {0, 115});
+  menu.nextBtn = &AddButton(scene, panel, "end next", "Next", {0.5f, 0.0f}, button, {290, 115});
 
   // Opening: the panel grows in, then the new points are counted.
   auto& animator = shade.AddComponent<engine::Animator>();
