@@ -124,8 +124,8 @@ std::vector<Vec3> Content(const tilepath::LevelFile& level, const tilepath::Map&
 
 TEST_F(Framing, EveryShippedLevelFillsTheSpaceBelowTheDisplayWithoutBeingCutOff) {
   ASSERT_EQ(Shipped().size(), 72u);
-  float least = 1.0f;
   for (const IVec2 screen : kScreens) {
+    float least = 1.0f;
     for (const ShippedLevel& level : Shipped()) {
       const std::string what = level.name + " on " + ScreenName(screen);
       const auto parts = Build(level, screen);
@@ -147,8 +147,8 @@ TEST_F(Framing, EveryShippedLevelFillsTheSpaceBelowTheDisplayWithoutBeingCutOff)
                 parts.camera->WorldToScreenPoint({0.0f, 0.0f, static_cast<float>(level.file.size.y)}).y)
           << what;
     }
+    RecordProperty("least fill on " + ScreenName(screen), std::to_string(least));
   }
-  RecordProperty("least fill", std::to_string(least));
 }
 
 TEST_F(Framing, ARestingBallAndItsChainAreOutOfSightAndTheBallIsSeenOverTheBoardAsItLands) {

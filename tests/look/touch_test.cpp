@@ -68,11 +68,13 @@ class TouchTargets : public test::HeadlessEngine {
     ASSERT_EQ(platform_.ScreenSize(), phone.Pixels());
     const Vec2 screen(phone.Pixels());
     std::vector<std::pair<std::string, Rect>> buttons;
+    float smallest = 1e9f;
     for (engine::Button* button : engine_.FindComponents<engine::Button>()) {
       if (!button->IsActiveAndEnabled()) continue;
       const Rect rect = button->GetComponent<engine::RectTransform>()->ScreenRect();
       const Vec2 css = tilepath::CssSize(rect, phone.ratio);
       const std::string name = button->GetObject().Name();
+      smallest = std::min({smallest, css.x, css.y});
       EXPECT_GE(std::min(css.x, css.y), tilepath::kMinTouchCssPixels)
           << name << ": " << css.x << " by " << css.y;
       EXPECT_TRUE(rect.min.x >= -0.5f && rect.min.y >= -0.5f && rect.max.x <= screen.x + 0.5f &&
@@ -86,6 +88,7 @@ class TouchTargets : public test::HeadlessEngine {
       buttons.emplace_back(name, rect);
     }
     EXPECT_GE(buttons.size(), least);
+    RecordProperty("smallest button of " + what + " on " + phone.Name(), std::to_string(smallest));
   }
 
   void OpenLevel() {
