@@ -202,13 +202,17 @@ SpecialField& BuildField(engine::Scene& scene, const LevelField& data) {
       // ball's shadow.
       AddTextured(scene, object, "Crater", CraterMesh(), CrackTexture(), kCraterColour);
       AddTextured(scene, object, "Hazard", HazardRingMesh(), HazardTexture());
-      AddTextured(scene, object, "BallShadow", BallShadowMesh(), BallShadowTexture(), kBallShadow);
+      Object& shadow =
+          AddTextured(scene, object, "BallShadow", BallShadowMesh(), BallShadowTexture(), kBallShadow);
       Object& ball =
           AddLook(scene, object, "ball", BallMesh(), kBallColour, {0.0f, WreckingBall::kRestHeight, 0.0f});
       AddLook(scene, ball, "Chain", ChainMesh(), kChainColour);
       Object& dust = scene.CreateObject("Dust", &object);
       auto& particles = AddBurst(dust, Vec4{0.65f, 0.58f, 0.48f, 1.0f}, 24, 1.8f);
       particles.gravity = 2.0f;
+      auto& ballShadow = shadow.AddComponent<BallShadow>();
+      ballShadow.ball = &ball;
+      ballShadow.restHeight = WreckingBall::kRestHeight;
       auto& wreckingBall = object.AddComponent<WreckingBall>();
       wreckingBall.ball = &ball;
       wreckingBall.dustParticles = &particles;

@@ -365,4 +365,16 @@ std::shared_ptr<const engine::Mesh> BarrierBarMesh(bool acrossX, float ground) {
   return bar.Build();
 }
 
+void BallShadow::Update() {
+  if (!ball) return;
+  const float height = ball->LocalPosition().y;
+  if (height == shownHeight_) return;
+  shownHeight_ = height;
+  const float near = 1.0f - std::clamp(height / std::max(restHeight, 0.01f), 0.0f, 1.0f);
+  const float size = 0.75f + 0.45f * near;
+  GetObject().SetLocalScale({size, 1.0f, size});
+  if (auto* renderer = GetComponent<engine::MeshRenderer>())
+    renderer->material.colour.a = 0.45f + 0.5f * near;
+}
+
 }  // namespace tilepath

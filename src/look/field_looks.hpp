@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/math.hpp"
+#include "engine/object.hpp"
+#include "engine/ref.hpp"
 #include "engine/render.hpp"
 
 namespace tilepath {
@@ -76,5 +78,20 @@ std::shared_ptr<const engine::Mesh> MapRoadGroundMesh(bool alongX, float top);
 // (`acrossX` false) or along z, standing on `ground`.
 std::shared_ptr<const engine::Mesh> BarrierPostsMesh(bool acrossX, float ground);
 std::shared_ptr<const engine::Mesh> BarrierBarMesh(bool acrossX, float ground);
+
+// On a wrecking ball's shadow: the shadow darkens and spreads as the ball
+// comes down onto its field, and fades back as it rises; faint while the
+// ball hangs out of sight, so the spot still reads as dangerous.
+class BallShadow : public engine::ComponentOf<BallShadow> {
+ public:
+  engine::Ref<engine::Object> ball;  // its height above the shadow's object drives the shadow
+  float restHeight = 10.0f;
+
+ protected:
+  void Update() override;
+
+ private:
+  float shownHeight_ = -1.0f;
+};
 
 }  // namespace tilepath

@@ -147,6 +147,30 @@ TEST_F(Look, ARockCarriesABoulderAndAWreckingBallsFieldIsADangerSpot) {
   }
 }
 
+TEST_F(Look, TheBallsShadowDarkensAndSpreadsAsTheBallComesDown) {
+  const LevelFile level =
+      MustParse(R"({"size": [2, 2], "fields": [{"kind": "wreckingBall", "cell": [1, 1]}]})");
+  const auto parts = Build(level);
+  auto* wreckingBall = dynamic_cast<tilepath::WreckingBall*>(parts.map->GetSpecialField(1, 1));
+  ASSERT_NE(wreckingBall, nullptr);
+  const engine::Object& shadow = *ChildNamed(wreckingBall->GetObject(), "BallShadow");
+  const auto look = [&] {
+    return std::pair{shadow.LocalScale().x, shadow.GetComponent<engine::MeshRenderer>()->material.colour.a};
+  };
+  const auto [restSize, restShade] = look();
+  EXPECT_GT(restShade, 0.3f) << "seen while the ball hangs out of sight";
+  wreckingBall->OnUse();
+  Frames(15);  // the fall takes a quarter of a second
+  ASSERT_FLOAT_EQ(wreckingBall->ball->LocalPosition().y, 0.0f);
+  Frames(1);
+  const auto [groundSize, groundShade] = look();
+  EXPECT_GT(groundSize, restSize + 0.3f);
+  EXPECT_GT(groundShade, restShade + 0.3f);
+  EXPECT_LT(groundShade, 1.0f) << "still drawn see-through";
+  Frames(200);  // risen again
+  EXPECT_FLOAT_EQ(look().second, restShade);
+}
+
 TEST_F(Look, ALevelBuildsOnlyItsOwnWorldsLookUnlessAToolAsksForAll) {
   const LevelFile level = MustParse(R"({"size": [3, 3], "blocks": [{"cell": [0, 0], "roads": [["R"]]}]})");
   const auto own = Build(level, {3, "test"});
