@@ -129,6 +129,39 @@ TEST_F(TouchTargets, TheLevelsDisplayAndItsEndMenu) {
   }
 }
 
+// The world panels are one layout width wide and a waiting panel stands one
+// width to the side: whatever of it the screen would show beyond the panels'
+// area lies under a curtain, upright on a wide screen and held sideways.
+TEST_F(TouchTargets, AWorldPanelSlidingPastItsAreaIsCovered) {
+  for (const IVec2 screen : {IVec2{1440, 1920}, IVec2{1080, 1920}, IVec2{1920, 1080}, IVec2{2520, 1080}}) {
+    SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+    platform_.SetScreenSize(screen);
+    Open([&](engine::Scene& scene) { tilepath::BuildMenuScene(scene, list_); });
+    Frames(2);
+    const auto rectOf = [&](const std::string& name) {
+      for (auto* rect : engine_.FindComponents<engine::RectTransform>()) {
+        if (rect->GetObject().Name() == name) return rect->ScreenRect();
+      }
+      ADD_FAILURE() << "no " << name;
+      return Rect{};
+    };
+    const Rect area = rectOf("World panels");
+    const Rect left = rectOf("Left curtain");
+    const Rect right = rectOf("Right curtain");
+    const float unitsPerPixel = tilepath::CanvasSizeFor(screen).x / static_cast<float>(screen.x);
+    EXPECT_NEAR(area.Size().x * unitsPerPixel, tilepath::kMenuWidth, 1.0f) << "one panel wide";
+    EXPECT_LE(left.min.x, -area.Size().x) << "past a panel waiting on the left";
+    EXPECT_NEAR(left.max.x, area.min.x, 0.5f);
+    EXPECT_NEAR(right.min.x, area.max.x, 0.5f);
+    EXPECT_GE(right.max.x, static_cast<float>(screen.x) + area.Size().x)
+        << "past a panel waiting on the right";
+    for (const Rect& curtain : {left, right}) {
+      EXPECT_LE(curtain.min.y, area.min.y + 0.5f);
+      EXPECT_GE(curtain.max.y, area.max.y - 0.5f);
+    }
+  }
+}
+
 TEST_F(TouchTargets, TheLayoutFollowsTheWindowWhenItTurns) {
   const Phone upright = kPhones[1];
   const Phone sideways = kPhones[3];
