@@ -13,9 +13,9 @@
 #include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "engine/sdl/sdl_platform.hpp"
-#include "level/biomes.hpp"
 #include "level/level_play_scene.hpp"
 #include "level/level_scene.hpp"
+#include "look/biomes.hpp"
 #include "progress/overlord.hpp"
 #include "tools/level_editor_mb.hpp"
 
@@ -126,10 +126,11 @@ int RunShotCommand(const std::vector<std::string>& args, const std::string& defa
                             tilepath::LevelSceneOptions sceneOptions;
                             sceneOptions.worldID = worldPtr->ID;
                             sceneOptions.levelName = entryPtr->file;
+                            sceneOptions.everyLook = true;
                             editor = tilepath::BuildLevelScene(scene, level->file, sceneOptions).editor;
                           } else {
                             editor = tilepath::BuildPlayableLevel(scene, level->file, *entryPtr, *worldPtr,
-                                                                  level->list)
+                                                                  level->list, true)
                                          .board.editor;
                           }
                         }});

@@ -1,5 +1,6 @@
 #include "level/level_play_scene.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "board/map.hpp"
@@ -10,6 +11,7 @@
 #include "level/game_ui_controler.hpp"
 #include "level/hint_display.hpp"
 #include "level/level_tip.hpp"
+#include "look/screen_layout.hpp"
 #include "progress/picture_kit.hpp"
 #include "progress/scene_transitor.hpp"
 #include "roads/effects_manager.hpp"
@@ -23,7 +25,12 @@ using engine::Object;
 using engine::Vec2;
 using engine::Vec4;
 
-constexpr Vec4 kPanelColour{0.10f, 0.13f, 0.18f, 0.92f};
+constexpr Vec4 kPanelColour{0.10f, 0.13f, 0.18f, 1.0f};
+constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr Vec4 kScoreBack{0.19f, 0.22f, 0.27f, 1.0f};
+// Every button of the level, and at least the least touch size.
+constexpr float kHudButtonHeight = 140.0f;
+static_assert(kHudButtonHeight >= kMinTouchUnits);
 constexpr Vec4 kButtonColour{0.96f, 0.74f, 0.25f, 1.0f};
 constexpr Vec4 kTextColour{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Vec4 kDarkText{0.10f, 0.10f, 0.12f, 1.0f};
@@ -37,8 +44,9 @@ engine::RectTransform& AddRect(engine::Scene& scene, Object& parent, const char*
   return rect;
 }
 
-engine::Text& AddLabel(engine::Scene& scene, Object& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at,
-                       float fontSize, const Vec4& colour, engine::Text::Align align = engine::Text::Align::Centre) {
+engine::Text& AddLabel(engine::Scene& scene, Object& parent, const char* name, Vec2 anchor, Vec2 size,
+                       Vec2 at, float fontSize, const Vec4& colour,
+                       engine::Text::Align align = engine::Text::Align::Centre) {
   Object& object = AddRect(scene, parent, name, anchor, size, at).GetObject();
   auto& text = object.AddComponent<engine::Text>();
   text.fontSize = fontSize;
@@ -48,21 +56,25 @@ engine::Text& AddLabel(engine::Scene& scene, Object& parent, const char* name, V
   return text;
 }
 
-engine::Button& AddButton(engine::Scene& scene, Object& parent, const char* name, const char* label, Vec2 anchor,
-                          Vec2 size, Vec2 at) {
+engine::Button& AddButton(engine::Scene& scene, Object& parent, const char* name, const char* label,
+                          Vec2 anchor, Vec2 size, Vec2 at) {
   Object& object = AddRect(scene, parent, name, anchor, size, at).GetObject();
   auto& image = object.AddComponent<engine::Image>();
   image.colour = kButtonColour;
   image.cornerRadius = size.y * 0.3f;
   auto& button = object.AddComponent<engine::Button>();
-  auto& text = AddLabel(scene, object, "label", {0.5f, 0.5f}, size, {0, 0}, size.y * 0.45f, kDarkText);
+  // Stretched over the button, so that it moves and grows with it.
+  auto& text = AddLabel(scene, object, "label", {0.5f, 0.5f}, size, {0, 0},
+                        std::min(size.y * 0.45f, size.x * 0.2f), kDarkText);
+  text.GetComponent<engine::RectTransform>()->Stretch();
   text.text = label;
   return button;
 }
 
 // A point sign: a star, over the outline of a star that stays when the sign
 // goes, so that a star not (or no longer) earned reads as an empty one.
-engine::Image& AddSign(engine::Scene& scene, Object& parent, const char* name, Vec2 anchor, float size, Vec2 at) {
+engine::Image& AddSign(engine::Scene& scene, Object& parent, const char* name, Vec2 anchor, float size,
+                       Vec2 at) {
   Object& outline = AddRect(scene, parent, "star outline", anchor, Vec2(size * 1.15f), at).GetObject();
   auto& empty = outline.AddComponent<engine::Image>();
   empty.picture = SharedPictures().starOutline;
@@ -76,28 +88,61 @@ engine::Image& AddSign(engine::Scene& scene, Object& parent, const char* name, V
   return image;
 }
 
-// The display: caption, move counter, three signs, restart and menu buttons.
-GameUIControler& BuildDisplay(engine::Scene& scene, Object& canvas) {
+// The display: caption, move counter, three signs, restart and menu buttons;
+// a band across the top when upright, two columns at the sides when held
+// sideways.
+GameUIControler& BuildDisplay(engine::Scene& scene, Object& canvas, ShapeLayout& layout) {
   Object& hud = AddRect(scene, canvas, "display", {0, 0}, {0, 0}, {0, 0}).GetObject();
   hud.GetComponent<engine::RectTransform>()->Stretch();
   auto& display = hud.AddComponent<GameUIControler>();
   auto& buttons = hud.AddComponent<GameButtonManager>();
 
-  Object& bar = AddRect(scene, hud, "bar", {0.5f, 1.0f}, {1080, 260}, {0, -130}).GetObject();
-  auto& barImage = bar.AddComponent<engine::Image>();
-  barImage.colour = kPanelColour;
-  barImage.raycastTarget = false;
-  buttons.backBtn = &AddButton(scene, bar, "menu button", "Menu", {0.0f, 0.5f}, {200, 96}, {130, 50});
-  buttons.restartBtn = &AddButton(scene, bar, "restart button", "Restart", {1.0f, 0.5f}, {200, 96}, {-130, 50});
-  display.levelDataTxt = &AddLabel(scene, bar, "caption", {0.5f, 0.5f}, {500, 90}, {0, 55}, 64, kTextColour);
-  display.moveCounterTxt = &AddLabel(scene, bar, "moves", {0.5f, 0.5f}, {500, 70}, {-120, -55}, 48, kTextColour);
+  const Vec2 topLeft{0.0f, 1.0f};
+  const Vec2 topRight{1.0f, 1.0f};
+  const Vec2 top{0.5f, 1.0f};
+  const float column = kHudColumnWidth * 0.5f;
+  const auto place = [&](engine::RectTransform& rect, const Placement& upright, const Placement& sideways) {
+    layout.Add(rect, upright, sideways);
+    return &rect.GetObject();
+  };
+  const auto background = [&](const char* name, const Placement& upright, const Placement& sideways) {
+    Object& bar = *place(AddRect(scene, hud, name, {0, 0}, {0, 0}, {0, 0}), upright, sideways);
+    auto& image = bar.AddComponent<engine::Image>();
+    image.colour = kPanelColour;
+    image.raycastTarget = false;
+  };
+  background("bar", Placement::Between(topLeft, topRight, {0.0f, -kHudBandHeight}),
+             Placement::Between({0.0f, 0.0f}, topLeft, {0.0f, 0.0f}, {kHudColumnWidth, 0.0f}));
+  background("bar right", Placement::Hidden(),
+             Placement::Between({1.0f, 0.0f}, topRight, {-kHudColumnWidth, 0.0f}, {0.0f, 0.0f}));
+
+  const Vec2 button{240.0f, kHudButtonHeight};
+  buttons.backBtn = &AddButton(scene, hud, "menu button", "Menu", topLeft, button, {150, -100});
+  place(*buttons.backBtn->GetComponent<engine::RectTransform>(), Placement::At(topLeft, button, {150, -100}),
+        Placement::At(topLeft, {300, kHudButtonHeight}, {column, -110}));
+  buttons.restartBtn = &AddButton(scene, hud, "restart button", "Restart", topRight, button, {-150, -100});
+  place(*buttons.restartBtn->GetComponent<engine::RectTransform>(),
+        Placement::At(topRight, button, {-150, -100}),
+        Placement::At(topRight, {300, kHudButtonHeight}, {-column, -110}));
+  display.levelDataTxt = &AddLabel(scene, hud, "caption", top, {500, 100}, {0, -100}, 64, kTextColour);
+  place(*display.levelDataTxt->GetComponent<engine::RectTransform>(),
+        Placement::At(top, {500, 100}, {0, -100}), Placement::At(topLeft, {360, 100}, {column, -270}));
+  display.moveCounterTxt = &AddLabel(scene, hud, "moves", top, {460, 80}, {-90, -225}, 48, kTextColour);
+  place(*display.moveCounterTxt->GetComponent<engine::RectTransform>(),
+        Placement::At(top, {460, 80}, {-90, -225}), Placement::At(topRight, {380, 80}, {-column, -260}));
   for (int i = 0; i < 3; ++i) {
-    display.signImages.emplace_back(
-        &AddSign(scene, bar, "sign", {0.5f, 0.5f}, 56, {160.0f + 72.0f * static_cast<float>(i), -55}));
+    const auto k = static_cast<float>(i);
+    engine::Image& sign = AddSign(scene, hud, "sign", top, 56, {160.0f + 72.0f * k, -225});
+    place(*sign.GetComponent<engine::RectTransform>(),
+          Placement::At(top, {56, 56}, {160.0f + 72.0f * k, -225}),
+          Placement::At(topRight, {64, 64}, {-column + 84.0f * (k - 1.0f), -360}));
+    display.signImages.emplace_back(&sign);
   }
   // "Moves 2/4 ★★★ up to 4": the budget says what the stars are kept for.
-  display.budgetTxt =
-      &AddLabel(scene, bar, "budget", {0.5f, 0.5f}, {200, 70}, {450, -55}, 40, kTextColour, engine::Text::Align::Left);
+  display.budgetTxt = &AddLabel(scene, hud, "budget", top, {200, 70}, {450, -225}, 40, kTextColour,
+                                engine::Text::Align::Left);
+  place(*display.budgetTxt->GetComponent<engine::RectTransform>(), Placement::At(top, {200, 70}, {450, -225}),
+        Placement::At(topRight, {200, 70}, {-column + 40.0f, -450}));
   display.gameButtonManager = &buttons;
 
   // "GameUIOutro": the display slides up out of the screen, then hides.
@@ -105,7 +150,7 @@ GameUIControler& BuildDisplay(engine::Scene& scene, Object& canvas) {
   engine::AnimationClip outro;
   engine::Ref<engine::RectTransform> hudRect = hud.GetComponent<engine::RectTransform>();
   engine::Ref<Object> hudObject = &hud;
-  outro.AddCurve({{0.0f, 0.0f}, {0.4f, 400.0f}}, [hudRect](float y) {
+  outro.AddCurve({{0.0f, 0.0f}, {0.4f, kLayoutLongSide}}, [hudRect](float y) {
     if (!hudRect) return;
     hudRect->offsetMin.y = y;
     hudRect->offsetMax.y = y;
@@ -120,39 +165,50 @@ GameUIControler& BuildDisplay(engine::Scene& scene, Object& canvas) {
   return display;
 }
 
-// The end-of-level menu: hidden until the level is solved.
+// The end-of-level menu: hidden until the level is solved. An even shade
+// over the whole screen, and on it an opaque panel.
 EndMenu& BuildEndMenu(engine::Scene& scene, Object& canvas) {
-  Object& panel = AddRect(scene, canvas, "end menu", {0.5f, 0.5f}, {900, 1000}, {0, 0}).GetObject();
+  Object& shade = AddRect(scene, canvas, "end menu", {0, 0}, {0, 0}, {0, 0}).GetObject();
+  shade.GetComponent<engine::RectTransform>()->Stretch();
+  auto& dim = shade.AddComponent<engine::Image>();
+  dim.colour = kShade;
+  dim.raycastTarget = false;
+  auto& menu = shade.AddComponent<EndMenu>();
+  menu.signMoveSpeed = 0.8f;
+
+  // Square, so that it fits a phone held either way.
+  Object& panel = AddRect(scene, shade, "panel", {0.5f, 0.5f}, {900, 900}, {0, 0}).GetObject();
   auto& background = panel.AddComponent<engine::Image>();
   background.colour = kPanelColour;
   background.cornerRadius = 60;
-  auto& menu = panel.AddComponent<EndMenu>();
-  menu.signMoveSpeed = 0.8f;
 
-  AddLabel(scene, panel, "title", {0.5f, 1.0f}, {800, 110}, {0, -110}, 80, kTextColour).text = "Solved!";
-  auto& score = AddRect(scene, panel, "score", {0.5f, 1.0f}, {400, 120}, {0, -290});
+  AddLabel(scene, panel, "title", {0.5f, 1.0f}, {800, 110}, {0, -90}, 80, kTextColour).text = "Solved!";
+  auto& score = AddRect(scene, panel, "score", {0.5f, 1.0f}, {400, 120}, {0, -240});
   auto& scoreBack = score.GetObject().AddComponent<engine::Image>();
-  scoreBack.colour = {1, 1, 1, 0.12f};
+  scoreBack.colour = kScoreBack;
   scoreBack.cornerRadius = 40;
   menu.scoreImg = &score;
-  menu.scoreTxt = &AddLabel(scene, score.GetObject(), "score text", {0.5f, 0.5f}, {400, 120}, {0, 0}, 72, kTextColour);
-  AddLabel(scene, panel, "total", {0.5f, 1.0f}, {300, 120}, {-360, -290}, 60, kTextColour, engine::Text::Align::Right)
+  menu.scoreTxt =
+      &AddLabel(scene, score.GetObject(), "score text", {0.5f, 0.5f}, {400, 120}, {0, 0}, 72, kTextColour);
+  AddLabel(scene, panel, "total", {0.5f, 1.0f}, {300, 120}, {-360, -240}, 60, kTextColour,
+           engine::Text::Align::Right)
       .text = "Total \u2605";
   for (int i = 0; i < 3; ++i) {
     const float x = -200.0f + 200.0f * static_cast<float>(i);
-    menu.signs.emplace_back(&AddSign(scene, panel, "end sign", {0.5f, 0.5f}, 150, {x, 20}));
+    menu.signs.emplace_back(&AddSign(scene, panel, "end sign", {0.5f, 0.5f}, 150, {x, 0}));
     // A grey star is one earned on an earlier play: it says so.
-    engine::Text& best = AddLabel(scene, panel, "best", {0.5f, 0.5f}, {180, 60}, {x, -80}, 44, kTextColour);
+    engine::Text& best = AddLabel(scene, panel, "best", {0.5f, 0.5f}, {180, 60}, {x, -100}, 44, kTextColour);
     best.text = "best";
     best.GetObject().SetActive(false);
     menu.bestTags.emplace_back(&best);
   }
-  menu.restartBtn = &AddButton(scene, panel, "end restart", "Restart", {0.5f, 0.0f}, {250, 110}, {-290, 130});
-  menu.menuBtn = &AddButton(scene, panel, "end menu button", "Menu", {0.5f, 0.0f}, {250, 110}, {0, 130});
-  menu.nextBtn = &AddButton(scene, panel, "end next", "Next", {0.5f, 0.0f}, {250, 110}, {290, 130});
+  const Vec2 button{250.0f, kHudButtonHeight};
+  menu.restartBtn = &AddButton(scene, panel, "end restart", "Restart", {0.5f, 0.0f}, button, {-290, 115});
+  menu.menuBtn = &AddButton(scene, panel, "end menu button", "Menu", {0.5f, 0.0f}, button, {0, 115});
+  menu.nextBtn = &AddButton(scene, panel, "end next", "Next", {0.5f, 0.0f}, button, {290, 115});
 
   // Opening: the panel grows in, then the new points are counted.
-  auto& animator = panel.AddComponent<engine::Animator>();
+  auto& animator = shade.AddComponent<engine::Animator>();
   engine::AnimationClip intro;
   engine::Ref<Object> panelObject = &panel;
   engine::Ref<EndMenu> menuRef = &menu;
@@ -164,7 +220,7 @@ EndMenu& BuildEndMenu(engine::Scene& scene, Object& canvas) {
   });
   animator.states["EndMenuIntro"] = intro;
   animator.defaultState = "EndMenuIntro";
-  panel.SetActive(false);
+  shade.SetActive(false);
   return menu;
 }
 
@@ -185,9 +241,10 @@ void AddSceneTransitor(engine::Scene& scene) {
 }
 
 PlayableLevelParts BuildPlayableLevel(engine::Scene& scene, const LevelFile& file, const LevelData& level,
-                                      const WorldData& world, const WorldList& list) {
+                                      const WorldData& world, const WorldList& list, bool everyLook) {
   PlayableLevelParts parts;
   LevelSceneOptions options;
+  options.everyLook = everyLook;
   options.worldID = world.ID;
   options.levelName = world.Name + " " + std::to_string(level.ID) + " (" + level.file + ")";
   parts.board = BuildLevelScene(scene, file, options);
@@ -197,11 +254,21 @@ PlayableLevelParts BuildPlayableLevel(engine::Scene& scene, const LevelFile& fil
 
   Object& ui = scene.CreateObject("level ui");
   ui.AddComponent<engine::Canvas>();
-  GameUIControler& display = BuildDisplay(scene, ui);
+  auto& layout = ui.AddComponent<ShapeLayout>();
+  GameUIControler& display = BuildDisplay(scene, ui, layout);
   display.endMenu = &BuildEndMenu(scene, ui);
   parts.display = &display;
   std::string rulesError;  // a level the model cannot play simply has no hint
   parts.hint = &BuildHintDisplay(ui, parts.board.map, BoardRules::Build(file, world.ID, rulesError));
+  // Held sideways, the hint button stands at the foot of the right column,
+  // beside the board instead of over it.
+  if (parts.hint->hintBtn) {
+    const Vec2 size{300, 150};
+    layout.Add(*parts.hint->hintBtn->GetComponent<engine::RectTransform>(),
+               Placement::At({0.5f, 0.0f}, size, {0, 150}),
+               Placement::At({1.0f, 0.0f}, size, {-kHudColumnWidth * 0.5f, 150}));
+  }
+  layout.Apply(scene.GetEngine().ScreenSize());
 
   Object& control = scene.CreateObject("level control");
   auto& input = control.AddComponent<GameInputManager>();

@@ -34,7 +34,8 @@ struct PlayableLevelParts {
 // Every scene of the game carries one; only the first of the run stays.
 void AddSceneTransitor(engine::Scene& scene);
 
+// `everyLook`: see LevelSceneOptions.
 PlayableLevelParts BuildPlayableLevel(engine::Scene& scene, const LevelFile& file, const LevelData& level,
-                                      const WorldData& world, const WorldList& list);
+                                      const WorldData& world, const WorldList& list, bool everyLook = false);
 
 }  // namespace tilepath

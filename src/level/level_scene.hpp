@@ -3,7 +3,8 @@
 // effects and sound objects, a camera and a light. The board reads the scene
 // back through its own set-up before the first frame, exactly as it would a
 // scene laid out by hand. The scene wears the look of its world (biomes.hpp);
-// the board also carries a LevelEditorMb with all six looks.
+// the board also carries a LevelEditorMb, which a tool can ask to hold all
+// six looks. How things look is in src/look; this file puts it together.
 //
 // A block's object has the children "Base" and "Active" (the two meshes a
 // biome gives it) and "Roads" (its own road pieces, the same in every look);
@@ -16,9 +17,9 @@
 
 #include "engine/engine.hpp"
 #include "engine/render.hpp"
-#include "level/biomes.hpp"
 #include "level/level_file.hpp"
-#include "level/road_mesh.hpp"
+#include "look/biomes.hpp"
+#include "look/road_mesh.hpp"
 
 namespace tilepath {
 
@@ -30,6 +31,10 @@ class LevelEditorMb;
 struct LevelSceneOptions {
   int worldID = 0;        // written to Map::worldID
   std::string levelName;  // Map::levelName, for log lines
+  // The LevelEditorMb gets the meshes and colours of all six looks (for
+  // the authoring tools' previews); otherwise only the level's own look is
+  // built.
+  bool everyLook = false;
 };
 
 // The parts of a built level scene that other builders attach to.
@@ -46,14 +51,5 @@ struct LevelSceneParts {
 // accepted.
 LevelSceneParts BuildLevelScene(engine::Scene& scene, const LevelFile& level,
                                 const LevelSceneOptions& options = {});
-
-// Where the camera stands and how it is turned so that the board and its
-// map roads fill a screen of `aspect` (width / height) with the vertical
-// field of view `fieldOfView` (degrees).
-struct CameraPlacement {
-  engine::Vec3 position;
-  engine::Quat rotation;
-};
-CameraPlacement FrameBoard(const engine::IVec2& size, float aspect, float fieldOfView);
 
 }  // namespace tilepath

@@ -11,6 +11,7 @@
 #include "engine/particles.hpp"
 #include "engine/render.hpp"
 #include "engine/ui.hpp"
+#include "look/screen_layout.hpp"
 #include "menu/level_button.hpp"
 #include "menu/menu_input_manager.hpp"
 #include "menu/menu_manager.hpp"
@@ -161,49 +162,70 @@ engine::Button& IconButton(Object& parent, const std::string& name, Vec2 anchor,
 
 // --- the menu bar ---
 
-MenuUIManager& BuildMenuBar(Object& canvas) {
+MenuUIManager& BuildMenuBar(Object& canvas, ShapeLayout& layout) {
   const Pictures& pictures = MenuPictures();
   Object& bar = Child(canvas, "Menu bar");
-  auto& barRect = bar.AddComponent<engine::RectTransform>();
-  barRect.anchorMin = {0.0f, 1.0f};
-  barRect.anchorMax = {1.0f, 1.0f};
-  barRect.offsetMin = {0.0f, -kMenuBarHeight};
-  barRect.offsetMax = {0.0f, 0.0f};
+  // Upright: a band across the top. Sideways: the column left of the world
+  // panels.
+  layout.Add(bar.AddComponent<engine::RectTransform>(),
+             Placement::Between({0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -kMenuBarHeight}),
+             Placement::Between({0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {-kMenuWidth, 0.0f}));
   AddImage(bar, kBarColour);
   auto& ui = bar.AddComponent<MenuUIManager>();
   ui.completionBarSpeed = 0.25f;
 
-  // Top row: settings and sound on the left, the score in the middle, exit
-  // on the right.
-  constexpr float kTopRow = -95.0f;
+  // Upright, the top row: settings and sound on the left, the score in the
+  // middle, exit on the right; the second row: the arrows round the
+  // completion bar. Sideways, from the top: the score, the arrows round the
+  // bar, the three buttons in a row.
+  constexpr float kTopRow = -100.0f;
+  constexpr float kSecondRow = -265.0f;
   const Vec2 topLeft{0.0f, 1.0f};
   const Vec2 topRight{1.0f, 1.0f};
   const Vec2 topCentre{0.5f, 1.0f};
-  ui.settingsBtn = &IconButton(bar, "Settings button", topLeft, {140, 140}, {100, kTopRow}, pictures.gear);
+  const Vec2 centre{0.5f, 0.5f};
+  const Vec2 button{kMenuButtonSize, kMenuButtonSize};
+  const auto place = [&](Object& object, const Placement& upright, const Placement& sideways) {
+    layout.Add(*object.GetComponent<engine::RectTransform>(), upright, sideways);
+  };
+  ui.settingsBtn = &IconButton(bar, "Settings button", topLeft, button, {100, kTopRow}, pictures.gear);
+  place(ui.settingsBtn->GetObject(), Placement::At(topLeft, button, {100, kTopRow}),
+        Placement::At(centre, button, {-200, -150}));
   engine::Image* soundIcon = nullptr;
   ui.soundBtn =
-      &IconButton(bar, "Sound button", topLeft, {140, 140}, {260, kTopRow}, pictures.soundOn, &soundIcon);
+      &IconButton(bar, "Sound button", topLeft, button, {260, kTopRow}, pictures.soundOn, &soundIcon);
+  place(ui.soundBtn->GetObject(), Placement::At(topLeft, button, {260, kTopRow}),
+        Placement::At(centre, button, {0, -150}));
   ui.soundBtnRenderer = soundIcon;
   ui.soundBtnOn = pictures.soundOn;
   ui.soundBtnOff = pictures.soundOff;
-  ui.exitBtn = &IconButton(bar, "Exit button", topRight, {140, 140}, {-100, kTopRow}, pictures.cross);
+  ui.exitBtn = &IconButton(bar, "Exit button", topRight, button, {-100, kTopRow}, pictures.cross);
+  place(ui.exitBtn->GetObject(), Placement::At(topRight, button, {-100, kTopRow}),
+        Placement::At(centre, button, {200, -150}));
 
   Object& star = Child(bar, "Score star");
   Placed(star, topCentre, {90, 90}, {-90, kTopRow});
+  place(star, Placement::At(topCentre, {90, 90}, {-90, kTopRow}),
+        Placement::At(centre, {110, 110}, {-100, 230}));
   AddImage(star, kGold, pictures.star).raycastTarget = false;
   Object& score = Child(bar, "Score");
   Placed(score, topCentre, {260, 110}, {95, kTopRow});
+  place(score, Placement::At(topCentre, {260, 110}, {95, kTopRow}),
+        Placement::At(centre, {260, 110}, {95, 230}));
   ui.scoreTxt = &AddText(score, "0", 80.0f, kWhite);
   ui.scoreTxt->alignment = engine::Text::Align::Left;
 
-  // Second row: the arrows around the completion bar.
-  constexpr float kSecondRow = -245.0f;
-  ui.leftBtn = &IconButton(bar, "Left arrow", topLeft, {130, 110}, {100, kSecondRow}, pictures.arrowLeft);
-  ui.rightBtn =
-      &IconButton(bar, "Right arrow", topRight, {130, 110}, {-100, kSecondRow}, pictures.arrowRight);
+  ui.leftBtn = &IconButton(bar, "Left arrow", topLeft, button, {100, kSecondRow}, pictures.arrowLeft);
+  place(ui.leftBtn->GetObject(), Placement::At(topLeft, button, {100, kSecondRow}),
+        Placement::At(centre, button, {-330, 50}));
+  ui.rightBtn = &IconButton(bar, "Right arrow", topRight, button, {-100, kSecondRow}, pictures.arrowRight);
+  place(ui.rightBtn->GetObject(), Placement::At(topRight, button, {-100, kSecondRow}),
+        Placement::At(centre, button, {330, 50}));
 
   Object& track = Child(bar, "Completion bar");
-  Placed(track, topCentre, {700, 76}, {0, kSecondRow});
+  Placed(track, topCentre, {680, 80}, {0, kSecondRow});
+  place(track, Placement::At(topCentre, {680, 80}, {0, kSecondRow}),
+        Placement::At(centre, {480, 80}, {0, 50}));
   AddImage(track, kTrackColour, nullptr, 18.0f);
   Object& fill = Child(track, "Completion fill");
   Stretched(fill);
@@ -227,7 +249,7 @@ MenuUIManager& BuildMenuBar(Object& canvas) {
 LevelButton& BuildLevelButton(Object& grid, const std::string& name, Vec2 at, Vec4 tint) {
   const Pictures& pictures = MenuPictures();
   Object& object = Child(grid, name);
-  Placed(object, {0.0f, 1.0f}, {280, 280}, at);
+  Placed(object, {0.0f, 1.0f}, {280.0f, 280.0f}, at);
   AddImage(object, tint, nullptr, 40.0f);
   object.AddComponent<engine::Button>();
   auto& button = object.AddComponent<LevelButton>();
@@ -306,7 +328,7 @@ WorldLockPanel& BuildWorldLock(Object& content) {
   return lock;
 }
 
-WorldPanel& BuildWorldPanel(Object& area, const WorldData& world, std::size_t index) {
+WorldPanel& BuildWorldPanel(Object& area, const WorldData& world, std::size_t index, ShapeLayout& layout) {
   Object& object = Child(area, "World " + std::to_string(index + 1));
   Stretched(object);  // home: both offsets zero
   auto& panel = object.AddComponent<WorldPanel>();
@@ -316,26 +338,42 @@ WorldPanel& BuildWorldPanel(Object& area, const WorldData& world, std::size_t in
   Stretched(content);
   panel.thePanel = &content;
 
-  // Twelve buttons, three to a row, in the middle of the panel.
-  constexpr int kColumns = 3;
+  // Twelve buttons in the middle of the panel: three to a row upright; four
+  // to a row sideways, drawn smaller to fit the height.
   constexpr float kCell = 280.0f;
   constexpr float kGap = 50.0f;
-  const int rows = (kLevelsPerWorld + kColumns - 1) / kColumns;
-  const Vec2 gridSize(kColumns * kCell + (kColumns - 1) * kGap,
-                      static_cast<float>(rows) * kCell + static_cast<float>(rows - 1) * kGap);
+  const auto gridSize = [](int columns) {
+    const int rows = (kLevelsPerWorld + columns - 1) / columns;
+    return Vec2(static_cast<float>(columns) * kCell + static_cast<float>(columns - 1) * kGap,
+                static_cast<float>(rows) * kCell + static_cast<float>(rows - 1) * kGap);
+  };
+  constexpr int kUprightColumns = 3;
+  constexpr int kSidewaysColumns = 4;
+  constexpr float kSidewaysScale = 0.78f;
+  static_assert(kCell * kSidewaysScale >= kMinTouchUnits);
   Object& grid = Child(content, "Levels");
-  Placed(grid, {0.5f, 0.5f}, gridSize, {0, -60});
+  Placed(grid, {0.5f, 0.5f}, gridSize(kUprightColumns), {0, -60});
+  layout.Add(*grid.GetComponent<engine::RectTransform>(),
+             Placement::At({0.5f, 0.5f}, gridSize(kUprightColumns), {0, -60}),
+             Placement::At({0.5f, 0.5f}, gridSize(kSidewaysColumns), {0, -60}).Scaled(kSidewaysScale));
   // The title just above the buttons, however tall the screen.
   Object& title = Child(grid, "Title");
   Placed(title, {0.5f, 1.0f}, {1000, 120}, {0, 110});
   AddText(title, world.Name.empty() ? "World " + std::to_string(index + 1) : world.Name, 76.0f, kWhite);
   const Vec4 tint = kWorldTints[index % std::size(kWorldTints)];
   const std::size_t buttons = std::max<std::size_t>(world.levels.size(), kLevelsPerWorld);
+  const auto cellAt = [](std::size_t i, std::size_t columns) {
+    const auto column = static_cast<float>(i % columns);
+    const auto row = static_cast<float>(i / columns);
+    return Vec2(kCell * 0.5f + column * (kCell + kGap), -kCell * 0.5f - row * (kCell + kGap));
+  };
   for (std::size_t i = 0; i < buttons; ++i) {
-    const auto column = static_cast<float>(i % kColumns);
-    const auto row = static_cast<float>(i / kColumns);
-    const Vec2 at(kCell * 0.5f + column * (kCell + kGap), -kCell * 0.5f - row * (kCell + kGap));
-    panel.lvlBtns.emplace_back(&BuildLevelButton(grid, "Level " + std::to_string(i + 1), at, tint));
+    LevelButton& button =
+        BuildLevelButton(grid, "Level " + std::to_string(i + 1), cellAt(i, kUprightColumns), tint);
+    layout.Add(*button.GetComponent<engine::RectTransform>(),
+               Placement::At({0.0f, 1.0f}, {kCell, kCell}, cellAt(i, kUprightColumns)),
+               Placement::At({0.0f, 1.0f}, {kCell, kCell}, cellAt(i, kSidewaysColumns)));
+    panel.lvlBtns.emplace_back(&button);
   }
 
   // Drawn last: over the buttons, and it takes their touches while shown.
@@ -394,15 +432,32 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds) {
   AddSoundManager(scene.CreateObject("Sound"));
 
   Object& canvas = scene.CreateObject("Menu canvas");
-  canvas.AddComponent<engine::Canvas>().referenceSize = {kMenuWidth, 1920.0f};
+  canvas.AddComponent<engine::Canvas>();
+  auto& layout = canvas.AddComponent<ShapeLayout>();
 
-  // The world panels below the bar, then the bar (drawn over a panel that
-  // slides by).
+  // The world panels, one layout width wide: below the bar upright, right
+  // of it sideways. Then curtains over whatever a sliding panel passes
+  // beyond that width, and the bar, drawn over a panel that slides by.
   Object& area = Child(canvas, "World panels");
-  Stretched(area, Vec2(0.0f), Vec2(0.0f, kMenuBarHeight));
+  constexpr float kHalf = kMenuWidth * 0.5f;
+  layout.Add(area.AddComponent<engine::RectTransform>(),
+             Placement::Between({0.5f, 0.0f}, {0.5f, 1.0f}, {-kHalf, 0.0f}, {kHalf, -kMenuBarHeight}),
+             Placement::Between({1.0f, 0.0f}, {1.0f, 1.0f}, {-kMenuWidth, 0.0f}, {0.0f, 0.0f}));
   for (std::size_t i = 0; i < worlds.worlds.size(); ++i)
-    parts.panels.push_back(&BuildWorldPanel(area, worlds.worlds[i], i));
-  parts.ui = &BuildMenuBar(canvas);
+    parts.panels.push_back(&BuildWorldPanel(area, worlds.worlds[i], i, layout));
+  constexpr float kCurtain = 4000.0f;
+  for (const float side : {-1.0f, 1.0f}) {
+    Object& curtain = Child(canvas, side < 0.0f ? "Left curtain" : "Right curtain");
+    const float from = side < 0.0f ? -kCurtain : 0.0f;
+    layout.Add(
+        curtain.AddComponent<engine::RectTransform>(),
+        Placement::Between({0.5f, 0.0f}, {0.5f, 1.0f}, {side * kHalf + from, 0.0f},
+                           {side * kHalf + from + kCurtain, 0.0f}),
+        Placement::Between({1.0f, 0.0f}, {1.0f, 1.0f}, {(side < 0.0f ? -kMenuWidth : 0.0f) + from, 0.0f},
+                           {(side < 0.0f ? -kMenuWidth : 0.0f) + from + kCurtain, 0.0f}));
+    AddImage(curtain, kBackdrop).raycastTarget = false;
+  }
+  parts.ui = &BuildMenuBar(canvas, layout);
 
   Object& settings = Child(canvas, "Settings panel");
   Stretched(settings);
@@ -428,6 +483,7 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds) {
 
   AddMenuNotice(scene);
   BuildTransitor(scene);
+  layout.Apply(screen);
   return parts;
 }
 

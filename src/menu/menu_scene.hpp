@@ -1,7 +1,7 @@
-// Builds the menu scene (scene 0): on a canvas 1080 units wide, the menu bar
-// anchored to the top (score, completion bar with its two percentage labels,
-// settings, sound and exit buttons, the arrows between worlds) and, in the
-// area below it, one world panel per world with its twelve level buttons and
+// Builds the menu scene (scene 0): the menu bar across the top, or down the
+// left when held sideways (score, completion bar with its two percentage labels,
+// settings, sound and exit buttons, the arrows between worlds) and, below or
+// beside it, one world panel per world with its twelve level buttons and
 // its lock overlay; then the slide input, the point particles with an
 // orthographic camera and a light, the sound set and the scene transitor with
 // its full-screen cover. The looks are plain shapes and colours.
@@ -29,9 +29,12 @@ struct MenuSceneParts {
   std::vector<WorldPanel*> panels;
 };
 
-// Layout of the menu, in canvas units.
+// Layout of the menu, in canvas units: the world panels are this wide (a
+// panel waiting off-screen stands one width to the side), under the bar
+// when upright and beside it when held sideways.
 inline constexpr float kMenuWidth = 1080.0f;
-inline constexpr float kMenuBarHeight = 330.0f;
+inline constexpr float kMenuBarHeight = 350.0f;
+inline constexpr float kMenuButtonSize = 140.0f;
 // A finger must slide this share of the screen's width to change the world.
 inline constexpr float kSlideShareOfWidth = 0.08f;
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "look/screen_layout.hpp"
 #include "support/helpers.hpp"
 #include "support/picture.hpp"
 #include "support/run_binary.hpp"
@@ -42,7 +43,21 @@ struct Window {
   const char* size;
   int width;
   int height;
+  bool Sideways() const { return width > height; }
 };
+
+// The part of a window the level's display leaves to the board, in pixels
+// from the top left.
+struct Area {
+  int left, top, right, bottom;
+};
+Area BoardArea(const Window& w) {
+  const engine::Rect share = tilepath::BoardArea({w.width, w.height});
+  return {static_cast<int>(share.min.x * static_cast<float>(w.width)),
+          static_cast<int>((1.0f - share.max.y) * static_cast<float>(w.height)),
+          static_cast<int>(share.max.x * static_cast<float>(w.width)),
+          static_cast<int>((1.0f - share.min.y) * static_cast<float>(w.height))};
+}
 constexpr Window kWindows[] = {{"540x960", 540, 960}, {"960x540", 960, 540}};
 
 // Where the pixels of one kind are.
@@ -53,13 +68,15 @@ struct Found {
   int minX = 0, minY = 0, maxX = -1, maxY = -1;
 };
 
-Found Find(const Picture& p, const std::function<bool(Rgb)>& kind, int fromY = 0, int toY = -1) {
+Found Find(const Picture& p, const std::function<bool(Rgb)>& kind, int fromY = 0, int toY = -1, int fromX = 0,
+           int toX = -1) {
   Found found;
   if (toY < 0) toY = p.height;
+  if (toX < 0) toX = p.width;
   found.minX = p.width;
   found.minY = p.height;
   for (int y = fromY; y < toY; ++y) {
-    for (int x = 0; x < p.width; ++x) {
+    for (int x = fromX; x < toX; ++x) {
       if (!kind(p.At(x, y))) continue;
       ++found.count;
       found.centreX += x;
@@ -137,9 +154,16 @@ TEST_F(Screens, TheMenuShowsItsCompletionBarAboveTheLevelButtons) {
     const Found blue = Find(p, LevelButtonBlue);
     ASSERT_GE(green.count, total / 800) << w.size << ": no completion bar";
     ASSERT_GE(blue.count, total / 100) << w.size << ": no open level buttons";
-    EXPECT_LT(green.centreY, w.height * 0.25) << w.size;
-    EXPECT_GT(blue.centreY, w.height * 0.25) << w.size;
-    EXPECT_GT(blue.minY, green.maxY) << w.size << ": the buttons overlap the bar";
+    if (w.Sideways()) {
+      // The bar is a column on the left, the buttons beside it.
+      EXPECT_LT(green.centreX, w.width * 0.4) << w.size;
+      EXPECT_GT(blue.minX, green.maxX) << w.size << ": the buttons overlap the bar";
+      EXPECT_GT(blue.maxY - blue.minY, w.height / 2) << w.size << ": the buttons use the height";
+    } else {
+      EXPECT_LT(green.centreY, w.height * 0.25) << w.size;
+      EXPECT_GT(blue.centreY, w.height * 0.25) << w.size;
+      EXPECT_GT(blue.minY, green.maxY) << w.size << ": the buttons overlap the bar";
+    }
   }
 }
 
@@ -147,27 +171,34 @@ TEST_F(Screens, ALevelAtStartShowsTheWholeBoardUnderItsDisplay) {
   for (const Window& w : kWindows) {
     const Picture p = Shot(w, kFirstLevel, 30, "level");
     if (p.Empty()) continue;
-    const int displayBottom = w.height * 16 / 100;
-    // The display: a dark bar along the top, nothing dark in the lowest part.
-    EXPECT_GE(Find(p, Dark, 0, w.height / 20).count, w.width * (w.height / 20) / 5) << w.size;
-    EXPECT_EQ(Find(p, Dark, w.height * 85 / 100).count, 0) << w.size;
-    // The board: grass well inside the frame, below the display, around the
-    // middle.
+    const Area free = BoardArea(w);
+    const int displayBottom = free.top;
+    // The display: a dark band along the top (upright) or dark columns at
+    // the sides (sideways); upright, nothing dark in the lowest part.
+    if (w.Sideways()) {
+      EXPECT_GE(Find(p, Dark, 0, -1, 0, w.width / 20).count, w.height * (w.width / 20) / 2) << w.size;
+      EXPECT_GE(Find(p, Dark, 0, -1, w.width - w.width / 20).count, w.height * (w.width / 20) / 2) << w.size;
+    } else {
+      EXPECT_GE(Find(p, Dark, 0, w.height / 20).count, w.width * (w.height / 20) / 5) << w.size;
+      EXPECT_EQ(Find(p, Dark, w.height * 85 / 100).count, 0) << w.size;
+    }
+    // The board: grass well inside the part the display leaves it, around
+    // its middle.
     const Found grass = Find(p, Grass);
     ASSERT_GE(grass.count, static_cast<long long>(w.width) * w.height / 50) << w.size;
-    EXPECT_GE(grass.minX, w.width / 50) << w.size;
-    EXPECT_LE(grass.maxX, w.width - w.width / 50) << w.size;
+    EXPECT_GE(grass.minX, free.left + w.width / 100) << w.size;
+    EXPECT_LE(grass.maxX, free.right - w.width / 100) << w.size;
     EXPECT_GT(grass.minY, displayBottom) << w.size;
-    EXPECT_LE(grass.maxY, w.height - w.height / 50) << w.size;
+    EXPECT_LE(grass.maxY, w.height - w.height / 100) << w.size;
     EXPECT_NEAR(grass.centreX, w.width / 2.0, w.width * 0.05) << w.size;
     // Everything that is not background lies inside the frame as well.
     const Rgb sky = Background(p);
     const auto notSky = [&](Rgb c) {
       return std::abs(c.r - sky.r) + std::abs(c.g - sky.g) + std::abs(c.b - sky.b) > 40;
     };
-    const Found board = Find(p, notSky, displayBottom);
-    EXPECT_GT(board.minX, 0) << w.size;
-    EXPECT_LT(board.maxX, w.width - 1) << w.size;
+    const Found board = Find(p, notSky, displayBottom, -1, free.left, free.right);
+    EXPECT_GT(board.minX, free.left) << w.size;
+    EXPECT_LT(board.maxX, free.right - 1) << w.size;
     EXPECT_LT(board.maxY, w.height - 1) << w.size;
     // The two pieces' tops.
     EXPECT_GE(Find(p, PieceTop, displayBottom).count, static_cast<long long>(w.width) * w.height / 1000)
@@ -215,7 +246,7 @@ TEST_F(Screens, ASolvedLevelShowsTheEndMenuInsteadOfTheDisplay) {
     const Found buttons = Find(p, ButtonYellow, w.height * 60 / 100);
     EXPECT_GE(buttons.count, static_cast<long long>(w.width) * w.height / 200) << w.size;
     EXPECT_GT(buttons.maxX - buttons.minX, (buttons.maxY - buttons.minY) * 4) << w.size << ": not a row";
-    // The level's display has gone up and out.
+    // The level's display has gone up and out: nothing dark along the top.
     EXPECT_LT(Find(p, Dark, 0, w.height / 20).count, w.width * (w.height / 20) / 50) << w.size;
   }
 }

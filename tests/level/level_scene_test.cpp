@@ -261,8 +261,8 @@ TEST_F(LevelScene, BlocksCarryABaseAnActivePartAndTheirOwnRoads) {
     if (std::abs(vertex.position.z) < 0.2f) reachRight = std::max(reachRight, vertex.position.x);
     if (std::abs(vertex.position.x) < 0.2f) reachUp = std::max(reachUp, vertex.position.z);
   }
-  EXPECT_FLOAT_EQ(reachRight, 0.5f);
-  EXPECT_FLOAT_EQ(reachUp, 0.5f);
+  EXPECT_FLOAT_EQ(reachRight, tilepath::kTileSize * 0.5f) << "to the tile's edge";
+  EXPECT_FLOAT_EQ(reachUp, 0.5f) << "a bridge to the cell's edge";
   // Along the middle of each strip, clear of a bridge's rails.
   const float ground = SurfaceAt(roads, 0.4f, 0.0f);
   const float bridge = SurfaceAt(roads, 0.0f, 0.4f);
@@ -297,7 +297,7 @@ TEST_F(LevelScene, EachWorldHasItsOwnLookApartInShapeAndLightness) {
   std::vector<Look> looks;
   for (int world = 0; world < tilepath::kBiomeCount; ++world) {
     SCOPED_TRACE("world " + std::to_string(world));
-    const auto parts = Build(level, {world, "test"});
+    const auto parts = Build(level, {world, "test", true});
     Frames(1);
     const tilepath::LevelEditorMb* editor = parts.editor;
     ASSERT_NE(editor, nullptr);
@@ -336,7 +336,7 @@ TEST_F(LevelScene, SetBiomeSwapsEveryBlockAndTheBoardAndLeavesTheRoads) {
       {"cell": [0, 0], "roads": [["R", "U"]]}, {"cell": [1, 0], "static": true, "roads": [["L", "R"]]},
       {"cell": [2, 1], "roads": [["U1", "D1"]]}, {"cell": [3, 2]}, {"cell": [0, 2], "static": true}],
       "mapRoads": [{"at": [-1, 0], "entry": "R"}]})");
-  const auto parts = Build(level);
+  const auto parts = Build(level, {0, "test", true});
   Frames(1);
   tilepath::LevelEditorMb& editor = *parts.editor;
   std::vector<const engine::Object*> blocks;
@@ -404,50 +404,6 @@ TEST_F(LevelScene, FieldsAreToldApartByShapeNotOnlyByColour) {
   const auto* anticlockwise = child(1, 1, "Arrows");
   ASSERT_TRUE(clockwise && anticlockwise);
   EXPECT_FALSE(SameShape(clockwise->mesh, anticlockwise->mesh)) << "the arrows show the way it turns";
-}
-
-TEST_F(LevelScene, TheCameraShowsTheBoardAndItsMapRoads) {
-  const struct {
-    IVec2 size;
-    IVec2 screen;
-  } cases[] = {
-      {{1, 1}, {1080, 1920}},  {{4, 3}, {1080, 1920}}, {{6, 9}, {1080, 1920}},
-      {{12, 4}, {1080, 1920}}, {{5, 5}, {720, 1600}},  {{8, 6}, {1920, 1080}},
-  };
-  for (const auto& c : cases) {
-    platform_.SetScreenSize(c.screen);
-    LevelFile level;
-    level.size = c.size;
-    const auto parts = Build(level);
-    Frames(1);
-    ASSERT_NE(parts.camera, nullptr);
-    ASSERT_EQ(engine::Camera::Main(), parts.camera);
-    float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
-    for (float x : {-1.0f, static_cast<float>(c.size.x) + 1.0f}) {
-      for (float z : {-1.0f, static_cast<float>(c.size.y) + 1.0f}) {
-        for (float y : {0.0f, tilepath::kBridgeHeight + 0.06f}) {
-          const Vec3 screen = parts.camera->WorldToScreenPoint({x, y, z});
-          EXPECT_GT(screen.z, 0.0f);
-          left = std::min(left, screen.x);
-          right = std::max(right, screen.x);
-          bottom = std::min(bottom, screen.y);
-          top = std::max(top, screen.y);
-        }
-      }
-    }
-    const auto w = static_cast<float>(c.screen.x);
-    const auto h = static_cast<float>(c.screen.y);
-    const std::string what = std::to_string(c.size.x) + "x" + std::to_string(c.size.y) + " on " +
-                             std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y);
-    EXPECT_GE(left, 0.0f) << what;
-    EXPECT_LE(right, w) << what;
-    EXPECT_GE(bottom, 0.0f) << what;
-    EXPECT_LE(top, h) << what;
-    EXPECT_TRUE(right - left > 0.6f * w || top - bottom > 0.6f * h) << what << ": the board fills the screen";
-    EXPECT_LT(parts.camera->WorldToScreenPoint({0.0f, 0.0f, -1.0f}).y,
-              parts.camera->WorldToScreenPoint({0.0f, 0.0f, static_cast<float>(c.size.y) + 1.0f}).y)
-        << what << ": grid up is screen up";
-  }
 }
 
 TEST_F(LevelScene, EverySampleCanBeSolved) {

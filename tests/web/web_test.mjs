@@ -348,7 +348,12 @@ function checkMenu(png, size, openLevels = null) {
   if (backdrop.share < 0.1) problems.push(`the menu's backdrop covers only ${pct(backdrop.share)}`);
   const fill = colourShare(png, COMPLETION_FILL);
   if (fill.share < 0.002) problems.push(`no green completion bar (${pct(fill.share)})`);
-  else if (!(fill.y < 0.2)) problems.push(`the completion bar is at ${fill.y.toFixed(2)} of the height, not near the top`);
+  else if (png.width > png.height) {
+    // Held sideways, the bar is a column on the left, the levels beside it.
+    const right = { x0: Math.floor(png.width / 2), y0: 0, x1: png.width - 1, y1: png.height - 1 };
+    const beside = colourShare(png, COMPLETION_FILL, 8, right).share;
+    if (beside > 0) problems.push(`the completion bar reaches into the right half (${pct(beside)})`);
+  } else if (!(fill.y < 0.2)) problems.push(`the completion bar is at ${fill.y.toFixed(2)} of the height, not near the top`);
   const levels = findBoxes(png, OPEN_LEVEL);
   if (openLevels !== null && levels.length !== openLevels) {
     problems.push(`${levels.length} open level buttons, expected ${openLevels}: ${JSON.stringify(levels)}`);

@@ -1,11 +1,11 @@
-#include "level/biomes.hpp"
+#include "look/biomes.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 
-#include "level/mesh_kit.hpp"
+#include "look/mesh_kit.hpp"
 
 namespace tilepath {
 
@@ -323,7 +323,8 @@ BiomeColours Colours(int index) {
 }
 
 const char* Name(int index) {
-  static const char* const names[kBiomeCount] = {"Meadow", "Windmills", "Quarry", "Marsh", "Ruins", "Harbour"};
+  static const char* const names[kBiomeCount] = {"Meadow", "Windmills", "Quarry",
+                                                 "Marsh",  "Ruins",     "Harbour"};
   return names[index];
 }
 
@@ -354,17 +355,28 @@ std::vector<Biome> MakeBiomes(IVec2 boardSize) {
   return biomes;
 }
 
-std::shared_ptr<const engine::Texture> PlateTexture() {
+std::shared_ptr<const engine::Mesh> GridMesh(IVec2 boardSize) {
+  const Vec2 size(boardSize);
+  constexpr float y = 0.003f;
+  MeshKit kit;
+  kit.Quad({Vec3{0.0f, y, 0.0f}, Vec3{size.x, y, 0.0f}, Vec3{size.x, y, size.y}, Vec3{0.0f, y, size.y}},
+           {Vec2{0.0f, 0.0f}, Vec2{size.x, 0.0f}, Vec2{size.x, size.y}, Vec2{0.0f, size.y}},
+           {0.0f, 1.0f, 0.0f});
+  return kit.Build();
+}
+
+std::shared_ptr<const engine::Texture> GridTexture() {
   static const auto texture = [] {
     constexpr int kSize = 32;
-    std::vector<float> shades;
+    std::vector<std::uint8_t> pixels;
     for (int y = 0; y < kSize; ++y) {
       for (int x = 0; x < kSize; ++x) {
         const int edge = std::min({x, y, kSize - 1 - x, kSize - 1 - y});
-        shades.push_back(edge == 0 ? 0.8f : edge == 1 ? 0.9f : 1.0f);
+        const std::uint8_t alpha = edge == 0 ? 255 : edge == 1 ? 110 : 0;
+        pixels.insert(pixels.end(), {255, 255, 255, alpha});
       }
     }
-    return Greyscale(kSize, shades);
+    return std::make_shared<const engine::Texture>(kSize, kSize, std::move(pixels));
   }();
   return texture;
 }

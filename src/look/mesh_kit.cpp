@@ -1,4 +1,4 @@
-#include "level/mesh_kit.hpp"
+#include "look/mesh_kit.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -59,9 +59,12 @@ int BiomeIndex(int worldID);
 Biome MakeBiome(int index, engine::IVec2 boardSize);
 std::vector<Biome> MakeBiomes(engine::IVec2 boardSize);
 
-// The texture a board plate wears: a faint frame round every cell (texture
-// coordinates in cells, repeating).
-std::shared_ptr<const engine::Texture> PlateTexture();
+// The grid drawn over a board's cells (and not over the rim round them): a
+// faint frame round every cell, see-through between the frames. The mesh
+// lies just above the plate, its texture coordinates in cells.
+std::shared_ptr<const engine::Mesh> GridMesh(engine::IVec2 boardSize);
+std::shared_ptr<const engine::Texture> GridTexture();
+inline constexpr engine::Vec4 kGridColour{0.0f, 0.0f, 0.0f, 0.3f};
 // The texture of a static block: rough, weathered grain.
 std::shared_ptr<const engine::Texture> RoughTexture();
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/render.hpp"
-#include "level/biomes.hpp"
 #include "level/level_file.hpp"
+#include "look/biomes.hpp"
 
 namespace tilepath {
 
@@ -22,15 +22,22 @@ inline constexpr float kRoadWidth = 0.34f;
 inline constexpr float kRoadThickness = 0.035f;
 inline constexpr float kDeckThickness = 0.07f;  // a bridge's deck
 
+// How far from its cell's centre a road runs towards an edge: a block's
+// level-0 roads end at its tile's edge, so two neighbours' strips meet where
+// the tiles do; bridges and map roads run to the cell's edge.
+inline constexpr float kTileReach = kTileSize * 0.5f;
+inline constexpr float kMapRoadReach = 0.5f;
+
 // The mesh of `roads` in the block's own frame (cell centre at the origin),
-// the level-0 roads lying at height `ground`.
+// the level-0 roads lying at height `ground` and reaching `reach` out.
 std::shared_ptr<const engine::Mesh> MakeRoadMesh(const std::vector<LevelRoad>& roads,
-                                                 float ground = kBlockBaseHeight);
+                                                 float ground = kBlockBaseHeight, float reach = kTileReach);
 
 // The soft shadow the bridges of `roads` cast onto their block, to be drawn
 // see-through with ShadowTexture(); nullptr when there are no bridges.
 std::shared_ptr<const engine::Mesh> MakeRoadShadowMesh(const std::vector<LevelRoad>& roads,
-                                                       float ground = kBlockBaseHeight);
+                                                       float ground = kBlockBaseHeight,
+                                                       float reach = kTileReach);
 
 std::shared_ptr<const engine::Texture> RoadTexture();
 std::shared_ptr<const engine::Texture> ShadowTexture();

@@ -1,4 +1,4 @@
-#include "level/road_mesh.hpp"
+#include "look/road_mesh.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <optional>
 
-#include "level/mesh_kit.hpp"
+#include "look/mesh_kit.hpp"
 
 namespace tilepath {
 
@@ -26,6 +26,7 @@ constexpr float kRailWidth = 0.035f;
 constexpr float kRailHeight = 0.05f;
 constexpr float kGirderOverhang = 0.035f;
 constexpr float kPillarRadius = 0.06f;
+constexpr float kPostRadius = 0.035f;
 // The white edge lines' share of the road's width (two of the texture's
 // sixteen columns on each side).
 constexpr float kLineShare = 2.0f / 16.0f;
@@ -97,13 +98,30 @@ void Rails(MeshKit& kit, std::vector<PathPoint> path) {
   }
 }
 
-// A pillar from the block's top up to the underside of a road whose surface
-// is at `surface`.
-void Pillar(MeshKit& kit, Vec2 at, float ground, float surface, float thickness) {
+// What holds a raised road up on its own block, at `at` where the road runs
+// along `along`: a pillar under it and a post on either side, standing on
+// the block's top and joined under the deck by a cross beam, so that from
+// above a player sees which tile carries the bridge.
+void Supports(MeshKit& kit, Vec2 at, Vec2 along, float ground, float surface, float thickness) {
   const float height = surface - thickness - ground;
   if (height < 0.05f) return;
   kit.SetFixedUv(PaintUv(Paint::Concrete));
   kit.Cylinder(Flat(at, ground), kPillarRadius, height, 12);
+  const Vec2 across = glm::normalize(Vec2{-along.y, along.x});
+  const float side = kRoadWidth * 0.5f + kGirderOverhang + kPostRadius;
+  for (const float sign : {-1.0f, 1.0f}) {
+    const Vec2 post = at + across * (side * sign);
+    kit.Cylinder(Flat(post, ground), kPostRadius, height, 10);
+    // Its foot on the tile.
+    kit.Cylinder(Flat(post, ground), kPostRadius * 1.8f, 0.02f, 10);
+  }
+  const Vec2 a = at - across * side;
+  const Vec2 b = at + across * side;
+  const Vec2 w = glm::normalize(along) * kPostRadius;
+  const float top = surface - thickness;
+  kit.Hexahedron({Flat(a - w, top - 0.05f), Flat(b - w, top - 0.05f), Flat(b + w, top - 0.05f),
+                  Flat(a + w, top - 0.05f), Flat(a - w, top), Flat(b - w, top), Flat(b + w, top),
+                  Flat(a + w, top)});
 }
 
 Vec2 Step(const IVec3& end) { return {static_cast<float>(end.x), static_cast<float>(end.y)}; }
@@ -143,10 +161,12 @@ void Shadow(MeshKit& shadow, const std::vector<PathPoint>& path, float ground) {
   }
 }
 
-void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground) {
+void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground, float reach) {
   const auto surface = [&](const IVec3& end) {
     return (end.z > 0 ? kBridgeHeight : ground) + kRoadThickness;
   };
+  // Bridges run on to the cell's edge, to meet the next block's bridge.
+  const auto reachOf = [&](const IVec3& end) { return end.z > 0 ? kMapRoadReach : reach; };
   bool anyBridge = false;
   bool allSame = true;
   for (const IVec3& end : road.ends) {
@@ -167,10 +187,10 @@ void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground) {
     const IVec3& end = road.ends.front();
     const Vec2 d = Step(end);
     const float y = surface(end);
-    path({{Flat(d * 0.5f, y), 0.5f}, {Flat(d * kDeadEnd, y), kDeadEnd}});
+    path({{Flat(d * reachOf(end), y), 0.5f}, {Flat(d * kDeadEnd, y), kDeadEnd}});
     Band(kit, {{Flat(d * kDeadEnd, y), 0.0f}, {Flat(d * (kDeadEnd - kDeadEndBar), y), 0.0f}}, kRoadWidth,
          0.0f, thickness, Paint::White);
-    Pillar(kit, d * 0.36f, ground, y, thickness);
+    Supports(kit, d * 0.36f, d, ground, y, thickness);
     return;
   }
 
@@ -183,30 +203,34 @@ void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground) {
     const float yb = surface(b);
     if (glm::dot(da, db) < -0.5f) {
       // Straight through (a ramp when the levels differ).
-      path({{Flat(da * 0.5f, ya), 0.5f},
+      path({{Flat(da * reachOf(a), ya), 0.5f},
             {Flat(Vec2{0.0f}, (ya + yb) * 0.5f), 0.0f},
-            {Flat(db * 0.5f, yb), 0.5f}});
-      Pillar(kit, Vec2{0.0f}, ground, (ya + yb) * 0.5f, thickness);
+            {Flat(db * reachOf(b), yb), 0.5f}});
+      Supports(kit, Vec2{0.0f}, da, ground, (ya + yb) * 0.5f, thickness);
       return;
     }
     if (std::abs(glm::dot(da, db)) < 0.5f) {
-      // A curve round the corner between the two edges.
-      const Vec2 corner = (da + db) * 0.5f;
-      const float from = std::atan2(da.y * 0.5f - corner.y, da.x * 0.5f - corner.x);
-      float to = std::atan2(db.y * 0.5f - corner.y, db.x * 0.5f - corner.x);
-      if (to - from > kPi) to -= 2.0f * kPi;
-      if (from - to > kPi) to += 2.0f * kPi;
+      // A curve round the corner between the two edges: a quarter ellipse
+      // from where one end stops to where the other does, meeting both
+      // edges square.
+      const float ra = reachOf(a);
+      const float rb = reachOf(b);
+      const Vec2 corner = da * ra + db * rb;
       constexpr int kSegments = 10;
       std::vector<PathPoint> points;
       for (int k = 0; k <= kSegments; ++k) {
         const float t = static_cast<float>(k) / static_cast<float>(kSegments);
-        const float angle = from + (to - from) * t;
-        const Vec2 p = corner + Vec2{std::cos(angle), std::sin(angle)} * 0.5f;
+        const float angle = t * kPi * 0.5f;
+        const Vec2 p = corner - db * (rb * std::cos(angle)) - da * (ra * std::sin(angle));
         points.push_back({Flat(p, ya + (yb - ya) * t), 0.5f * std::abs(1.0f - 2.0f * t)});
       }
+      // A short straight at each end, so the strip leaves each edge square.
+      constexpr float kStub = 0.015f;
+      points.insert(points.begin() + 1, {points.front().at - Flat(da, 0.0f) * kStub, 0.5f - kStub});
+      points.insert(points.end() - 1, {points.back().at - Flat(db, 0.0f) * kStub, 0.5f - kStub});
       path(points);
       const PathPoint& middle = points[kSegments / 2];
-      Pillar(kit, Xz(middle.at), ground, middle.at.y, thickness);
+      Supports(kit, Xz(middle.at), da - db, ground, middle.at.y, thickness);
       return;
     }
   }
@@ -223,7 +247,7 @@ void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground) {
   bool arm[4] = {false, false, false, false};  // +x, -x, +z, -z
   for (const IVec3& end : road.ends) {
     const Vec2 d = Step(end);
-    path({{Flat(d * half, hub), half}, {Flat(d * 0.5f, surface(end)), 0.5f}});
+    path({{Flat(d * half, hub), half}, {Flat(d * reachOf(end), surface(end)), 0.5f}});
     if (d.x > 0.5f) arm[0] = true;
     if (d.x < -0.5f) arm[1] = true;
     if (d.y > 0.5f) arm[2] = true;
@@ -247,7 +271,7 @@ void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground) {
   tile(-half, -inner, -inner, inner, arm[1] ? Paint::Asphalt : Paint::White);
   tile(-inner, inner, inner, half, arm[2] ? Paint::Asphalt : Paint::White);
   tile(-inner, inner, -half, -inner, arm[3] ? Paint::Asphalt : Paint::White);
-  Pillar(kit, Vec2{0.0f}, ground, hub, thickness);
+  Supports(kit, Vec2{0.0f}, Vec2{1.0f, 1.0f}, ground, hub, thickness);
   if (anyBridge) {
     Shadow(
         shadow,
@@ -258,20 +282,22 @@ void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground) {
 
 }  // namespace
 
-std::shared_ptr<const engine::Mesh> MakeRoadMesh(const std::vector<LevelRoad>& roads, float ground) {
+std::shared_ptr<const engine::Mesh> MakeRoadMesh(const std::vector<LevelRoad>& roads, float ground,
+                                                 float reach) {
   MeshKit kit;
   MeshKit shadow;
   for (const LevelRoad& road : roads) {
-    if (!road.ends.empty()) Piece(kit, shadow, road, ground);
+    if (!road.ends.empty()) Piece(kit, shadow, road, ground, reach);
   }
   return kit.Build();
 }
 
-std::shared_ptr<const engine::Mesh> MakeRoadShadowMesh(const std::vector<LevelRoad>& roads, float ground) {
+std::shared_ptr<const engine::Mesh> MakeRoadShadowMesh(const std::vector<LevelRoad>& roads, float ground,
+                                                       float reach) {
   MeshKit kit;
   MeshKit shadow;
   for (const LevelRoad& road : roads) {
-    if (!road.ends.empty()) Piece(kit, shadow, road, ground);
+    if (!road.ends.empty()) Piece(kit, shadow, road, ground, reach);
   }
   return shadow.Empty() ? nullptr : shadow.Build();
 }
