@@ -73,9 +73,13 @@ engine::Button& AddButton(engine::Scene& scene, Object& parent, const char* name
 
 // A point sign: a star, over the outline of a star that stays when the sign
 // goes, so that a star not (or no longer) earned reads as an empty one.
+// `outlineRect`, when given, receives the outline's rectangle (for a layout
+// that moves the sign, to move its outline too).
 engine::Image& AddSign(engine::Scene& scene, Object& parent, const char* name, Vec2 anchor, float size,
-                       Vec2 at) {
-  Object& outline = AddRect(scene, parent, "star outline", anchor, Vec2(size * 1.15f), at).GetObject();
+                       Vec2 at, engine::RectTransform** outlineRect = nullptr) {
+  engine::RectTransform& outlineBox = AddRect(scene, parent, "star outline", anchor, Vec2(size * 1.15f), at);
+  if (outlineRect) *outlineRect = &outlineBox;
+  Object& outline = outlineBox.GetObject();
   auto& empty = outline.AddComponent<engine::Image>();
   empty.picture = SharedPictures().starOutline;
   empty.colour = {1.0f, 1.0f, 1.0f, 0.45f};
@@ -132,10 +136,14 @@ GameUIControler& BuildDisplay(engine::Scene& scene, Object& canvas, ShapeLayout&
         Placement::At(top, {460, 80}, {-90, -225}), Placement::At(topRight, {380, 80}, {-column, -260}));
   for (int i = 0; i < 3; ++i) {
     const auto k = static_cast<float>(i);
-    engine::Image& sign = AddSign(scene, hud, "sign", top, 56, {160.0f + 72.0f * k, -225});
-    place(*sign.GetComponent<engine::RectTransform>(),
-          Placement::At(top, {56, 56}, {160.0f + 72.0f * k, -225}),
-          Placement::At(topRight, {64, 64}, {-column + 84.0f * (k - 1.0f), -360}));
+    const Vec2 upright{160.0f + 72.0f * k, -225};
+    const Vec2 sideways{-column + 84.0f * (k - 1.0f), -360};
+    engine::RectTransform* outline = nullptr;
+    engine::Image& sign = AddSign(scene, hud, "sign", top, 56, upright, &outline);
+    place(*sign.GetComponent<engine::RectTransform>(), Placement::At(top, {56, 56}, upright),
+          Placement::At(topRight, {64, 64}, sideways));
+    place(*outline, Placement::At(top, Vec2(56 * 1.15f), upright),
+          Placement::At(topRight, Vec2(64 * 1.15f), sideways));
     display.signImages.emplace_back(&sign);
   }
   // "Moves 2/4 ★★★ up to 4": the budget says what the stars are kept for.
@@ -265,7 +273,7 @@ PlayableLevelParts BuildPlayableLevel(engine::Scene& scene, const LevelFile& fil
   if (parts.hint->hintBtn) {
     const Vec2 size{300, 150};
     layout.Add(*parts.hint->hintBtn->GetComponent<engine::RectTransform>(),
-               Placement::At({0.5f, 0.0f}, size, {0, 150}),
+               Placement::At({0.5f, 0.0f}, size, {0, kHudFootHeight * 0.5f}),
                Placement::At({1.0f, 0.0f}, size, {-kHudColumnWidth * 0.5f, 150}));
   }
   layout.Apply(scene.GetEngine().ScreenSize());

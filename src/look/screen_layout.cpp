@@ -28,7 +28,7 @@ Rect BoardArea(IVec2 screen) {
     const float side = kHudColumnWidth / canvas.x;
     return Rect{{side, 0.0f}, {1.0f - side, 1.0f}};
   }
-  return Rect{{0.0f, 0.0f}, {1.0f, 1.0f - kHudBandHeight / canvas.y}};
+  return Rect{{0.0f, kHudFootHeight / canvas.y}, {1.0f, 1.0f - kHudBandHeight / canvas.y}};
 }
 
 Placement Placement::At(Vec2 anchor, Vec2 size, Vec2 at) {

@@ -43,6 +43,8 @@ engine::Vec2 CssSize(const engine::Rect& pixels, float pixelRatio);
 // the sides when held sideways.
 inline constexpr float kHudBandHeight = 300.0f;
 inline constexpr float kHudColumnWidth = 400.0f;
+// Upright, the band at the screen's foot that the hint button stands in.
+inline constexpr float kHudFootHeight = 240.0f;
 // The part of the screen the level's display leaves to the board, as shares
 // of the screen (0 to 1, y up).
 engine::Rect BoardArea(engine::IVec2 screen);
