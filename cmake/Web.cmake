@@ -17,7 +17,6 @@ file(GLOB TILEPATH_WEB_SOURCES CONFIGURE_DEPENDS
   src/engine/web/*.cpp
   src/engine/gl/*.cpp
   src/engine/openal/*.cpp)
-list(FILTER TILEPATH_WEB_SOURCES EXCLUDE REGEX "/web_main\\.cpp$")
 add_library(tilepath_engine_web STATIC ${TILEPATH_WEB_SOURCES})
 target_link_libraries(tilepath_engine_web PUBLIC tilepath_engine glm::glm)
 tilepath_warnings(tilepath_engine_web)
@@ -35,7 +34,7 @@ tilepath_warnings(tilepath_app_web)
 # The content folder travels as tilepath.data, unpacked at /content before
 # main runs (web_main.cpp); a changed or added level file links it again.
 file(GLOB_RECURSE TILEPATH_CONTENT_FILES CONFIGURE_DEPENDS "${TILEPATH_CONTENT_DIR}/*")
-add_executable(tilepath src/engine/web/web_main.cpp)
+add_executable(tilepath src/app/web_main.cpp)
 target_link_libraries(tilepath PRIVATE tilepath_app_web tilepath_game tilepath_engine_web)
 tilepath_warnings(tilepath)
 set(TILEPATH_WEB_BOOT "${TILEPATH_WEB_DIR}/web_boot.js")

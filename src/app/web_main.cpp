@@ -1,7 +1,7 @@
 // The tilepath program in the browser: the game as on the desktop (the world
-// menu, then every level), with its content packaged beside the program at
-// /content and its progress kept in the browser at /data. The desktop's
-// command line has no counterpart here.
+// menu, then every level) over the engine's web platform, with its content
+// packaged beside the program at /content and its progress kept in the
+// browser at /data. The desktop's command line has no counterpart here.
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -15,6 +15,7 @@
 #include "level/end_menu.hpp"
 #include "level/game_controler.hpp"
 #include "menu/menu_manager.hpp"
+#include "menu/menu_ui_manager.hpp"
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
 
@@ -30,7 +31,9 @@ void ReportGame(const engine::Engine& engine, nlohmann::json& game) {
   const tilepath::SceneTransitor* transitor = tilepath::SceneTransitor::instance();
   game["changingScene"] = transitor != nullptr && transitor->IsLoading();
   if (const auto* menu = engine.FindComponent<tilepath::MenuManager>()) {
-    game["menu"] = {{"world", menu->ActiveWorldPanelIndex()}};
+    const tilepath::MenuUIManager* bar = menu->uiManager.Get();
+    const bool exitShown = bar != nullptr && bar->exitBtn && bar->exitBtn->GetObject().ActiveInHierarchy();
+    game["menu"] = {{"world", menu->ActiveWorldPanelIndex()}, {"exitButton", exitShown}};
   }
   if (const auto* level = engine.FindComponent<tilepath::GameControler>()) {
     const tilepath::Map* map = level->map.Get();
