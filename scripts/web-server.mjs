@@ -7,8 +7,9 @@
 //   node scripts/web-server.mjs --root DIR [--host ADDR] [--port N]
 // Loopback (127.0.0.1) unless --host says otherwise; --port 0 takes a free
 // port. Stops on SIGINT or SIGTERM.
+import { createHash } from 'node:crypto';
 import { createReadStream } from 'node:fs';
-import { stat } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
 
@@ -65,6 +66,18 @@ function accepted(header) {
     weights.set(token, q === undefined ? 1 : Number(q.slice(2)));
   }
   return (name) => (weights.has(name) ? weights.get(name) > 0 : weights.get('*') > 0);
+}
+
+// A file's ETag: a hash of its bytes (a rebuild within the same second, of
+// the same size, still gets a new one), worked out once per change.
+const tags = new Map();
+async function entityTag(path, info) {
+  const key = `${info.ino}:${info.size}:${info.mtimeMs}`;
+  const known = tags.get(path);
+  if (known?.key === key) return known.tag;
+  const tag = `"${createHash('sha256').update(await readFile(path)).digest('base64url').slice(0, 22)}"`;
+  tags.set(path, { key, tag });
+  return tag;
 }
 
 async function fileInfo(path) {
@@ -132,7 +145,12 @@ const server = createServer(async (request, response) => {
     if (!body.encoding && takes(name)) body = { path: file + suffix, info: copy, encoding: name };
   }
 
-  const etag = `"${body.info.size.toString(16)}-${Math.floor(body.info.mtimeMs).toString(16)}${body.encoding ? `-${body.encoding}` : ''}"`;
+  let etag;
+  try {
+    etag = await entityTag(body.path, body.info);
+  } catch {
+    return send(404, 'not found');
+  }
   const headers = {
     'Content-Type': types[extname(file)] ?? 'application/octet-stream',
     'Cache-Control': HASHED.test(file) ? FOREVER : REVALIDATE,

@@ -219,7 +219,9 @@ var tilepathLoader = {
 
   // The service worker keeps this build for the next visit and for offline
   // play; registered once the game runs, so that it never competes with the
-  // first load.
+  // first load. The browser looks for a newer build (sw.js) whenever the
+  // page is opened; one found installs beside this one and takes over at
+  // the next visit.
   keepOffline: function() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     navigator.serviceWorker.register('sw.js').catch(function(error) {

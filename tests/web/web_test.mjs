@@ -11,8 +11,9 @@
 // as one, which would let sound start before the first real touch. What the
 // player does (taps, swipes, keys) goes in as real, trusted browser input.
 import { execFileSync, spawn } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { request as httpRequest } from 'node:http';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -31,7 +32,8 @@ const OPEN_LEVEL = [74, 143, 227]; // the first world's tint
 const GOLD = [255, 204, 38]; // a level's points
 const BAR_BUTTON = [61, 74, 99];
 const THEME = '#212938'; // the menu's backdrop: the manifest's colours and the loading screen
-const SERVER = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'scripts', 'web-server.mjs');
+const REPO = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const SERVER = join(REPO, 'scripts', 'web-server.mjs');
 // What may come over the network up to the first menu frame.
 const FIRST_VISIT_BUDGET = 500e3;
 const CONTENT_DIR = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'content');
@@ -547,8 +549,8 @@ async function withBrokenContent({ file, from, to }) {
 // --- the site as a host serves it, and the game as a phone keeps it ---
 
 // The build's files as the page lists them (scripts/web-site.py).
-async function siteBuild() {
-  const page = await (await fetch(options.url)).text();
+async function siteBuild(url = options.url) {
+  const page = await (await fetch(url)).text();
   const found = /var tilepathBuild = (\{.*?\});<\/script>/.exec(page);
   if (!found) throw new Error('the page lists no build (var tilepathBuild = ...)');
   return JSON.parse(found[1]);
@@ -616,18 +618,88 @@ async function serverAnswers() {
   const again = await rawRequest('/', { headers: { 'Accept-Encoding': 'br', 'If-None-Match': page.headers.etag } });
   if (again.status !== 304 || again.length !== 0) problems.push(`a revalidation got ${again.status} with ${again.length} bytes, expected 304 and none`);
   // Started without --host, it serves this machine only.
-  const address = await new Promise((resolve) => {
-    const child = spawn(process.execPath, [SERVER, '--root', CONTENT_DIR, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
-    const timer = setTimeout(() => child.kill(), 10000);
+  const server = await startServer(CONTENT_DIR);
+  server.stop();
+  if (!server.url.startsWith('http://127.0.0.1:')) problems.push(`without --host the server listens on ${server.url}`);
+  return problems;
+}
+
+// The project's server on `root`, a free port and its default host: {url,
+// stop}.
+function startServer(root) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(process.execPath, [SERVER, '--root', root, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const timer = setTimeout(() => child.kill(), STEP_TIMEOUT_MS);
     child.stdout.once('data', (data) => {
       clearTimeout(timer);
-      child.kill();
-      resolve(String(data).trim());
+      resolve({ url: String(data).trim(), stop: () => child.kill() });
     });
-    child.once('exit', () => resolve(null));
+    child.once('exit', (code) => reject(new Error(`the server on ${root} stopped (${code})`)));
   });
-  if (!address || !address.startsWith('http://127.0.0.1:')) problems.push(`without --host the server listens on ${address}`);
-  return problems;
+}
+
+// A new build on the server: the installed game takes it whole on the next
+// visits (one cache, the new build's, and the new page), and the progress
+// kept in IndexedDB stays. The two builds are this one and this one with a
+// changed page script, both put together by scripts/web-site.py on a server
+// of their own.
+async function newBuildReplacesTheOld() {
+  const scratch = mkdtempSync(join(tmpdir(), 'tilepath-update-'));
+  const site = join(scratch, 'site');
+  let server = null;
+  const browser = await launch();
+  try {
+    const build = await siteBuild();
+    mkdirSync(join(scratch, 'program'));
+    for (const [name, { url }] of Object.entries(build.files)) {
+      writeFileSync(join(scratch, 'program', name), Buffer.from(await (await fetch(new URL(url, options.url))).arrayBuffer()));
+    }
+    const makeSite = (page) =>
+      execFileSync('/usr/bin/python3', [join(REPO, 'scripts', 'web-site.py'), '--program', join(scratch, 'program'), '--page', page, '--out', site]);
+    makeSite(join(REPO, 'web'));
+    server = await startServer(site);
+    const { tab, page, load, errors } = await openGame(browser, { url: server.url });
+    const version = () => tab.evaluate(() => tilepathBuild.version);
+    const caches = () => page.evaluate('caches.keys().then(JSON.stringify)').then(JSON.parse);
+    await load();
+    await tab.evaluate(() => navigator.serviceWorker.ready);
+    const old = await version();
+    const synced = (await page.probe()).data.syncs;
+    if (!(await page.evaluate('Module.tilepathProbe.setPref("webTest.update", 4343)'))) return ['the preference could not be set'];
+    await page.waitFor('the preference to reach IndexedDB', (s) => s.data.syncs > synced && !s.data.syncing);
+
+    const next = join(scratch, 'page');
+    cpSync(join(REPO, 'web'), next, { recursive: true });
+    writeFileSync(join(next, 'shell.js'), `${readFileSync(join(next, 'shell.js'), 'utf8')}
+// the next build
+`);
+    makeSite(next);
+    const fresh = (await siteBuild(server.url)).version;
+    const problems = [];
+    if (fresh === old) return ['the changed page made the same build'];
+    // The visit after the new build: the installed one still plays, while the
+    // new one installs beside it and takes over once it has every file. (A
+    // browser looks for it as the page opens; under the test's driver
+    // headless Chromium leaves that out, so the test asks, as it would.)
+    await load(true);
+    await page.evaluate('navigator.serviceWorker.getRegistration().then((r) => r.update())');
+    const end = Date.now() + STEP_TIMEOUT_MS;
+    let keys = await caches();
+    while (JSON.stringify(keys) !== JSON.stringify([`tilepath-${fresh}`]) && Date.now() < end) {
+      await sleep(100);
+      keys = await caches();
+    }
+    if (JSON.stringify(keys) !== JSON.stringify([`tilepath-${fresh}`])) problems.push(`the caches are ${JSON.stringify(keys)}`);
+    await load(true);
+    if ((await version()) !== fresh) problems.push(`the page after the update is build ${await version()}, not ${fresh}`);
+    const kept = await page.evaluate('Module.tilepathProbe.getPref("webTest.update")');
+    if (kept !== 4343) problems.push(`after the update the preference is ${kept}, expected 4343`);
+    return [...problems, ...errors];
+  } finally {
+    await browser.close().catch(() => {});
+    if (server) server.stop();
+    rmSync(scratch, { recursive: true, force: true });
+  }
 }
 
 // The first and second visits over the two emulated connections: the figures
@@ -653,7 +725,7 @@ async function visitFigures() {
 }
 
 // Loads the page in a fresh phone context and waits for the first frame.
-async function openGame(browser, { init = null, route = null } = {}) {
+async function openGame(browser, { init = null, route = null, url = options.url } = {}) {
   const context = await browser.newContext(PHONE);
   if (init) await context.addInitScript(init);
   if (route) await context.route(route.pattern, route.handler);
@@ -667,7 +739,7 @@ async function openGame(browser, { init = null, route = null } = {}) {
     const running = tab.waitForEvent('console', { predicate: (m) => m.text() === 'tilepath: running', timeout: STEP_TIMEOUT_MS });
     running.catch(() => {});
     if (reload) await tab.reload({ waitUntil: 'load' });
-    else await tab.goto(options.url, { waitUntil: 'load' });
+    else await tab.goto(url, { waitUntil: 'load' });
     await running;
   };
   const screenshot = async (name = null) => {
@@ -1263,6 +1335,7 @@ async function main() {
   await check('first and second visit over phone connections (figures)', visitFigures);
   await check('installable: the manifest with its icons, a service worker with this build', installable);
   await check('offline: a reload starts the game, a level is solved, the progress stays', () => offlinePlay(level));
+  await check('a new build replaces the installed one whole, the progress kept', newBuildReplacesTheOld);
   await check('started from the home screen the menu has no exit button', asInstalledApp);
   await check('the loading screen follows the bytes; a failed load says what and retries', loadingScreen);
   let firstFile = null;
