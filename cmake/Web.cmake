@@ -2,7 +2,8 @@
 # Configure it with emscripten's toolchain (scripts/web-build.sh does):
 #   emcmake cmake -S . -B build/web -Dglm_DIR=cmake/web -Dnlohmann_json_DIR=cmake/web
 # The page, the script, the .wasm and the packaged content land together in
-# build/web/site, ready to be served as they are.
+# build/web/site, ready to be served as they are (or copied to any static
+# host: HOSTING.md there says which headers to send).
 
 set(TILEPATH_SITE_DIR "${CMAKE_BINARY_DIR}/site")
 set(TILEPATH_WEB_DIR "${CMAKE_CURRENT_SOURCE_DIR}/src/engine/web")
@@ -17,7 +18,6 @@ file(GLOB TILEPATH_WEB_SOURCES CONFIGURE_DEPENDS
   src/engine/web/*.cpp
   src/engine/gl/*.cpp
   src/engine/openal/*.cpp)
-list(FILTER TILEPATH_WEB_SOURCES EXCLUDE REGEX "/web_main\\.cpp$")
 add_library(tilepath_engine_web STATIC ${TILEPATH_WEB_SOURCES})
 target_link_libraries(tilepath_engine_web PUBLIC tilepath_engine glm::glm)
 tilepath_warnings(tilepath_engine_web)
@@ -31,18 +31,43 @@ add_library(tilepath_app_web STATIC src/app/game_scenes.cpp)
 target_link_libraries(tilepath_app_web PUBLIC tilepath_game tilepath_engine)
 tilepath_warnings(tilepath_app_web)
 
+# --- the content, as the browser gets it ---
+# The content folder with the font cut down to the characters the game can
+# draw: every string literal of src/ and every text of content/'s JSON files
+# (scripts/font-subset.py). A changed source or content file makes it again.
+find_program(TILEPATH_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(NOT TILEPATH_PYTHON)
+  find_program(TILEPATH_PYTHON python3 REQUIRED)
+endif()
+set(TILEPATH_WEB_CONTENT "${CMAKE_BINARY_DIR}/content")
+set(TILEPATH_FONT "fonts/DejaVuSans.ttf")
+file(GLOB_RECURSE TILEPATH_CONTENT_FILES CONFIGURE_DEPENDS "${TILEPATH_CONTENT_DIR}/*")
+file(GLOB_RECURSE TILEPATH_TEXT_SOURCES CONFIGURE_DEPENDS src/*.cpp src/*.hpp)
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/content.stamp"
+  COMMAND ${CMAKE_COMMAND} -E rm -rf "${TILEPATH_WEB_CONTENT}"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${TILEPATH_CONTENT_DIR}" "${TILEPATH_WEB_CONTENT}"
+  COMMAND ${TILEPATH_PYTHON} "${CMAKE_CURRENT_SOURCE_DIR}/scripts/font-subset.py" subset
+    --src "${CMAKE_CURRENT_SOURCE_DIR}/src" --content "${TILEPATH_CONTENT_DIR}"
+    --font "${TILEPATH_CONTENT_DIR}/${TILEPATH_FONT}" --out "${TILEPATH_WEB_CONTENT}/${TILEPATH_FONT}"
+  COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/content.stamp"
+  DEPENDS ${TILEPATH_CONTENT_FILES} ${TILEPATH_TEXT_SOURCES} "${CMAKE_CURRENT_SOURCE_DIR}/scripts/font-subset.py"
+  COMMENT "The web's content, its font cut down to the game's characters"
+  VERBATIM)
+add_custom_target(tilepath_web_content DEPENDS "${CMAKE_BINARY_DIR}/content.stamp")
+
 # --- the program: tilepath.js, tilepath.wasm and tilepath.data ---
 # The content folder travels as tilepath.data, unpacked at /content before
-# main runs (web_main.cpp); a changed or added level file links it again.
-file(GLOB_RECURSE TILEPATH_CONTENT_FILES CONFIGURE_DEPENDS "${TILEPATH_CONTENT_DIR}/*")
-add_executable(tilepath src/engine/web/web_main.cpp)
+# main runs (src/app/web_main.cpp).
+set(TILEPATH_PROGRAM_DIR "${CMAKE_BINARY_DIR}/program")
+add_executable(tilepath src/app/web_main.cpp)
+add_dependencies(tilepath tilepath_web_content)
 target_link_libraries(tilepath PRIVATE tilepath_app_web tilepath_game tilepath_engine_web)
 tilepath_warnings(tilepath)
 set(TILEPATH_WEB_BOOT "${TILEPATH_WEB_DIR}/web_boot.js")
 set_target_properties(tilepath PROPERTIES
   SUFFIX ".js"
-  RUNTIME_OUTPUT_DIRECTORY "${TILEPATH_SITE_DIR}"
-  LINK_DEPENDS "${TILEPATH_WEB_BOOT};${TILEPATH_CONTENT_FILES}")
+  RUNTIME_OUTPUT_DIRECTORY "${TILEPATH_PROGRAM_DIR}"
+  LINK_DEPENDS "${TILEPATH_WEB_BOOT};${CMAKE_BINARY_DIR}/content.stamp")
 target_link_options(tilepath PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2
@@ -53,18 +78,17 @@ target_link_options(tilepath PRIVATE
   -lopenal
   -lidbfs.js
   "SHELL:--pre-js \"${TILEPATH_WEB_BOOT}\""
-  "SHELL:--preload-file \"${TILEPATH_CONTENT_DIR}@/content\"")
+  "SHELL:--preload-file \"${TILEPATH_WEB_CONTENT}@/content\"")
 
-# --- the page ---
-file(GLOB TILEPATH_PAGE_FILES CONFIGURE_DEPENDS web/*.html web/*.css web/*.js)
-set(TILEPATH_PAGE_COPIES)
-foreach(file IN LISTS TILEPATH_PAGE_FILES)
-  get_filename_component(name "${file}" NAME)
-  add_custom_command(OUTPUT "${TILEPATH_SITE_DIR}/${name}"
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${file}" "${TILEPATH_SITE_DIR}/${name}"
-    DEPENDS "${file}"
-    COMMENT "Page file ${name}")
-  list(APPEND TILEPATH_PAGE_COPIES "${TILEPATH_SITE_DIR}/${name}")
-endforeach()
-add_custom_target(tilepath_page ALL DEPENDS ${TILEPATH_PAGE_COPIES})
-add_dependencies(tilepath tilepath_page)
+# --- the site: the program and the page under hashed names, the service
+# worker and the manifest, compressed copies (scripts/web-site.py) ---
+find_program(TILEPATH_BROTLI brotli REQUIRED)
+file(GLOB_RECURSE TILEPATH_PAGE_FILES CONFIGURE_DEPENDS web/*)
+add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/site.stamp"
+  COMMAND ${TILEPATH_PYTHON} "${CMAKE_CURRENT_SOURCE_DIR}/scripts/web-site.py"
+    --program "${TILEPATH_PROGRAM_DIR}" --page "${CMAKE_CURRENT_SOURCE_DIR}/web" --out "${TILEPATH_SITE_DIR}"
+  COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/site.stamp"
+  DEPENDS tilepath ${TILEPATH_PAGE_FILES} "${CMAKE_CURRENT_SOURCE_DIR}/scripts/web-site.py"
+  COMMENT "The site, ready to serve"
+  VERBATIM)
+add_custom_target(tilepath_site ALL DEPENDS "${CMAKE_BINARY_DIR}/site.stamp")

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl1
   cmake ninja-build g++ clang-format pkg-config strace
+  python3-fonttools
 )
 if [[ $# -gt 0 ]]; then packages=("$@"); fi
 

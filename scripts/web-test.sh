@@ -5,7 +5,8 @@
 # level.
 #   scripts/web-test.sh
 # The test's screenshots are kept in build/web/shots. The test prints one line
-# per check and "N passed, N failed" last; the exit code is the test's.
+# per check, the first and second visits' figures over two emulated phone
+# connections, and "N passed, N failed" last; the exit code is the test's.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 tests=$root/tests/web

@@ -1,10 +1,13 @@
-// The page's side of the game: hands the canvas to the program, shows
-// "Loading…" until the first frame and a clear message when it cannot run;
-// once the game has quit, the closing screen, whose tap or key starts it
-// again.
+// The page's side of the game: loads the program and its content with a bar
+// that follows the bytes received (a failed load says what failed and offers
+// to try again), hands the canvas to the program, shows a clear message when
+// it cannot run and, once the game has quit, the closing screen, whose tap or
+// key starts it again. After the first frame the service worker is
+// registered, which keeps the game for offline play.
 'use strict';
 
 var tilepathShell = {
+  loading: document.getElementById('loading'),
   message: document.getElementById('message'),
   closedScreen: document.getElementById('closed'),
   closedText: document.getElementById('closed-text'),
@@ -18,8 +21,9 @@ var tilepathShell = {
   syncWaitMs: 5000,
 
   show: function(text) {
+    tilepathShell.loading.hidden = true;
     tilepathShell.message.textContent = text;
-    tilepathShell.message.classList.remove('hidden');
+    tilepathShell.message.hidden = false;
   },
   fail: function(text) {
     if (tilepathShell.failed) return;
@@ -30,7 +34,7 @@ var tilepathShell = {
 
   // The game has quit: a tab cannot close itself, so it says how to play on.
   closed: function() {
-    tilepathShell.message.classList.add('hidden');
+    tilepathShell.message.hidden = true;
     document.body.classList.add('closed');
     tilepathShell.closedScreen.hidden = false;
     tilepathShell.closedAt = performance.now();
@@ -64,8 +68,10 @@ var Module = {
   print: function(text) { console.log(text); },
   printErr: function(text) { console.warn(text); },
   tilepathRunning: function() {
-    tilepathShell.message.classList.add('hidden');
+    tilepathShell.loading.hidden = true;
+    tilepathShell.message.hidden = true;
     console.log('tilepath: running');
+    tilepathLoader.keepOffline();
   },
   tilepathShowMessage: function(text) { tilepathShell.show(text); },
   tilepathClosed: function() { tilepathShell.closed(); },
@@ -74,8 +80,163 @@ var Module = {
   },
 };
 
+// Fetches the program (tilepath.js, .wasm) and its content (tilepath.data)
+// itself, counting the bytes as they arrive, and hands them to the program,
+// which then starts without asking the network again. The .wasm compiles
+// while it arrives; the script runs as soon as it and the content are in.
+var tilepathLoader = {
+  names: ['tilepath.wasm', 'tilepath.data', 'tilepath.js'],
+  arrived: {},
+  bodies: {},
+  received: {},
+  busy: false,
+  started: false,
+  bar: document.getElementById('loading-bar'),
+  fill: document.getElementById('loading-fill'),
+  text: document.getElementById('loading-text'),
+  retry: document.getElementById('retry'),
+  // A file whose name the server no longer knows belongs to an older build:
+  // trying again means loading the page anew.
+  stale: false,
+  // The compiled program, once it is (a retry may be what brings it).
+  compiled: null,
+  compile: null,
+
+  file: function(name) { return tilepathBuild.files[name]; },
+
+  progress: function() {
+    var total = 0;
+    var got = 0;
+    tilepathLoader.names.forEach(function(name) {
+      total += tilepathLoader.file(name).size;
+      got += Math.min(tilepathLoader.received[name] || 0, tilepathLoader.file(name).size);
+    });
+    var share = total > 0 ? got / total : 0;
+    tilepathLoader.fill.style.width = (share * 100).toFixed(1) + '%';
+    tilepathLoader.bar.setAttribute('aria-valuenow', String(Math.floor(share * 100)));
+    if (!tilepathLoader.started) tilepathLoader.text.textContent = 'Loading… ' + Math.floor(share * 100) + '%';
+  },
+
+  // The body of `response` as a stream that counts its bytes; fails when it
+  // ends short of `size`.
+  counted: function(name, response, size) {
+    var reader = response.body.getReader();
+    var length = 0;
+    return new ReadableStream({
+      pull: function(controller) {
+        return reader.read().then(function(part) {
+          if (part.done) {
+            if (length != size) controller.error(name + ' arrived incomplete (' + length + ' of ' + size + ' bytes)');
+            else controller.close();
+            return;
+          }
+          length += part.value.length;
+          tilepathLoader.received[name] = length;
+          tilepathLoader.progress();
+          controller.enqueue(part.value);
+        }, function() {
+          controller.error(name + ' stopped arriving: the connection failed');
+        });
+      },
+    });
+  },
+
+  // One file; rejects with a sentence.
+  fetch: function(name) {
+    var file = tilepathLoader.file(name);
+    tilepathLoader.received[name] = 0;
+    return fetch(file.url).catch(function() {
+      throw name + ' did not arrive: the connection failed';
+    }).then(function(response) {
+      if (!response.ok) {
+        if (response.status == 404) tilepathLoader.stale = true;
+        throw name + ' did not arrive: the server answered ' + response.status;
+      }
+      var body = new Response(tilepathLoader.counted(name, response, file.size), {
+        headers: {'Content-Type': name.endsWith('.wasm') ? 'application/wasm' : 'application/octet-stream'},
+      });
+      if (name.endsWith('.wasm')) {
+        var compiling = WebAssembly.compileStreaming ? WebAssembly.compileStreaming(body) :
+          body.arrayBuffer().then(function(bytes) { return WebAssembly.compile(bytes); });
+        return compiling.catch(function(error) {
+          throw typeof error == 'string' ? error : name + ' could not be compiled (' + error + ')';
+        }).then(function(module) { tilepathLoader.compile(module); });
+      }
+      return body.arrayBuffer().then(function(bytes) { tilepathLoader.bodies[name] = bytes; });
+    }).then(function() { tilepathLoader.arrived[name] = true; });
+  },
+
+  start: function() {
+    if (tilepathLoader.busy) return;
+    tilepathLoader.busy = true;
+    tilepathLoader.retry.hidden = true;
+    if (!tilepathLoader.compiled) {
+      tilepathLoader.compiled = new Promise(function(resolve) { tilepathLoader.compile = resolve; });
+    }
+    tilepathLoader.progress();
+    var failures = [];
+    var waiting = tilepathLoader.names.filter(function(name) { return !tilepathLoader.arrived[name]; });
+    Promise.all(waiting.map(function(name) {
+      return tilepathLoader.fetch(name).then(function() {
+        if (tilepathLoader.arrived['tilepath.js'] && tilepathLoader.arrived['tilepath.data']) tilepathLoader.run();
+      }, function(reason) { failures.push(reason); });
+    })).then(function() {
+      tilepathLoader.busy = false;
+      if (!failures.length) return;
+      tilepathLoader.text.textContent = 'Tilepath could not be loaded: ' + failures[0] + '.';
+      tilepathLoader.retry.hidden = false;
+      console.error('tilepath: loading failed: ' + failures.join('; '));
+    });
+  },
+
+  again: function() {
+    if (tilepathLoader.stale) location.reload();
+    else tilepathLoader.start();
+  },
+
+  run: function() {
+    if (tilepathLoader.started) return;
+    tilepathLoader.started = true;
+    var bodies = tilepathLoader.bodies;
+    Module.getPreloadedPackage = function() { return bodies['tilepath.data']; };
+    Module.instantiateWasm = function(imports, receive) {
+      tilepathLoader.compiled.then(function(module) {
+        return WebAssembly.instantiate(module, imports).then(function(instance) { receive(instance, module); });
+      }).catch(function(error) {
+        tilepathShell.fail('Tilepath could not be started (' + error + '). Reload the page to try again.');
+      });
+      return {};
+    };
+    Module.locateFile = function(path) {
+      var file = tilepathBuild.files[path];
+      return file ? file.url : path;
+    };
+    var script = document.createElement('script');
+    script.src = URL.createObjectURL(new Blob([bodies['tilepath.js']], {type: 'text/javascript'}));
+    script.onerror = function() { tilepathShell.fail('Tilepath could not be started. Reload the page to try again.'); };
+    document.body.appendChild(script);
+  },
+
+  // The service worker keeps this build for the next visit and for offline
+  // play; registered once the game runs, so that it never competes with the
+  // first load. The browser looks for a newer build (sw.js) whenever the
+  // page is opened; one found installs beside this one and takes over at
+  // the next visit.
+  keepOffline: function() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch(function(error) {
+      console.warn('tilepath: the game cannot be kept for offline play: ' + error);
+    });
+  },
+};
+tilepathLoader.retry.addEventListener('click', tilepathLoader.again);
+
 if (typeof WebAssembly != 'object') {
   tilepathShell.fail('This browser cannot run Tilepath: it has no WebAssembly.');
+} else if (!tilepathBuild) {
+  tilepathShell.fail('This page is not a finished build of Tilepath (scripts/web-build.sh makes one).');
+} else {
+  tilepathLoader.start();
 }
 
 // The long-press menu and double-tap zoom have no place in the game.

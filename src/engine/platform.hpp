@@ -43,6 +43,10 @@ class Platform {
   virtual void FileWritten(const std::string& /*path*/) {}
   // True when the window was closed or the platform otherwise asks to stop.
   virtual bool CloseRequested() const { return false; }
+  // Whether the game offers the player a way to quit. False where the system
+  // itself closes the game and a quit would only leave a dead screen behind
+  // (the web game started from a phone's home screen).
+  virtual bool OffersQuit() const { return true; }
   // The platform's sound output; nullptr when it has none (the engine then
   // plays nothing).
   virtual AudioBackend* Audio() { return nullptr; }

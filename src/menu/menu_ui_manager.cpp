@@ -61,6 +61,9 @@ void MenuUIManager::ShowCompletion(float fraction) {
 }
 
 void MenuUIManager::SetUp(std::int32_t score, std::int32_t maxScore, std::int32_t previousScore) {
+  // Where the system closes the game itself, the exit button has nothing to
+  // do: it is not shown (Escape still quits).
+  if (exitBtn && !engine::Engine::Current().GetPlatform().OffersQuit()) exitBtn->GetObject().SetActive(false);
   ShowSoundPicture();
   if (scoreTxt) scoreTxt->text = std::to_string(score);
   // A maximum of 0 or less would divide by zero: the bar then stays empty.

@@ -521,6 +521,25 @@ TEST_F(MenuSceneTest, EscapeAndTheExitButtonRememberTheWorldAndQuit) {
   }
 }
 
+TEST_F(MenuSceneTest, WhereTheSystemClosesTheGameTheExitButtonIsHiddenAndEscapeStillQuits) {
+  for (const bool offersQuit : {true, false}) {
+    SCOPED_TRACE(offersQuit ? "a platform that offers quitting" : "an installed web app");
+    ResetRun();
+    Boot();
+    platform_->SetOffersQuit(offersQuit);
+    OpenMenu();
+    ASSERT_TRUE(Ui().exitBtn);
+    EXPECT_EQ(Ui().exitBtn->GetObject().ActiveInHierarchy(), offersQuit);
+    EXPECT_EQ(Ui().exitBtn->Click(), offersQuit) << "a hidden button takes no click";
+    EXPECT_EQ(Ui().settingsBtn->GetObject().ActiveInHierarchy(), true) << "the rest of the bar stays";
+    if (offersQuit) continue;
+    EXPECT_FALSE(engine_->QuitRequested());
+    platform_->PressKey(engine::Key::Escape);
+    Frames(1);
+    EXPECT_TRUE(engine_->QuitRequested());
+  }
+}
+
 TEST_F(MenuSceneTest, TheMenuReopensOnTheWorldItWasLeftOnInTheNextRun) {
   OpenMenu();
   Ui().rightBtn->Click();

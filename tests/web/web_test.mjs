@@ -10,13 +10,17 @@
 // Runtime.evaluate without a user gesture: Playwright's own evaluate counts
 // as one, which would let sound start before the first real touch. What the
 // player does (taps, swipes, keys) goes in as real, trusted browser input.
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { execFileSync, spawn } from 'node:child_process';
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { request as httpRequest } from 'node:http';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
+
+import { PROFILES, describe, measure } from './figures.mjs';
 
 const VIEWPORT = { width: 390, height: 844 };
 const SCALE = 2;
@@ -27,10 +31,15 @@ const COMPLETION_FILL = [92, 199, 115];
 const OPEN_LEVEL = [74, 143, 227]; // the first world's tint
 const GOLD = [255, 204, 38]; // a level's points
 const BAR_BUTTON = [61, 74, 99];
+const THEME = '#212938'; // the menu's backdrop: the manifest's colours and the loading screen
+const REPO = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const SERVER = join(REPO, 'scripts', 'web-server.mjs');
+// What may come over the network up to the first menu frame.
+const FIRST_VISIT_BUDGET = 500e3;
 const CONTENT_DIR = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'content');
 const MENU_SCENE = 0;
 const STEP_TIMEOUT_MS = 30000;
-const WHOLE_RUN_TIMEOUT_MS = 360000;
+const WHOLE_RUN_TIMEOUT_MS = 720000;
 
 // --- command line ---
 function usage(message) {
@@ -422,6 +431,52 @@ function firstLevel() {
 // letters (U: up the screen).
 const SWIPES = { U: [0, -1], D: [0, 1], L: [-1, 0], R: [1, 0] };
 
+// Taps the first level's button on the menu on screen and waits for its
+// scene: {problems, play} (play: the level's report, none when it did not
+// open).
+async function openFirstLevel(page, level, screenshot, shotName = null) {
+  await page.sceneShown(MENU_SCENE);
+  const { problems, levels } = checkMenu(await screenshot(), VIEWPORT);
+  if (levels.length === 0) return { problems: [...problems, 'no open level button to tap'], play: null };
+  // The first in reading order: the top left one.
+  await page.tap(cssCentre(levels[0]));
+  const state = await page.sceneShown(level.sceneIndex);
+  const play = state.game.level;
+  if (!play) problems.push(`no level controller in scene ${JSON.stringify(state.scene)}`);
+  else if (play.moves !== 0 || play.completed) problems.push(`the level starts as ${JSON.stringify(play)}`);
+  problems.push(...checkLevelPicture(await screenshot(shotName), VIEWPORT));
+  return { problems, play };
+}
+
+// Plays the solver's moves as touch swipes, waits for the end menu and
+// checks the moves counted and the points saved.
+async function solveLevel(page, level) {
+  const centre = { x: VIEWPORT.width / 2, y: VIEWPORT.height / 2 };
+  for (const [i, letter] of [...level.solution].entries()) {
+    await page.waitFor('the board at rest', (s) => s.game.level && !s.game.level.boardMoving);
+    const [dx, dy] = SWIPES[letter];
+    await page.swipe(centre, { x: centre.x + dx * 100, y: centre.y + dy * 100 });
+    const state = await page.waitFor(`move ${i + 1} (${letter})`, (s) => s.game.level?.moves >= i + 1, 15000);
+    if (state.game.level.moves !== i + 1) {
+      return [`swipe ${i + 1} (${letter}) made the level count ${state.game.level.moves} moves`];
+    }
+  }
+  await page.waitFor('the level completed', (s) => s.game.level?.completed, 20000);
+  const state = await page.waitFor('the end menu', (s) => s.game.level?.endMenu);
+  const problems = [];
+  if (state.game.level.moves !== level.solution.length) {
+    problems.push(`the level counted ${state.game.level.moves} moves for ${level.solution}`);
+  }
+  const saved = savedPoints(state);
+  if (saved?.points !== level.points) {
+    problems.push(`the progress holds ${JSON.stringify(saved)}, expected ${level.points} points`);
+  }
+  return problems;
+}
+
+// The first level's record in the progress a probe state shows.
+const savedPoints = (state) => state.game.progress?.levels?.find((l) => l.world === 0 && l.level === 1);
+
 function chromiumOnPath() {
   try {
     return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
@@ -459,7 +514,7 @@ async function withoutWebgl() {
     const errors = [];
     tab.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
     await tab.goto(options.url, { waitUntil: 'load' });
-    await tab.waitForFunction(() => !/Loading/.test(document.getElementById('message').textContent), null, {
+    await tab.waitForFunction(() => document.getElementById('message').textContent.trim() !== '', null, {
       timeout: STEP_TIMEOUT_MS,
     });
     const message = await tab.textContent('#message');
@@ -476,7 +531,8 @@ async function withoutWebgl() {
 // file's bytes changed in place (same length): `from` becomes `to`.
 async function withBrokenContent({ file, from, to }) {
   if (!file) return ['the catalogue names no such file'];
-  const script = await (await fetch(new URL('tilepath.js', options.url))).text();
+  const build = await siteBuild();
+  const script = await (await fetch(new URL(build.files['tilepath.js'].url, options.url))).text();
   const name = `/content/${file}`;
   const escaped = name.replace(/[.*+?^${}()|[\]\\/]/g, '\\$&');
   const entry = new RegExp(`"filename":\\s*"${escaped}",\\s*"start":\\s*(\\d+),\\s*"end":\\s*(\\d+)`).exec(script);
@@ -486,7 +542,7 @@ async function withBrokenContent({ file, from, to }) {
   try {
     const context = await browser.newContext(PHONE);
     let broken = false;
-    await context.route('**/tilepath.data', async (route) => {
+    await context.route(`**/${build.files['tilepath.data'].url}`, async (route) => {
       const response = await route.fetch();
       const body = Buffer.from(await response.body());
       const at = body.subarray(start, end).toString('latin1').indexOf(from);
@@ -494,14 +550,18 @@ async function withBrokenContent({ file, from, to }) {
         body.write(to, start + at, 'latin1');
         broken = true;
       }
-      await route.fulfill({ response, body });
+      // The body as it is now, uncompressed.
+      const headers = { ...response.headers() };
+      delete headers['content-encoding'];
+      delete headers['content-length'];
+      await route.fulfill({ status: response.status(), headers, body });
     });
     const tab = await context.newPage();
     const errors = [];
     tab.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
     tab.on('crash', () => errors.push('the page crashed'));
     await tab.goto(options.url, { waitUntil: 'load' });
-    await tab.waitForFunction(() => !/Loading/.test(document.getElementById('message').textContent), null, {
+    await tab.waitForFunction(() => document.getElementById('message').textContent.trim() !== '', null, {
       timeout: STEP_TIMEOUT_MS,
     });
     const message = (await tab.textContent('#message')).trim();
@@ -514,6 +574,396 @@ async function withBrokenContent({ file, from, to }) {
     if (!(await tab.isVisible('#message'))) problems.push('the message is not shown');
     const running = await tab.evaluate(() => Module.tilepathProbe.state().running).catch(() => false);
     if (running) problems.push('the game runs anyway');
+    return problems;
+  } finally {
+    await browser.close().catch(() => {});
+  }
+}
+
+// --- the site as a host serves it, and the game as a phone keeps it ---
+
+// The build's files as the page lists them (scripts/web-site.py).
+async function siteBuild(url = options.url) {
+  const page = await (await fetch(url)).text();
+  const found = /var tilepathBuild = (\{.*?\});<\/script>/.exec(page);
+  if (!found) throw new Error('the page lists no build (var tilepathBuild = ...)');
+  return JSON.parse(found[1]);
+}
+
+// One request as sent, the body neither decoded nor followed: {status,
+// headers, length}.
+function rawRequest(path, { method = 'GET', headers = {} } = {}) {
+  const url = new URL(options.url);
+  return new Promise((resolve, reject) => {
+    const req = httpRequest({ host: url.hostname, port: url.port, path, method, headers }, (response) => {
+      let length = 0;
+      response.on('data', (chunk) => (length += chunk.length));
+      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, length }));
+    });
+    req.on('error', reject);
+    req.setTimeout(STEP_TIMEOUT_MS, () => req.destroy(new Error(`${path}: no answer`)));
+    req.end();
+  });
+}
+
+// The project's server as a static host: the best encoding the browser
+// takes, caching by name, ranges, HEAD, and plain answers to what it cannot
+// serve.
+async function serverAnswers() {
+  const build = await siteBuild();
+  const wasm = build.files['tilepath.wasm'];
+  const file = `/${wasm.url}`;
+  const any = /./;
+  const cases = [
+    { what: 'the page with brotli', path: '/', headers: { 'Accept-Encoding': 'gzip, deflate, br' }, status: 200,
+      expect: { 'content-encoding': 'br', vary: /Accept-Encoding/, 'cache-control': 'no-cache', etag: any, 'content-type': /^text\/html/ } },
+    { what: 'a hashed file, gzip only', path: file, headers: { 'Accept-Encoding': 'gzip' }, status: 200,
+      expect: { 'content-encoding': 'gzip', vary: /Accept-Encoding/, 'cache-control': /max-age=31536000.*immutable/, 'content-type': 'application/wasm' } },
+    { what: 'brotli refused (q=0)', path: file, headers: { 'Accept-Encoding': 'br;q=0, gzip' }, status: 200, expect: { 'content-encoding': 'gzip' } },
+    { what: 'no encoding asked', path: file, status: 200, length: wasm.size,
+      expect: { 'content-encoding': undefined, 'content-length': String(wasm.size), vary: /Accept-Encoding/ } },
+    { what: 'HEAD', path: file, method: 'HEAD', status: 200, length: 0, expect: { 'content-length': String(wasm.size) } },
+    { what: 'a byte range', path: file, headers: { Range: 'bytes=0-99' }, status: 206, length: 100,
+      expect: { 'content-range': `bytes 0-99/${wasm.size}`, 'content-length': '100' } },
+    { what: 'the last bytes', path: file, headers: { Range: 'bytes=-10' }, status: 206, length: 10,
+      expect: { 'content-range': `bytes ${wasm.size - 10}-${wasm.size - 1}/${wasm.size}` } },
+    { what: 'a range past the end', path: file, headers: { Range: `bytes=${wasm.size}-` }, status: 416,
+      expect: { 'content-range': `bytes */${wasm.size}` } },
+    { what: 'the service worker, revalidated', path: '/sw.js', status: 200, expect: { 'cache-control': 'no-cache' } },
+    { what: 'the manifest', path: '/manifest.webmanifest', status: 200, expect: { 'content-type': 'application/manifest+json' } },
+    { what: 'a missing file', path: '/no-such-file.js', status: 404 },
+    { what: 'a path out of the site', path: '/%2e%2e/%2e%2e/%2e%2e/etc/passwd', status: 404 },
+    { what: 'a broken escape', path: '/%E0%A4%A', status: 400 },
+    { what: 'a POST', path: '/', method: 'POST', status: 405, expect: { allow: 'GET, HEAD' } },
+  ];
+  const problems = [];
+  for (const c of cases) {
+    const answer = await rawRequest(c.path, c);
+    if (answer.status !== c.status) problems.push(`${c.what}: status ${answer.status}, expected ${c.status}`);
+    if (c.length !== undefined && answer.length !== c.length) problems.push(`${c.what}: ${answer.length} bytes of body, expected ${c.length}`);
+    for (const [name, want] of Object.entries(c.expect ?? {})) {
+      const got = answer.headers[name];
+      const ok = want === undefined ? got === undefined : want instanceof RegExp ? want.test(got ?? '') : got === want;
+      if (!ok) problems.push(`${c.what}: ${name} is ${JSON.stringify(got)}, expected ${want}`);
+    }
+  }
+  // A revalidation of the page it already has costs the browser no body.
+  const page = await rawRequest('/', { headers: { 'Accept-Encoding': 'br' } });
+  const again = await rawRequest('/', { headers: { 'Accept-Encoding': 'br', 'If-None-Match': page.headers.etag } });
+  if (again.status !== 304 || again.length !== 0) problems.push(`a revalidation got ${again.status} with ${again.length} bytes, expected 304 and none`);
+  // Started without --host, it serves this machine only.
+  const server = await startServer(CONTENT_DIR);
+  server.stop();
+  if (!server.url.startsWith('http://127.0.0.1:')) problems.push(`without --host the server listens on ${server.url}`);
+  return problems;
+}
+
+// The project's server on `root`, a free port and its default host: {url,
+// stop}.
+function startServer(root) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(process.execPath, [SERVER, '--root', root, '--port', '0'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const timer = setTimeout(() => child.kill(), STEP_TIMEOUT_MS);
+    child.stdout.once('data', (data) => {
+      clearTimeout(timer);
+      resolve({ url: String(data).trim(), stop: () => child.kill() });
+    });
+    child.once('exit', (code) => reject(new Error(`the server on ${root} stopped (${code})`)));
+  });
+}
+
+// A new build on the server: the installed game takes it whole on the next
+// visits (one cache, the new build's, and the new page), and the progress
+// kept in IndexedDB stays. The two builds are this one and this one with a
+// changed page script, both put together by scripts/web-site.py on a server
+// of their own.
+async function newBuildReplacesTheOld() {
+  const scratch = mkdtempSync(join(tmpdir(), 'tilepath-update-'));
+  const site = join(scratch, 'site');
+  let server = null;
+  const browser = await launch();
+  try {
+    const build = await siteBuild();
+    mkdirSync(join(scratch, 'program'));
+    for (const [name, { url }] of Object.entries(build.files)) {
+      writeFileSync(join(scratch, 'program', name), Buffer.from(await (await fetch(new URL(url, options.url))).arrayBuffer()));
+    }
+    const makeSite = (page) =>
+      execFileSync('/usr/bin/python3', [join(REPO, 'scripts', 'web-site.py'), '--program', join(scratch, 'program'), '--page', page, '--out', site]);
+    makeSite(join(REPO, 'web'));
+    server = await startServer(site);
+    const { tab, page, load, errors } = await openGame(browser, { url: server.url });
+    const version = () => tab.evaluate(() => tilepathBuild.version);
+    const caches = () => page.evaluate('caches.keys().then(JSON.stringify)').then(JSON.parse);
+    await load();
+    await tab.evaluate(() => navigator.serviceWorker.ready);
+    const old = await version();
+    const synced = (await page.probe()).data.syncs;
+    if (!(await page.evaluate('Module.tilepathProbe.setPref("webTest.update", 4343)'))) return ['the preference could not be set'];
+    await page.waitFor('the preference to reach IndexedDB', (s) => s.data.syncs > synced && !s.data.syncing);
+
+    const next = join(scratch, 'page');
+    cpSync(join(REPO, 'web'), next, { recursive: true });
+    writeFileSync(join(next, 'shell.js'), `${readFileSync(join(next, 'shell.js'), 'utf8')}
+// the next build
+`);
+    makeSite(next);
+    const fresh = (await siteBuild(server.url)).version;
+    const problems = [];
+    if (fresh === old) return ['the changed page made the same build'];
+    // The visit after the new build: the installed one still plays, while the
+    // new one installs beside it and takes over once it has every file. (A
+    // browser looks for it as the page opens; under the test's driver
+    // headless Chromium leaves that out, so the test asks, as it would.)
+    await load(true);
+    await page.evaluate('navigator.serviceWorker.getRegistration().then((r) => r.update())');
+    const end = Date.now() + STEP_TIMEOUT_MS;
+    let keys = await caches();
+    while (JSON.stringify(keys) !== JSON.stringify([`tilepath-${fresh}`]) && Date.now() < end) {
+      await sleep(100);
+      keys = await caches();
+    }
+    if (JSON.stringify(keys) !== JSON.stringify([`tilepath-${fresh}`])) problems.push(`the caches are ${JSON.stringify(keys)}`);
+    await load(true);
+    if ((await version()) !== fresh) problems.push(`the page after the update is build ${await version()}, not ${fresh}`);
+    const kept = await page.evaluate('Module.tilepathProbe.getPref("webTest.update")');
+    if (kept !== 4343) problems.push(`after the update the preference is ${kept}, expected 4343`);
+    return [...problems, ...errors];
+  } finally {
+    await browser.close().catch(() => {});
+    if (server) server.stop();
+    rmSync(scratch, { recursive: true, force: true });
+  }
+}
+
+// The first and second visits over the two emulated connections: the figures
+// are printed; what does not hang on the machine's speed is checked.
+async function visitFigures() {
+  const browser = await launch();
+  const problems = [];
+  try {
+    for (const profile of PROFILES) {
+      const result = await measure(browser, options.url, profile);
+      for (const line of describe(result)) console.log(`      ${line}`);
+      if (result.first.bytes > FIRST_VISIT_BUDGET) {
+        problems.push(`${profile.name}: the first visit took ${result.first.bytes} bytes, more than ${FIRST_VISIT_BUDGET}`);
+      }
+      const fetched = result.second.fromNetwork.map((r) => new URL(r.url).pathname);
+      if (fetched.length) problems.push(`${profile.name}: the second visit fetched ${fetched.join(', ')} from the network`);
+      if (!result.second.controlled) problems.push(`${profile.name}: no service worker controls the second visit`);
+    }
+  } finally {
+    await browser.close().catch(() => {});
+  }
+  return problems;
+}
+
+// Loads the page in a fresh phone context and waits for the first frame.
+async function openGame(browser, { init = null, route = null, url = options.url } = {}) {
+  const context = await browser.newContext(PHONE);
+  if (init) await context.addInitScript(init);
+  if (route) await context.route(route.pattern, route.handler);
+  const tab = await context.newPage();
+  tab.setDefaultTimeout(STEP_TIMEOUT_MS);
+  const errors = [];
+  tab.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+  tab.on('crash', () => errors.push('the page crashed'));
+  const page = new Page(tab, await context.newCDPSession(tab));
+  const load = async (reload = false) => {
+    const running = tab.waitForEvent('console', { predicate: (m) => m.text() === 'tilepath: running', timeout: STEP_TIMEOUT_MS });
+    running.catch(() => {});
+    if (reload) await tab.reload({ waitUntil: 'load' });
+    else await tab.goto(url, { waitUntil: 'load' });
+    await running;
+  };
+  const screenshot = async (name = null) => {
+    const shot = await tab.screenshot();
+    if (name && options.shots) writeFileSync(join(options.shots, name), shot);
+    return PNG.sync.read(shot);
+  };
+  return { context, tab, page, load, screenshot, errors };
+}
+
+// Installable: the browser finds the manifest with its icons and nothing
+// keeps the page from being installed; after a reload a service worker
+// controls it, with this build's files, and only them, in its cache.
+async function installable() {
+  const browser = await launch();
+  try {
+    const { tab, page, load, errors } = await openGame(browser);
+    await load();
+    const problems = [];
+    const ready = await tab.evaluate(() => navigator.serviceWorker.ready.then(() => true)).catch((e) => String(e));
+    if (ready !== true) return [`no service worker became ready: ${ready}`];
+    await load(true);
+    if (!(await tab.evaluate(() => Boolean(navigator.serviceWorker.controller)))) problems.push('no service worker controls the page after a reload');
+
+    const manifest = await page.cdp.send('Page.getAppManifest');
+    if (manifest.errors?.length) problems.push(`the manifest has errors: ${JSON.stringify(manifest.errors)}`);
+    const data = JSON.parse(manifest.data || '{}');
+    const want = { name: 'Tilepath', short_name: 'Tilepath', display: 'standalone', orientation: 'portrait', theme_color: THEME, background_color: THEME };
+    for (const [key, value] of Object.entries(want)) {
+      if (data[key] !== value) problems.push(`the manifest's ${key} is ${JSON.stringify(data[key])}, expected ${JSON.stringify(value)}`);
+    }
+    for (const size of [192, 512]) {
+      const icon = (data.icons ?? []).find((i) => i.sizes === `${size}x${size}`);
+      if (!icon) {
+        problems.push(`the manifest has no ${size}x${size} icon`);
+        continue;
+      }
+      const response = await fetch(new URL(icon.src, manifest.url));
+      const png = response.ok ? PNG.sync.read(Buffer.from(await response.arrayBuffer())) : null;
+      if (!png || png.width !== size || png.height !== size) {
+        problems.push(`the ${size} icon ${icon.src} is ${png ? `${png.width}x${png.height}` : `missing (${response.status})`}`);
+      } else if (colourShare(png, [0, 0, 0], 0).share > 0.9) {
+        problems.push(`the ${size} icon is blank`);
+      }
+    }
+    // A test browser's profile is private ("in-incognito"); nothing else may
+    // stand in the way of installing.
+    const { installabilityErrors } = await page.cdp.send('Page.getInstallabilityErrors');
+    const blocking = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+    if (blocking.length) problems.push(`the page is not installable: ${JSON.stringify(blocking)}`);
+
+    const build = await siteBuild();
+    const cached = JSON.parse(
+      await page.evaluate(
+        'caches.keys().then(keys => Promise.all(keys.map(k => caches.open(k).then(c => c.keys())' +
+          '.then(rs => [k, rs.map(r => new URL(r.url).pathname)])))).then(JSON.stringify)',
+      ),
+    );
+    const own = `tilepath-${build.version}`;
+    if (cached.length !== 1 || cached[0][0] !== own) problems.push(`the caches are ${JSON.stringify(cached.map(([k]) => k))}, expected only ${own}`);
+    const files = new Set(cached[0]?.[1] ?? []);
+    for (const { url } of Object.values(build.files)) {
+      if (![...files].some((f) => f.endsWith(`/${url}`))) problems.push(`the cache lacks ${url}`);
+    }
+    return [...problems, ...errors];
+  } finally {
+    await browser.close().catch(() => {});
+  }
+}
+
+// Offline: after a first visit the network goes; a reload starts the game,
+// the first level is played and solved, and another reload still shows it
+// solved.
+async function offlinePlay(level) {
+  if (!level) return ['no level to play'];
+  const browser = await launch();
+  try {
+    const { context, tab, page, load, screenshot, errors } = await openGame(browser);
+    await load();
+    await tab.evaluate(() => navigator.serviceWorker.ready);
+    await context.setOffline(true);
+    await load(true);
+    const problems = [];
+    // Nothing but what the service worker keeps can come.
+    const reach = await tab.evaluate(() => fetch(`no-such-file?${Date.now()}`).then((r) => `answered ${r.status}`, () => 'unreachable'));
+    if (reach !== 'unreachable') problems.push(`offline, the server still ${reach}`);
+    const opened = await openFirstLevel(page, level, screenshot, 'offline-level.png');
+    problems.push(...opened.problems);
+    if (!opened.play) return problems;
+    problems.push(...(await solveLevel(page, level)));
+    await page.waitFor('the progress to reach IndexedDB', (s) => !s.data.syncing);
+    await load(true);
+    const state = await page.sceneShown(MENU_SCENE);
+    if (savedPoints(state)?.points !== level.points) {
+      problems.push(`offline, after a reload the progress holds ${JSON.stringify(savedPoints(state))}`);
+    }
+    await screenshot('offline-menu.png');
+    return [...problems, ...errors];
+  } finally {
+    await browser.close().catch(() => {});
+  }
+}
+
+// Started from the home screen (display-mode standalone, as the manifest
+// asks), the game can quit only through the system: the menu shows no exit
+// button. The browser is told it runs so by the page's media query.
+async function asInstalledApp() {
+  const browser = await launch();
+  try {
+    const standalone = () => {
+      const query = window.matchMedia.bind(window);
+      window.matchMedia = (text) => (/display-mode:\s*standalone/.test(text) ? { matches: true, media: text } : query(text));
+    };
+    const { page, load, screenshot, errors } = await openGame(browser, { init: standalone });
+    await load();
+    const state = await page.sceneShown(MENU_SCENE);
+    const problems = [...errors];
+    if (state.game.menu?.exitButton !== false) problems.push(`the menu reports ${JSON.stringify(state.game.menu)}`);
+    const png = await screenshot('installed-menu.png');
+    problems.push(...checkMenu(png, VIEWPORT).problems);
+    const right = findBoxes(png, BAR_BUTTON).filter((box) => box.y1 < 0.12 * png.height && box.x0 > 0.7 * png.width);
+    if (right.length) problems.push(`a button shows at the top right: ${JSON.stringify(right)}`);
+    return problems;
+  } finally {
+    await browser.close().catch(() => {});
+  }
+}
+
+// The loading screen on a slow connection: the menu's colours, the game's
+// name and a bar that moves with the bytes; then a load that fails says what
+// failed, and its retry starts the game.
+async function loadingScreen() {
+  const browser = await launch();
+  try {
+    const problems = [];
+    {
+      const { tab, page, load, screenshot } = await openGame(browser);
+      const slow = PROFILES.at(-1);
+      await page.cdp.send('Network.enable');
+      await page.cdp.send('Network.emulateNetworkConditions', {
+        offline: false, latency: slow.latency, downloadThroughput: slow.download, uploadThroughput: slow.upload,
+      });
+      const loading = load();
+      const shares = [];
+      let shot = null;
+      let done = false;
+      loading.finally(() => (done = true)).catch(() => {});
+      while (!done) {
+        const share = await page
+          .evaluate('(e => e && !document.getElementById("loading").hidden ? parseFloat(e.style.width) : null)(document.getElementById("loading-fill"))')
+          .catch(() => null);
+        if (share !== null && !Number.isNaN(share)) shares.push(share);
+        if (!shot && share > 20) shot = await screenshot('loading.png');
+        await sleep(40);
+      }
+      await loading;
+      const between = [...new Set(shares.filter((v) => v > 0 && v < 100))];
+      if (between.length < 3) problems.push(`the bar showed only ${JSON.stringify(shares)} on the way`);
+      if (shares.some((v, i) => i > 0 && v < shares[i - 1])) problems.push(`the bar went back: ${JSON.stringify(shares)}`);
+      if (shot) {
+        const backdrop = colourShare(shot, MENU_BACKDROP, 3).share;
+        if (backdrop < 0.5) problems.push(`the loading screen is ${pct(backdrop)} the menu's backdrop`);
+        if (colourShare(shot, COMPLETION_FILL).share < 0.001) problems.push('no green bar on the loading screen');
+      } else {
+        problems.push('the loading screen was never seen past 20%');
+      }
+      const name = await tab.evaluate(() => document.getElementById('loading-name').textContent);
+      if (name !== 'Tilepath') problems.push(`the loading screen names "${name}"`);
+    }
+    {
+      // The program's file does not come: the page says which, and offers a
+      // retry that brings the game once the file comes.
+      const build = await siteBuild();
+      let refuse = true;
+      const route = {
+        pattern: `**/${build.files['tilepath.wasm'].url}`,
+        handler: (r) => (refuse ? r.abort('internetdisconnected') : r.continue()),
+      };
+      const { tab, errors } = await openGame(browser, { route });
+      await tab.goto(options.url, { waitUntil: 'load' });
+      await tab.waitForSelector('#retry', { state: 'visible' });
+      const text = await tab.textContent('#loading-text');
+      if (!/could not be loaded: tilepath\.wasm did not arrive/.test(text)) problems.push(`a failed load says "${text}"`);
+      refuse = false;
+      const running = tab.waitForEvent('console', { predicate: (m) => m.text() === 'tilepath: running' });
+      await tab.tap('#retry');
+      await running;
+      if (await tab.isVisible('#loading')) problems.push('the loading screen stays after the retry');
+      problems.push(...errors);
+    }
     return problems;
   } finally {
     await browser.close().catch(() => {});
@@ -818,16 +1268,7 @@ async function main() {
     let inLevel = false;
     await check('tapping level 1 on the menu opens its level', async () => {
       if (!level) return ['no level to play (see above)'];
-      await page.sceneShown(MENU_SCENE);
-      const { problems, levels } = checkMenu(await screenshot(), VIEWPORT);
-      if (levels.length === 0) return [...problems, 'no open level button to tap'];
-      // The first in reading order: the top left one.
-      await page.tap(cssCentre(levels[0]));
-      const state = await page.sceneShown(level.sceneIndex);
-      const play = state.game.level;
-      if (!play) problems.push(`no level controller in scene ${JSON.stringify(state.scene)}`);
-      else if (play.moves !== 0 || play.completed) problems.push(`the level starts as ${JSON.stringify(play)}`);
-      problems.push(...checkLevelPicture(await screenshot('level.png'), VIEWPORT));
+      const { problems, play } = await openFirstLevel(page, level, screenshot, 'level.png');
       inLevel = Boolean(play);
       return problems;
     });
@@ -839,26 +1280,7 @@ async function main() {
     let solved = false;
     await check('the solver\'s moves as touch swipes solve the level, and its end menu opens', async () => {
       if (!inLevel) return ['the level did not open'];
-      const centre = { x: VIEWPORT.width / 2, y: VIEWPORT.height / 2 };
-      for (const [i, letter] of [...level.solution].entries()) {
-        await page.waitFor('the board at rest', (s) => s.game.level && !s.game.level.boardMoving);
-        const [dx, dy] = SWIPES[letter];
-        await page.swipe(centre, { x: centre.x + dx * 100, y: centre.y + dy * 100 });
-        const state = await page.waitFor(`move ${i + 1} (${letter})`, (s) => s.game.level?.moves >= i + 1, 15000);
-        if (state.game.level.moves !== i + 1) {
-          return [`swipe ${i + 1} (${letter}) made the level count ${state.game.level.moves} moves`];
-        }
-      }
-      await page.waitFor('the level completed', (s) => s.game.level?.completed, 20000);
-      const state = await page.waitFor('the end menu', (s) => s.game.level?.endMenu);
-      const problems = [];
-      if (state.game.level.moves !== level.solution.length) {
-        problems.push(`the level counted ${state.game.level.moves} moves for ${level.solution}`);
-      }
-      const saved = state.game.progress?.levels?.find((l) => l.world === 0 && l.level === 1);
-      if (saved?.points !== level.points) {
-        problems.push(`the progress holds ${JSON.stringify(saved)}, expected ${level.points} points`);
-      }
+      const problems = await solveLevel(page, level);
       await sleep(1500); // the end menu's opening
       await screenshot('end.png');
       solved = problems.length === 0;
@@ -937,7 +1359,8 @@ async function main() {
     });
 
     await check('the menu\'s exit button quits too, and a key starts the game again', async () => {
-      await page.sceneShown(MENU_SCENE);
+      const shown = await page.sceneShown(MENU_SCENE);
+      if (shown.game.menu?.exitButton !== true) return [`in a tab the menu reports ${JSON.stringify(shown.game.menu)}`];
       const png = await screenshot();
       // The bar's top row: settings, sound and, rightmost, exit.
       const top = findBoxes(png, BAR_BUTTON).filter((box) => box.y1 < 0.12 * png.height);
@@ -957,11 +1380,24 @@ async function main() {
       return [];
     });
 
+    await check('every character the game drew is in its font (the web build\'s subset)', async () => {
+      const { text } = await page.probe();
+      console.log(`      drawn: ${text.drawn}`);
+      return text.missing === '' ? [] : [`no glyph for "${text.missing}"`];
+    });
+
     await check('no page errors in the whole run', async () => errors);
   } finally {
     await browser.close().catch(() => {});
   }
   await check('without WebGL 2 the page says so', withoutWebgl);
+  await check('the server: the best encoding, caching by name, ranges, HEAD, 404, loopback', serverAnswers);
+  await check('first and second visit over phone connections (figures)', visitFigures);
+  await check('installable: the manifest with its icons, a service worker with this build', installable);
+  await check('offline: a reload starts the game, a level is solved, the progress stays', () => offlinePlay(level));
+  await check('a new build replaces the installed one whole, the progress kept', newBuildReplacesTheOld);
+  await check('started from the home screen the menu has no exit button', asInstalledApp);
+  await check('the loading screen follows the bytes; a failed load says what and retries', loadingScreen);
   let firstFile = null;
   try {
     firstFile = catalogueFirstLevel().level.file;

@@ -29,10 +29,13 @@ class HeadlessPlatform : public Platform {
   void FileWritten(const std::string& path) override { writtenFiles_.push_back(path); }
   // Records what is played instead of playing it.
   AudioBackend* Audio() override { return &audio_; }
+  bool OffersQuit() const override { return offersQuit_; }
 
   // --- scripting ---
   void SetScreenSize(IVec2 size) { size_ = size; }
   void SetFrameDuration(double seconds) { frameDuration_ = seconds; }
+  // As a platform whose system closes the game (an installed web app).
+  void SetOffersQuit(bool offers) { offersQuit_ = offers; }
   // Durations for the coming frames, used before the fixed one.
   void QueueFrameDurations(const std::vector<double>& seconds);
   // Events delivered at the start of the frame `framesAhead` frames from now
@@ -55,6 +58,7 @@ class HeadlessPlatform : public Platform {
   std::deque<double> durations_;
   std::deque<InputEvents> input_;
   int targetFrameRate_ = 0;
+  bool offersQuit_ = true;
   int shaderPreparations_ = 0;
   std::vector<std::string> writtenFiles_;
   RecordingAudio audio_;

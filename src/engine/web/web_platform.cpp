@@ -42,6 +42,14 @@ EM_JS(void, tilepath_web_page_closed, (), {
   if (Module['tilepathClosed']) Module['tilepathClosed']();
 });
 
+// 1 when the page runs as an installed app rather than in a browser tab.
+EM_JS(int, tilepath_web_installed_app, (), {
+  var shown = function(mode) { return window.matchMedia('(display-mode: ' + mode + ')').matches; };
+  if (navigator.standalone) return 1;
+  if (!window.matchMedia) return 0;
+  return shown('standalone') || shown('fullscreen') || shown('minimal-ui') ? 1 : 0;
+});
+
 EM_JS(void, tilepath_web_page_message, (const char* text), {
   var message = UTF8ToString(text);
   if (Module['tilepathShowMessage']) Module['tilepathShowMessage'](message);
@@ -314,6 +322,8 @@ WebAudioState WebPlatform::AudioState() const {
 const std::string& WebPlatform::AudioOpenedBy() const { return impl_->audioOpenedBy; }
 
 AudioBackend* WebPlatform::Audio() { return &impl_->audio; }
+
+bool WebPlatform::OffersQuit() const { return tilepath_web_installed_app() == 0; }
 
 // --- the frame loop ---
 

@@ -46,6 +46,10 @@ class WebPlatform : public Platform {
   void FileWritten(const std::string& path) override;
   // OpenAL, opened by the player's first touch end, click or key press.
   AudioBackend* Audio() override;
+  // False when the page runs as an installed app (started from the home
+  // screen, without the browser's bars): the system closes it. In a tab, a
+  // quit leaves the page's closing screen.
+  bool OffersQuit() const override;
 
   // Whether a frame is due at `nowMs` (the browser's clock): the display's
   // refreshes come faster than a lower target frame rate wants.

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <deque>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "engine/engine.hpp"
+#include "engine/font.hpp"
+#include "engine/ui.hpp"
 #include "engine/web/web_input.hpp"
 #include "engine/web/web_platform.hpp"
 
@@ -31,6 +34,8 @@ struct ProbeState {
   WebPlatform* platform = nullptr;
   std::deque<TouchRecord> touches;
   std::deque<std::string> keys;
+  // Every character a shown text held since the page loaded.
+  std::set<char32_t> drawn;
   ProbeGameReport gameReport;
   std::string json;
 };
@@ -68,6 +73,26 @@ const char* AudioName(WebAudioState state) {
   return "?";
 }
 
+std::string EncodeUtf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
 }  // namespace
 
 void ProbeAttach(WebPlatform* platform) { State().platform = platform; }
@@ -88,6 +113,10 @@ void ProbeRecordFrame(const Engine& engine) {
     if (!input.GetKeyDown(key)) continue;
     state.keys.emplace_back(KeyName(key));
     if (state.keys.size() > kMaxKeyRecords) state.keys.pop_front();
+  }
+  for (const Text* text : engine.FindComponents<Text>()) {
+    if (!text->Enabled()) continue;
+    for (const char32_t c : DecodeUtf8(text->text)) state.drawn.insert(c);
   }
 }
 
@@ -119,6 +148,17 @@ EMSCRIPTEN_KEEPALIVE const char* tilepath_probe_state() {
   }
   root["touches"] = std::move(touches);
   root["keys"] = engine::State().keys;
+  // The characters shown so far, and those of them the game's font has no
+  // glyph for (spaces and line breaks draw nothing and are left out).
+  std::string drawn;
+  std::string missing;
+  const engine::Font* font = engine::Font::Default();
+  for (const char32_t c : engine::State().drawn) {
+    if (c == U' ' || c == U'\n') continue;
+    drawn += engine::EncodeUtf8(c);
+    if (!font || !font->HasGlyph(c)) missing += engine::EncodeUtf8(c);
+  }
+  root["text"] = {{"drawn", drawn}, {"missing", missing}};
   if (engine::WebPlatform* platform = engine::State().platform) {
     root["audio"] = engine::AudioName(platform->AudioState());
     root["audioOpenedBy"] = platform->AudioOpenedBy();

@@ -1,7 +1,7 @@
 // The tilepath program in the browser: the game as on the desktop (the world
-// menu, then every level), with its content packaged beside the program at
-// /content and its progress kept in the browser at /data. The desktop's
-// command line has no counterpart here.
+// menu, then every level) over the engine's web platform, with its content
+// packaged beside the program at /content and its progress kept in the
+// browser at /data. The desktop's command line has no counterpart here.
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -16,6 +16,7 @@
 #include "level/game_controler.hpp"
 #include "menu/menu_manager.hpp"
 #include "menu/menu_notice.hpp"
+#include "menu/menu_ui_manager.hpp"
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
 
@@ -32,7 +33,11 @@ void ReportGame(const engine::Engine& engine, nlohmann::json& game) {
   game["changingScene"] = transitor != nullptr && transitor->IsLoading();
   if (const auto* menu = engine.FindComponent<tilepath::MenuManager>()) {
     const auto* notice = engine.FindComponent<tilepath::MenuNotice>();
-    game["menu"] = {{"world", menu->ActiveWorldPanelIndex()}, {"notice", notice ? notice->Shown() : ""}};
+    const tilepath::MenuUIManager* bar = menu->uiManager.Get();
+    const bool exitShown = bar != nullptr && bar->exitBtn && bar->exitBtn->GetObject().ActiveInHierarchy();
+    game["menu"] = {{"world", menu->ActiveWorldPanelIndex()},
+                    {"notice", notice ? notice->Shown() : ""},
+                    {"exitButton", exitShown}};
   }
   if (const auto* level = engine.FindComponent<tilepath::GameControler>()) {
     const tilepath::Map* map = level->map.Get();

@@ -1,0 +1,172 @@
+// What a phone player on a real connection meets, measured in the browser
+// with Chromium's network emulation (DevTools protocol): the bytes that come
+// over the network up to the first frame of the world menu, and the time to
+// that frame, on a first visit and on a second one. Figures, not pass or
+// fail: the web test prints them (and judges only what does not depend on
+// the machine's speed).
+//   node figures.mjs --url http://127.0.0.1:PORT/     prints them for any build
+import { execFileSync } from 'node:child_process';
+
+import { chromium } from 'playwright-core';
+
+// Round trips and download speeds of the two connections.
+// Targets for the first frame: firstMs on a first visit, secondMs on the
+// next (from the service worker's cache).
+export const PROFILES = [
+  { name: '10 Mbit/s, 40 ms', latency: 40, download: 10e6 / 8, upload: 5e6 / 8, firstMs: 500, secondMs: 300 },
+  { name: '1.6 Mbit/s, 150 ms', latency: 150, download: 1.6e6 / 8, upload: 0.75e6 / 8, firstMs: 3000, secondMs: 300 },
+];
+
+const TIMEOUT_MS = 60000;
+
+// The first frame, as the page's own clock saw it (from the start of the
+// navigation): the page logs "tilepath: running" right after it.
+function recordFirstFrame() {
+  const log = console.log;
+  console.log = function (...args) {
+    if (args[0] === 'tilepath: running' && window.tilepathFirstFrameMs === undefined) {
+      window.tilepathFirstFrameMs = performance.now();
+    }
+    return log.apply(this, args);
+  };
+}
+
+// Follows the page's requests through the DevTools protocol: what came over
+// the network (bytes as sent, headers included) and what the service worker
+// or the browser's cache answered.
+class Traffic {
+  constructor(cdp) {
+    this.requests = new Map();
+    cdp.on('Network.responseReceived', ({ requestId, response }) => {
+      const entry = this.entry(requestId, response.url);
+      entry.local = Boolean(response.fromServiceWorker || response.fromDiskCache || response.fromPrefetchCache);
+      entry.status = response.status;
+      entry.encoding = response.headers['content-encoding'] ?? response.headers['Content-Encoding'] ?? '';
+    });
+    cdp.on('Network.loadingFinished', ({ requestId, encodedDataLength }) => {
+      this.entry(requestId).bytes = encodedDataLength;
+    });
+    cdp.on('Network.requestWillBeSent', ({ requestId, request }) => this.entry(requestId, request.url));
+  }
+
+  entry(id, url) {
+    if (!this.requests.has(id)) this.requests.set(id, { url, bytes: 0, local: false });
+    const entry = this.requests.get(id);
+    if (url && !entry.url) entry.url = url;
+    return entry;
+  }
+
+  reset() {
+    this.requests.clear();
+  }
+
+  // Requests answered over the network (not by the service worker or a cache).
+  fromNetwork() {
+    return [...this.requests.values()].filter((r) => !r.local && r.url && !/^(data|blob):/.test(r.url));
+  }
+
+  networkBytes() {
+    return this.fromNetwork().reduce((sum, r) => sum + r.bytes, 0);
+  }
+}
+
+async function loadToFirstFrame(tab, url, reload) {
+  const running = tab.waitForEvent('console', {
+    predicate: (m) => m.text() === 'tilepath: running',
+    timeout: TIMEOUT_MS,
+  });
+  running.catch(() => {});
+  if (reload) await tab.reload({ waitUntil: 'commit' });
+  else await tab.goto(url, { waitUntil: 'commit' });
+  await running;
+  return tab.evaluate(() => window.tilepathFirstFrameMs);
+}
+
+// Whether a service worker controls the page (after a reload it does, once
+// it has installed).
+async function controlled(tab) {
+  return tab.evaluate(() => Boolean(navigator.serviceWorker && navigator.serviceWorker.controller));
+}
+
+// One connection profile: a first visit in a fresh profile, then, once the
+// page has had time to install itself, a second visit.
+export async function measure(browser, url, profile) {
+  const context = await browser.newContext({
+    viewport: { width: 390, height: 844 },
+    deviceScaleFactor: 2,
+    isMobile: true,
+    hasTouch: true,
+  });
+  try {
+    await context.addInitScript(recordFirstFrame);
+    const tab = await context.newPage();
+    const cdp = await context.newCDPSession(tab);
+    const traffic = new Traffic(cdp);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false,
+      latency: profile.latency,
+      downloadThroughput: profile.download,
+      uploadThroughput: profile.upload,
+    });
+    const first = { firstFrameMs: await loadToFirstFrame(tab, url, false) };
+    first.bytes = traffic.networkBytes();
+    first.requests = traffic.fromNetwork().map((r) => ({ url: r.url, bytes: r.bytes, encoding: r.encoding }));
+
+    // The service worker (if any) installs after the first frame.
+    const sw = await tab
+      .waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.ready.then(() => true), null, {
+        timeout: 20000,
+      })
+      .then(() => true)
+      .catch(() => false);
+    if (sw) await tab.evaluate(() => navigator.serviceWorker.ready);
+    traffic.reset();
+    const second = { firstFrameMs: await loadToFirstFrame(tab, url, true) };
+    second.fromNetwork = traffic.fromNetwork().map((r) => ({ url: r.url, bytes: r.bytes, status: r.status }));
+    second.bytes = traffic.networkBytes();
+    second.controlled = await controlled(tab);
+    return { profile, first, second };
+  } finally {
+    await context.close().catch(() => {});
+  }
+}
+
+export const kb = (bytes) => `${(bytes / 1000).toFixed(1)} KB`;
+export const seconds = (ms) => `${(ms / 1000).toFixed(2)} s`;
+
+export function describe(result) {
+  const { profile, first, second } = result;
+  const names = second.fromNetwork.map((r) => `${new URL(r.url).pathname} (${r.status})`).join(', ');
+  const mark = (ms, target) => `${seconds(ms)} (target ${seconds(target)}${ms <= target ? '' : ', missed'})`;
+  return [
+    `${profile.name}: first visit ${kb(first.bytes)} over the network in ${first.requests.length} requests, ` +
+      `first frame after ${mark(first.firstFrameMs, profile.firstMs)}`,
+    `${profile.name}: second visit ${kb(second.bytes)} over the network${names ? ` (${names})` : ''}, ` +
+      `first frame after ${mark(second.firstFrameMs, profile.secondMs)}`,
+  ];
+}
+
+// Standalone: the figures of whatever build the URL serves.
+if (import.meta.url === `file://${process.argv[1]}`) {
+  const at = process.argv.indexOf('--url');
+  const url = at > 0 ? process.argv[at + 1] : null;
+  if (!url) {
+    process.stderr.write('usage: node figures.mjs --url URL\n');
+    process.exit(2);
+  }
+  const browser = await chromium.launch({
+    executablePath: execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim(),
+    headless: true,
+    args: ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking'],
+  });
+  try {
+    for (const profile of PROFILES) {
+      const result = await measure(browser, url, profile);
+      for (const line of describe(result)) console.log(line);
+      for (const r of result.first.requests) console.log(`    ${new URL(r.url).pathname} ${kb(r.bytes)} ${r.encoding}`);
+    }
+  } finally {
+    await browser.close();
+  }
+}
