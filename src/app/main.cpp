@@ -156,8 +156,10 @@ int Run(const app::CliOptions& options) {
                 seconds, seconds > 0.0 ? static_cast<double>(drawn) / seconds : 0.0, engine.ScreenSize().x,
                 engine.ScreenSize().y, platform->Name());
   }
-  if (options.frameReport)
-    std::printf("%s\n", app::FrameReport(platform->Frames(), platform->Busy()).c_str());
+  if (options.frameReport) {
+    std::printf("%s\n%s\n", app::FrameReport(platform->Frames(), platform->Busy()).c_str(),
+                app::DrawnReport(engine.FramesDrawn(), engine.FramesSkipped()).c_str());
+  }
   if (!options.screenshot.empty()) {
     // The window was closed before the frame that was to be captured: take
     // one more.

@@ -29,6 +29,16 @@ class Platform {
   // End of a frame: present it and keep to the target frame rate.
   virtual void EndFrame() = 0;
 
+  // Whether the screen keeps showing the last drawn frame when a frame is not
+  // drawn. The engine then draws a frame only when it differs from the last
+  // drawn one, and ends the others with EndUndrawnFrame.
+  virtual bool KeepsUndrawnFrames() const { return false; }
+  // End of a frame that was not drawn: keep to the target frame rate.
+  virtual void EndUndrawnFrame() { EndFrame(); }
+  // True (once) when the screen lost the last drawn frame (a window
+  // uncovered or resized): the next frame is drawn whatever it shows.
+  virtual bool TakeRedrawRequest() { return false; }
+
   // Writes the last drawn frame to a PNG file, `multiplier` times the screen
   // size in each direction. False, with `error`, when it cannot.
   virtual bool Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) = 0;

@@ -242,16 +242,6 @@ void GlRenderer::ForgetExpired() {
   }
 }
 
-namespace {
-// Walks a subtree, skipping inactive objects (and with them their children).
-template <class Visit>
-void WalkActive(const Object& object, const Visit& visit) {
-  if (!object.ActiveSelf()) return;
-  visit(object);
-  for (std::size_t i = 0; i < object.ChildCount(); ++i) WalkActive(object.Child(i), visit);
-}
-}  // namespace
-
 void GlRenderer::Collect(const Engine& engine, const Mat4& view, std::vector<DrawItem>& opaque,
                          std::vector<DrawItem>& transparent) const {
   const auto visit = [&](const Object& object) {
@@ -267,9 +257,7 @@ void GlRenderer::Collect(const Engine& engine, const Mat4& view, std::vector<Dra
       (renderer->material.colour.a < 1.0f ? transparent : opaque).push_back({renderer, model, depth});
     }
   };
-  for (const Scene* scene : {&engine.ActiveScene(), &engine.SurvivorScene()}) {
-    for (const auto& root : scene->Roots()) WalkActive(*root, visit);
-  }
+  ForEachActiveObject(engine, visit);
 }
 
 void GlRenderer::DrawItems(const std::vector<DrawItem>& items) {

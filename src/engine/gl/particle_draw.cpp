@@ -40,13 +40,6 @@ void main() {
 }
 )";
 
-template <class Visit>
-void WalkActive(const Object& object, const Visit& visit) {
-  if (!object.ActiveSelf()) return;
-  visit(object);
-  for (std::size_t i = 0; i < object.ChildCount(); ++i) WalkActive(object.Child(i), visit);
-}
-
 struct Sprite {
   Vec3 position;
   float half;
@@ -87,9 +80,7 @@ void ParticleDraw::Draw(const Engine& engine, const Mat4& view, const Mat4& view
       }
     }
   };
-  for (const Scene* scene : {&engine.ActiveScene(), &engine.SurvivorScene()}) {
-    for (const auto& root : scene->Roots()) WalkActive(*root, visit);
-  }
+  ForEachActiveObject(engine, visit);
   if (sprites.empty()) return;
   if (!program_ && !failed_) {
     std::string error;

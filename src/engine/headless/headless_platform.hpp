@@ -22,6 +22,7 @@ class HeadlessPlatform : public Platform {
   IVec2 ScreenSize() const override { return size_; }
   void Draw(Engine&) override {}
   void EndFrame() override {}
+  bool KeepsUndrawnFrames() const override { return keepsUndrawnFrames_; }
   bool Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) override;
   std::string DefaultDataFolder() override { return {}; }
   void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate_ = framesPerSecond; }
@@ -31,6 +32,9 @@ class HeadlessPlatform : public Platform {
   AudioBackend* Audio() override { return &audio_; }
 
   // --- scripting ---
+  // Act as a screen that keeps its picture: the engine then leaves out the
+  // frames that look like the last drawn one (and counts them).
+  void SetKeepsUndrawnFrames(bool keeps) { keepsUndrawnFrames_ = keeps; }
   void SetScreenSize(IVec2 size) { size_ = size; }
   void SetFrameDuration(double seconds) { frameDuration_ = seconds; }
   // Durations for the coming frames, used before the fixed one.
@@ -56,6 +60,7 @@ class HeadlessPlatform : public Platform {
   std::deque<InputEvents> input_;
   int targetFrameRate_ = 0;
   int shaderPreparations_ = 0;
+  bool keepsUndrawnFrames_ = false;
   std::vector<std::string> writtenFiles_;
   RecordingAudio audio_;
 };

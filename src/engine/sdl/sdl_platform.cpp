@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "engine/gl/gl_renderer.hpp"
 #include "engine/log.hpp"
@@ -43,6 +44,7 @@ struct SdlPlatform::Impl {
   IVec2 windowSize{0};
   IVec2 drawableSize{0};
   bool closeRequested = false;
+  bool redraw = false;  // the window lost its picture
 
   Uint64 frequency = 1;
   Uint64 lastBegin = 0;
@@ -112,16 +114,24 @@ struct SdlPlatform::Impl {
     controllers.erase(found);
   }
 
-  void Pace() {
+  // Keeps to the target frame rate after a frame that was presented
+  // (`swapped`) or not drawn at all; vsync holds back only the former.
+  void Pace(bool swapped) {
     lastPacingWait = 0.0;
     const Uint64 now = SDL_GetPerformanceCounter();
-    if (vsync && vsyncWorks && lastSwap != 0) {
-      const double seconds = static_cast<double>(now - lastSwap) / static_cast<double>(frequency);
-      fastFrames = seconds < 0.5 / refreshRate ? fastFrames + 1 : 0;
-      if (fastFrames >= kFastFramesBeforeSleeping) vsyncWorks = false;
+    if (swapped) {
+      if (vsync && vsyncWorks && lastSwap != 0) {
+        const double seconds = static_cast<double>(now - lastSwap) / static_cast<double>(frequency);
+        fastFrames = seconds < 0.5 / refreshRate ? fastFrames + 1 : 0;
+        if (fastFrames >= kFastFramesBeforeSleeping) vsyncWorks = false;
+      }
+      lastSwap = now;
+      if (!NeedsSleep()) {
+        deadline = 0;
+        return;
+      }
     }
-    lastSwap = now;
-    if (!NeedsSleep()) return;
+    if (targetFrameRate <= 0) return;
     const Uint64 period = frequency / static_cast<Uint64>(targetFrameRate);
     // The deadline is when this frame should end. A late frame does not wait
     // (the next ones catch up); one far behind (a stall) starts the count
@@ -220,6 +230,17 @@ double SdlPlatform::BeginFrame(InputEvents& events) {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) p.closeRequested = true;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.UpdateSizes();
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            p.redraw = true;
+            break;
+          default:
+            break;
+        }
         break;
       case SDL_CONTROLLERDEVICEADDED:
         // Controllers attached at start are announced like this too.
@@ -253,8 +274,12 @@ void SdlPlatform::Draw(Engine& engine) { impl_->renderer->Draw(engine, impl_->dr
 
 void SdlPlatform::EndFrame() {
   SDL_GL_SwapWindow(impl_->window);
-  impl_->Pace();
+  impl_->Pace(true);
 }
+
+void SdlPlatform::EndUndrawnFrame() { impl_->Pace(false); }
+
+bool SdlPlatform::TakeRedrawRequest() { return std::exchange(impl_->redraw, false); }
 
 bool SdlPlatform::Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) {
   return impl_->renderer->Capture(engine, impl_->drawableSize, path, multiplier, error);

@@ -29,6 +29,11 @@ class SdlPlatform : public Platform {
   IVec2 ScreenSize() const override;
   void Draw(Engine& engine) override;
   void EndFrame() override;
+  // The window keeps its picture: frames that look like the last one are
+  // not drawn (an uncovered or resized window is drawn again).
+  bool KeepsUndrawnFrames() const override { return true; }
+  void EndUndrawnFrame() override;
+  bool TakeRedrawRequest() override;
   bool Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) override;
   std::string DefaultDataFolder() override;
   // At most this many frames per second; 0 or less: as many as it can.
