@@ -10,6 +10,7 @@
 #include "app/autoplay.hpp"
 #include "app/check_command.hpp"
 #include "app/cli.hpp"
+#include "app/display_check.hpp"
 #include "app/game_scenes.hpp"
 #include "app/play_command.hpp"
 #include "app/sandbox_folder.hpp"
@@ -43,6 +44,10 @@ int Fail(const std::string& message, int code) {
 }
 
 int Run(const app::CliOptions& options) {
+  if (!options.headless && !app::HasDisplay()) {
+    std::fprintf(stderr, "%s\n", app::kNoDisplayLine);
+    return app::kNoDisplayExit;
+  }
   std::error_code ec;
   if (!std::filesystem::is_directory(options.contentDir, ec)) {
     return Fail("no content folder at " + options.contentDir + " (see --help)", 2);

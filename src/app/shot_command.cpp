@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/display_check.hpp"
 #include "app/level_choice.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
@@ -155,7 +156,7 @@ std::string ShotUsage() {
          "4 Ruins, 5 Harbour; default: the level's own world), and writes FILE.png after N frames\n"
          "(default 5). --size is the window (default 540x960), --scale draws the picture that many\n"
          "times larger (1 to 16), --board-only leaves out the level's display and buttons.\n"
-         "It needs a display: run it under xvfb-run, or with SDL_VIDEODRIVER=offscreen.\n";
+         "Without a display it draws off-screen (where the GL driver can).\n";
 }
 
 int RunShotCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
@@ -173,13 +174,13 @@ int RunShotCommand(const std::vector<std::string>& args, const std::string& defa
 
   // A picture needs no sound: keep OpenAL from looking for a device.
   ::setenv("ALSOFT_DRIVERS", "null", 0);
+  app::UseOffscreenWithoutDisplay();
   engine::SdlConfig window;
   window.size = options.size;
   window.title = "Tilepath shot";
   const std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::Create(window, error);
   if (!platform) {
-    return Fail(
-        "cannot open a window: " + error + " (run it under xvfb-run, or with SDL_VIDEODRIVER=offscreen)", 1);
+    return Fail("cannot open a window: " + error + " (run it under xvfb-run)", 1);
   }
 
   engine::SetLogEcho(false);

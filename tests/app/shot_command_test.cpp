@@ -88,6 +88,17 @@ TEST_F(Shot, DrawsALevelFileLargerWhenAsked) {
   ExpectDrawn(p);
 }
 
+// A picture needs no display: without one it is drawn off-screen.
+TEST_F(Shot, DrawsWithoutADisplay) {
+  const fs::path out = dir_ / "offscreen.png";
+  const Outcome outcome = Run({"--world", "0", "--level", "1", "--size", "270x480", out.string()},
+                              "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const Picture p = test::LoadPicture(out);
+  ASSERT_EQ(p.width, 270);
+  ExpectDrawn(p);
+}
+
 TEST_F(Shot, BadArgumentsGiveOneLineAndWriteNothing) {
   const std::string png = (dir_ / "out.png").string();
   const std::vector<std::vector<std::string>> cases = {
