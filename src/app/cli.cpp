@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "app/content_dir.hpp"
+
 namespace app {
 
 namespace {
@@ -38,7 +40,10 @@ bool ParseSize(const std::string& text, engine::IVec2& size) {
 
 std::string VersionLine() { return "tilepath " TILEPATH_VERSION; }
 
-std::string DefaultContentDir() { return TILEPATH_CONTENT_DIR; }
+std::string DefaultContentDir() {
+  static const std::string folder = ContentDirFor(RunningExecutable(), TILEPATH_CONTENT_DIR);
+  return folder;
+}
 
 std::string CliUsage() {
   return "Usage: tilepath [OPTIONS]\n"

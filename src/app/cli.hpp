@@ -37,7 +37,8 @@ CliAction ParseCli(const std::vector<std::string>& args, CliOptions& options, st
 std::string CliUsage();
 // "tilepath 0.1.0".
 std::string VersionLine();
-// Where the content folder is unless --content-dir says otherwise.
+// Where the content folder is unless --content-dir says otherwise: beside an
+// installed binary, else the source tree's (content_dir.hpp).
 std::string DefaultContentDir();
 
 }  // namespace app
