@@ -186,6 +186,7 @@ CliAction ParseCli(const std::vector<std::string>& args, CliOptions& options, st
       if (ok) options.screenshotScale = static_cast<int>(scale);
     } else if (name == "--size") {
       ok = value(text);
+      options.sizeGiven = ok;
       if (ok && !ParseSize(text, options.size)) {
         error = "--size needs WIDTHxHEIGHT in pixels (1 to 16384 each), not '" + text + "'";
         ok = false;

@@ -17,6 +17,7 @@ struct CliOptions {
   std::string screenshot;           // PNG of the last frame, written before quitting
   int screenshotScale = 1;          // the screenshot is this many times the window size
   engine::IVec2 size{540, 960};
+  bool sizeGiven = false;  // --size was given: the window's remembered size is not used
   bool headless = false;
   int targetFrameRate = 60;       // 0: as fast as it can
   bool stats = false;             // print the measured frame rate at the end

@@ -80,6 +80,7 @@ int Run(const app::CliOptions& options) {
     std::string error;
     engine::SdlConfig config;
     config.size = options.size;
+    config.rememberWindow = !options.sizeGiven;
     auto sdl = engine::SdlPlatform::Create(config, error);
     if (!sdl) return Fail("cannot open a window: " + error + " (try --headless)", 1);
     window = sdl.get();

@@ -91,6 +91,8 @@ class SteeredPlatform : public engine::Platform {
   void FileWritten(const std::string& path) override { inner_.FileWritten(path); }
   bool CloseRequested() const override { return inner_.CloseRequested(); }
   engine::AudioBackend* Audio() override { return inner_.Audio(); }
+  void LoadPrefs(engine::Prefs& prefs) override { inner_.LoadPrefs(prefs); }
+  void SavePrefs(engine::Prefs& prefs) override { inner_.SavePrefs(prefs); }
 
  private:
   using Clock = std::chrono::steady_clock;

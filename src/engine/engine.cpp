@@ -138,6 +138,7 @@ Engine::Engine(Platform& platform, EngineConfig config)
   }
   prefs_.Open(dataFolder_);
   prefs_.OnWritten([this](const std::string& path) { platform_.FileWritten(path); });
+  platform_.LoadPrefs(prefs_);
   survivors_ = std::make_unique<Scene>(*this, "survivors");
   survivors_->live_ = true;
   active_ = std::make_unique<Scene>(*this, "empty");
@@ -146,6 +147,7 @@ Engine::Engine(Platform& platform, EngineConfig config)
 }
 
 Engine::~Engine() {
+  platform_.SavePrefs(prefs_);
   for (auto& entry : tasks_) {
     if (entry->handle) entry->Finish();
   }

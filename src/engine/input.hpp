@@ -20,7 +20,7 @@ struct Touch {
   Vec2 deltaPosition{0.0f};  // movement since the previous frame
 };
 
-enum class Key : std::uint8_t { Up, Down, Left, Right, Escape, Space, W, A, S, D, F11, Count };
+enum class Key : std::uint8_t { Up, Down, Left, Right, Escape, Space, W, A, S, D, F11, Enter, Count };
 
 // Raw events a platform reports between two frames. Positions are in pixels
 // of the drawing buffer with y up.
@@ -66,8 +66,8 @@ class Input {
     int id;
     Vec2 position;
     Vec2 previous;
-    bool began;    // went down since the last frame
-    bool ended;    // went up since the last frame
+    bool began;  // went down since the last frame
+    bool ended;  // went up since the last frame
     bool canceled;
     bool moved;
     bool endPending;  // began and ended between two frames: ends next frame

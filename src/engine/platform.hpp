@@ -12,6 +12,7 @@ namespace engine {
 
 class AudioBackend;
 class Engine;
+class Prefs;
 
 class Platform {
  public:
@@ -53,6 +54,10 @@ class Platform {
   virtual void FileWritten(const std::string& /*path*/) {}
   // True when the window was closed or the platform otherwise asks to stop.
   virtual bool CloseRequested() const { return false; }
+  // What the platform keeps in the preferences (a window's size and place):
+  // read once the engine has opened them, written back as the engine ends.
+  virtual void LoadPrefs(Prefs& /*prefs*/) {}
+  virtual void SavePrefs(Prefs& /*prefs*/) {}
   // The platform's sound output; nullptr when it has none (the engine then
   // plays nothing).
   virtual AudioBackend* Audio() { return nullptr; }

@@ -28,6 +28,9 @@ std::optional<Key> KeyFromScancode(SDL_Scancode scancode) {
       return Key::D;
     case SDL_SCANCODE_F11:
       return Key::F11;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return Key::Enter;
     default:
       return std::nullopt;
   }
@@ -45,6 +48,8 @@ std::optional<Key> KeyFromControllerButton(SDL_GameControllerButton button) {
       return Key::Right;
     case SDL_CONTROLLER_BUTTON_B:
       return Key::Escape;
+    case SDL_CONTROLLER_BUTTON_A:
+      return Key::Enter;
     default:
       return std::nullopt;
   }

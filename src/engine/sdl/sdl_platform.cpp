@@ -10,6 +10,7 @@
 #include "engine/gl/gl_renderer.hpp"
 #include "engine/log.hpp"
 #include "engine/openal/openal_audio.hpp"
+#include "engine/prefs.hpp"
 #include "engine/sdl/sdl_input.hpp"
 #include "engine/sdl/sdl_platform.hpp"
 
@@ -45,6 +46,11 @@ struct SdlPlatform::Impl {
   IVec2 drawableSize{0};
   bool closeRequested = false;
   bool redraw = false;  // the window lost its picture
+  bool rememberWindow = false;
+  // The last size and place of the window while it was neither full screen
+  // nor maximised; x and y are unknown until the window is placed.
+  SDL_Rect windowed{0, 0, 0, 0};
+  bool placed = false;
 
   Uint64 frequency = 1;
   Uint64 lastBegin = 0;
@@ -70,6 +76,22 @@ struct SdlPlatform::Impl {
     }
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
+  }
+
+  void ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  void NoteWindowed() {
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED |
+                  SDL_WINDOW_MINIMIZED)) != 0) {
+      return;
+    }
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    placed = true;
   }
 
   void UpdateSizes() {
@@ -215,6 +237,8 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
   impl->ApplySwapInterval();
   impl->UpdateSizes();
   impl->audio.Open();
+  impl->rememberWindow = config.rememberWindow;
+  impl->NoteWindowed();
   return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 
@@ -230,6 +254,10 @@ double SdlPlatform::BeginFrame(InputEvents& events) {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) p.closeRequested = true;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.UpdateSizes();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_MOVED) {
+          p.NoteWindowed();
+        }
         switch (event.window.event) {
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_EXPOSED:
@@ -249,12 +277,17 @@ double SdlPlatform::BeginFrame(InputEvents& events) {
       case SDL_CONTROLLERDEVICEREMOVED:
         p.CloseController(event.cdevice.which);
         break;
-      case SDL_KEYDOWN:
-        if (event.key.keysym.scancode == SDL_SCANCODE_F11 && !event.key.repeat) {
-          const bool full = (SDL_GetWindowFlags(p.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-          SDL_SetWindowFullscreen(p.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      case SDL_KEYDOWN: {
+        const SDL_Scancode key = event.key.keysym.scancode;
+        const bool enter = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+        if (enter && (event.key.keysym.mod & KMOD_ALT) != 0) {
+          // Alt+Enter is the window's, not a press of Enter in the game.
+          if (!event.key.repeat) p.ToggleFullScreen();
+          continue;
         }
+        if (key == SDL_SCANCODE_F11 && !event.key.repeat) p.ToggleFullScreen();
         break;
+      }
       default:
         break;
     }
@@ -308,6 +341,46 @@ void SdlPlatform::PrepareShaders() {
 }
 
 bool SdlPlatform::CloseRequested() const { return impl_->closeRequested; }
+
+namespace {
+constexpr const char* kWindowKeys[] = {"WindowX", "WindowY", "WindowWidth", "WindowHeight"};
+constexpr int kSmallestWindow = 64;
+}  // namespace
+
+void SdlPlatform::LoadPrefs(Prefs& prefs) {
+  Impl& p = *impl_;
+  if (!p.rememberWindow) return;
+  for (const char* key : kWindowKeys) {
+    if (!prefs.HasKey(key)) return;
+  }
+  const SDL_Rect kept{prefs.GetInt("WindowX", 0), prefs.GetInt("WindowY", 0), prefs.GetInt("WindowWidth", 0),
+                      prefs.GetInt("WindowHeight", 0)};
+  if (kept.w < kSmallestWindow || kept.h < kSmallestWindow || kept.w > 16384 || kept.h > 16384) return;
+  SDL_SetWindowSize(p.window, kept.w, kept.h);
+  // Put back where it was only if that is still on a screen (a second
+  // monitor may be gone): its centre on one of the displays.
+  const SDL_Point centre{kept.x + kept.w / 2, kept.y + kept.h / 2};
+  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_PointInRect(&centre, &bounds)) {
+      SDL_SetWindowPosition(p.window, kept.x, kept.y);
+      break;
+    }
+  }
+  p.UpdateSizes();
+  p.NoteWindowed();
+}
+
+void SdlPlatform::SavePrefs(Prefs& prefs) {
+  const Impl& p = *impl_;
+  if (!p.rememberWindow || !p.placed) return;
+  const int values[] = {p.windowed.x, p.windowed.y, p.windowed.w, p.windowed.h};
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    // Every change is a write to the disk: only what changed.
+    if (!prefs.HasKey(kWindowKeys[i]) || prefs.GetInt(kWindowKeys[i], 0) != values[i])
+      prefs.SetInt(kWindowKeys[i], values[i]);
+  }
+}
 
 AudioBackend* SdlPlatform::Audio() { return &impl_->audio; }
 

@@ -1,6 +1,7 @@
 // The desktop platform: an SDL2 window with an OpenGL ES 3.0 context (or,
 // where there is none, OpenGL 3.3 core), touch, mouse, keyboard and game
-// controller input, the real clock, and the per-user data folder.
+// controller input, the real clock, and the per-user data folder. F11 and
+// Alt+Enter switch full screen on and off; the window can be resized.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,9 @@ namespace engine {
 struct SdlConfig {
   IVec2 size{540, 960};  // window size
   std::string title = "Tilepath";
+  // The window opens with the size and place it had when the game last
+  // ended (kept in the preferences), and keeps them for the next time.
+  bool rememberWindow = false;
 };
 
 class SdlPlatform : public Platform {
@@ -43,6 +47,10 @@ class SdlPlatform : public Platform {
   // OpenAL on the default device, opened with the window (silent when there
   // is none).
   AudioBackend* Audio() override;
+  // The window's size and place ("WindowX", "WindowY", "WindowWidth",
+  // "WindowHeight"), with SdlConfig::rememberWindow.
+  void LoadPrefs(Prefs& prefs) override;
+  void SavePrefs(Prefs& prefs) override;
 
   // The GL version string of the context, for reports.
   std::string GlVersion() const;
