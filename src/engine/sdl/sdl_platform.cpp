@@ -45,7 +45,8 @@ struct SdlPlatform::Impl {
   IVec2 windowSize{0};
   IVec2 drawableSize{0};
   bool closeRequested = false;
-  bool redraw = false;  // the window lost its picture
+  bool redraw = false;      // the window lost its picture
+  bool restOpened = false;  // sound and game controllers
   bool rememberWindow = false;
   // The last size and place of the window while it was neither full screen
   // nor maximised; x and y are unknown until the window is placed.
@@ -77,6 +78,10 @@ struct SdlPlatform::Impl {
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
   }
+
+  const ContextKind* OpenWindow(const SdlConfig& config, std::string& lastError);
+  // Sound and game controllers, opened once the first frame is shown.
+  void OpenTheRest();
 
   void ToggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
@@ -186,39 +191,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
     SDL_Quit();
     return nullptr;
   }
-  // Controllers are a bonus: without them the game plays on.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    Log(std::string("No game controller support: ") + SDL_GetError());
-  }
   auto impl = std::make_unique<Impl>();
   std::string lastError;
-  const ContextKind* kind = nullptr;
-  for (const ContextKind& candidate : kContextKinds) {
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, candidate.profile);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, candidate.major);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, candidate.minor);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    impl->window =
-        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.size.x,
-                         config.size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!impl->window) {
-      lastError = SDL_GetError();
-      continue;
-    }
-    impl->context = SDL_GL_CreateContext(impl->window);
-    if (impl->context) {
-      kind = &candidate;
-      break;
-    }
-    lastError = SDL_GetError();
-    SDL_DestroyWindow(impl->window);
-    impl->window = nullptr;
-  }
+  const ContextKind* kind = impl->OpenWindow(config, lastError);
   if (!kind) {
     error = "no OpenGL ES 3.0 or OpenGL 3.3 context: " + lastError;
     return nullptr;
@@ -236,10 +211,48 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
   impl->frequency = std::max<Uint64>(SDL_GetPerformanceFrequency(), 1);
   impl->ApplySwapInterval();
   impl->UpdateSizes();
-  impl->audio.Open();
   impl->rememberWindow = config.rememberWindow;
   impl->NoteWindowed();
   return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
+}
+
+// The window and its context, trying each kind of context in turn; the kind
+// it got, or nullptr with `lastError`.
+const ContextKind* SdlPlatform::Impl::OpenWindow(const SdlConfig& config, std::string& lastError) {
+  for (const ContextKind& candidate : kContextKinds) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, candidate.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, candidate.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, candidate.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    window =
+        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.size.x,
+                         config.size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+      lastError = SDL_GetError();
+      continue;
+    }
+    context = SDL_GL_CreateContext(window);
+    if (context) return &candidate;
+    lastError = SDL_GetError();
+    SDL_DestroyWindow(window);
+    window = nullptr;
+  }
+  return nullptr;
+}
+
+void SdlPlatform::Impl::OpenTheRest() {
+  if (restOpened) return;
+  restOpened = true;
+  // Controllers are a bonus: without them the game plays on.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log(std::string("No game controller support: ") + SDL_GetError());
+  }
+  audio.Open();
 }
 
 double SdlPlatform::BeginFrame(InputEvents& events) {
@@ -307,6 +320,8 @@ void SdlPlatform::Draw(Engine& engine) { impl_->renderer->Draw(engine, impl_->dr
 
 void SdlPlatform::EndFrame() {
   SDL_GL_SwapWindow(impl_->window);
+  // What the first frame does not need waits until it is on the screen.
+  impl_->OpenTheRest();
   impl_->Pace(true);
 }
 

@@ -44,8 +44,8 @@ class SdlPlatform : public Platform {
   void SetTargetFrameRate(int framesPerSecond) override;
   void PrepareShaders() override;
   bool CloseRequested() const override;
-  // OpenAL on the default device, opened with the window (silent when there
-  // is none).
+  // OpenAL on the default device, opened once the first frame is on the
+  // screen (silent when there is none).
   AudioBackend* Audio() override;
   // The window's size and place ("WindowX", "WindowY", "WindowWidth",
   // "WindowHeight"), with SdlConfig::rememberWindow.
