@@ -7,7 +7,7 @@
 #include <map>
 #include <utility>
 
-#include "engine/gl/gl_renderer.hpp"
+#include "engine/gl/gl_screen.hpp"
 #include "engine/log.hpp"
 #include "engine/openal/openal_audio.hpp"
 #include "engine/prefs.hpp"
@@ -17,9 +17,6 @@
 namespace engine {
 
 namespace {
-// The longest frame the game is told about: after a stall (a breakpoint, a
-// dragged window) time goes on as if the frame had been this long.
-constexpr double kMaxFrameSeconds = 0.1;
 // Vsync that lets this many frames in a row through far faster than the
 // display refreshes does not work (a virtual display): pace by sleeping.
 constexpr int kFastFramesBeforeSleeping = 30;
@@ -39,7 +36,8 @@ constexpr ContextKind kContextKinds[] = {
 struct SdlPlatform::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  std::unique_ptr<GlRenderer> renderer;
+  GlScreen screen;
+  FrameClock clock;
   OpenAlAudio audio;
   SdlInput input;
   IVec2 windowSize{0};
@@ -54,7 +52,6 @@ struct SdlPlatform::Impl {
   bool placed = false;
 
   Uint64 frequency = 1;
-  Uint64 lastBegin = 0;
   Uint64 deadline = 0;
   int targetFrameRate = 60;
   bool vsync = false;
@@ -72,7 +69,7 @@ struct SdlPlatform::Impl {
     audio.Close();
     if (context) {
       SDL_GL_MakeCurrent(window, context);
-      renderer.reset();
+      screen.Close();
       SDL_GL_DeleteContext(context);
     }
     if (window) SDL_DestroyWindow(window);
@@ -201,8 +198,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
   if (kind != &kContextKinds[0]) Log(std::string("OpenGL ES 3.0 unavailable; drawing with ") + kind->name);
   SDL_GL_MakeCurrent(impl->window, impl->context);
 
-  impl->renderer = std::make_unique<GlRenderer>();
-  if (!impl->renderer->Init(error)) return nullptr;
+  if (!impl->screen.Open(error)) return nullptr;
 
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(impl->window, &mode) == 0 && mode.refresh_rate > 0) {
@@ -307,16 +303,13 @@ double SdlPlatform::BeginFrame(InputEvents& events) {
     p.input.Translate(event, events);
   }
 
-  const Uint64 now = SDL_GetPerformanceCounter();
-  double seconds = p.targetFrameRate > 0 ? 1.0 / p.targetFrameRate : 1.0 / 60.0;
-  if (p.lastBegin != 0) seconds = static_cast<double>(now - p.lastBegin) / static_cast<double>(p.frequency);
-  p.lastBegin = now;
-  return std::clamp(seconds, 0.0, kMaxFrameSeconds);
+  const double now = static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(p.frequency);
+  return p.clock.Tick(now, p.targetFrameRate > 0 ? 1.0 / p.targetFrameRate : 1.0 / 60.0);
 }
 
 IVec2 SdlPlatform::ScreenSize() const { return impl_->drawableSize; }
 
-void SdlPlatform::Draw(Engine& engine) { impl_->renderer->Draw(engine, impl_->drawableSize); }
+void SdlPlatform::Draw(Engine& engine) { impl_->screen.Draw(engine, impl_->drawableSize); }
 
 void SdlPlatform::EndFrame() {
   SDL_GL_SwapWindow(impl_->window);
@@ -330,7 +323,7 @@ void SdlPlatform::EndUndrawnFrame() { impl_->Pace(false); }
 bool SdlPlatform::TakeRedrawRequest() { return std::exchange(impl_->redraw, false); }
 
 bool SdlPlatform::Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) {
-  return impl_->renderer->Capture(engine, impl_->drawableSize, path, multiplier, error);
+  return impl_->screen.Capture(engine, impl_->drawableSize, path, multiplier, error);
 }
 
 std::string SdlPlatform::DefaultDataFolder() {
@@ -350,10 +343,7 @@ void SdlPlatform::SetTargetFrameRate(int framesPerSecond) {
   impl_->ApplySwapInterval();
 }
 
-void SdlPlatform::PrepareShaders() {
-  std::string error;
-  if (!impl_->renderer->Init(error)) Log("Shaders not prepared: " + error);
-}
+void SdlPlatform::PrepareShaders() { impl_->screen.PrepareShaders(); }
 
 bool SdlPlatform::CloseRequested() const { return impl_->closeRequested; }
 
