@@ -116,7 +116,24 @@ GlRenderer::~GlRenderer() {
   }
 }
 
+bool GlRenderer::Open(std::string& error) {
+  if (!whiteTexture_) {
+    // The picture of the interface's plain rectangles and glyphs.
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  return ui_.Init(error);
+}
+
 bool GlRenderer::Init(std::string& error) {
+  return Open(error) && LinkScenePrograms(error) && particles_.Init(error);
+}
+
+bool GlRenderer::LinkScenePrograms(std::string& error) {
   if (programs_[0].id) return true;
   const char* defines[] = {"", "#define PLAIN\n"};
   for (int i = 0; i < 2; ++i) {
@@ -142,15 +159,7 @@ bool GlRenderer::Init(std::string& error) {
                               {"uLightColour", &u.lightColour},
                               {"uAmbient", &u.ambient}});
   }
-
-  // The picture of the interface's plain rectangles and glyphs.
-  const std::uint8_t white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &whiteTexture_);
-  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  return particles_.Init(error) && ui_.Init(error);
+  return true;
 }
 
 const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
@@ -302,7 +311,7 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
   glClearColor(background.r * keep, background.g * keep, background.b * keep, background.a);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!camera || !programs_[0].id || size.x <= 0 || size.y <= 0 || fade >= 1.0f) return;
+  if (!camera || size.x <= 0 || size.y <= 0 || fade >= 1.0f) return;
 
   const Mat4 view = camera->View();
   const Mat4 viewProjection =
@@ -312,6 +321,19 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
   Collect(engine, view, opaque_, transparent_);
   std::stable_sort(transparent_.begin(), transparent_.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+  // The scene's programs are made when there is first something to draw with
+  // them (a menu of only an interface never needs them).
+  if ((!opaque_.empty() || !transparent_.empty()) && !programs_[0].id && !sceneFailed_) {
+    std::string error;
+    if (!LinkScenePrograms(error)) {
+      sceneFailed_ = true;
+      Log("The scene is not drawn: " + error);
+    }
+  }
+  if (!programs_[0].id) {
+    opaque_.clear();
+    transparent_.clear();
+  }
 
   // No light: lit materials show their plain colour.
   Vec3 direction{0.0f, -1.0f, 0.0f};
@@ -323,6 +345,7 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
     ambient = light->ambient;
   }
   for (const SceneProgram& program : programs_) {
+    if (!program.id) continue;
     const Uniforms& u = program.uniforms;
     glUseProgram(program.id);
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));

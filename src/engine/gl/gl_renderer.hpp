@@ -30,7 +30,11 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
   ~GlRenderer();
 
-  // Compiles the shaders; false, with `error`, when the driver refuses them.
+  // Makes what every frame needs (the interface's shaders); false, with
+  // `error`, when the driver refuses them. The scene's and the particles'
+  // shaders are compiled when first needed.
+  bool Open(std::string& error);
+  // Open, and compiles every shader now.
   bool Init(std::string& error);
 
   // Draws the frame into the bound framebuffer, which is `size` pixels: the
@@ -74,6 +78,7 @@ class GlRenderer {
                std::vector<DrawItem>& transparent) const;
   void DrawItems(const std::vector<DrawItem>& items);
   void DrawScene(const Engine& engine, IVec2 size, float fade);
+  bool LinkScenePrograms(std::string& error);
 
   struct Uniforms {
     GLint model = -1, viewProjection = -1, normalMatrix = -1, uvOffset = -1;
@@ -87,6 +92,7 @@ class GlRenderer {
   // Textured materials, then untextured ones.
   SceneProgram programs_[2];
   GLuint whiteTexture_ = 0;
+  bool sceneFailed_ = false;
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::uint64_t, GpuTexture> textures_;
   std::vector<DrawItem> opaque_;

@@ -12,7 +12,7 @@ GlScreen::~GlScreen() = default;
 
 bool GlScreen::Open(std::string& error) {
   auto renderer = std::make_unique<GlRenderer>();
-  if (!renderer->Init(error)) return false;
+  if (!renderer->Open(error)) return false;
   renderer_ = std::move(renderer);
   return true;
 }

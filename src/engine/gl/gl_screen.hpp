@@ -20,8 +20,8 @@ class GlScreen {
   GlScreen& operator=(const GlScreen&) = delete;
   ~GlScreen();
 
-  // Makes the renderer over the current context and compiles its shaders;
-  // false, with `error`, when the driver refuses them.
+  // Makes the renderer over the current context and compiles the shaders
+  // every frame needs; false, with `error`, when the driver refuses them.
   bool Open(std::string& error);
   // Lets go of the renderer while the context is still current.
   void Close();
