@@ -1,6 +1,7 @@
 #include "engine/frame_digest.hpp"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -20,92 +21,63 @@ class Writer {
  public:
   explicit Writer(std::vector<std::byte>& bytes) : bytes_(bytes) {}
 
+  template <class... T>
+  void Put(const T&... values) {
+    (PutOne(values), ...);
+  }
+
+ private:
   template <class T>
-  void Put(const T& value) {
+  void PutOne(const T& value) {
     static_assert(std::is_trivially_copyable_v<T>);
     const std::size_t at = bytes_.size();
     bytes_.resize(at + sizeof(T));
     std::memcpy(bytes_.data() + at, &value, sizeof(T));
   }
-  void Put(const std::string& text) {
-    Put(text.size());
+  void PutOne(const std::string& text) {
+    PutOne(text.size());
     const std::size_t at = bytes_.size();
     bytes_.resize(at + text.size());
     std::memcpy(bytes_.data() + at, text.data(), text.size());
   }
+  // Meshes and pictures never change: their id stands for them.
   template <class T>
-  void PutId(const std::shared_ptr<const T>& shared) {
-    Put(shared ? shared->Id() : std::uint64_t{0});
+  void PutOne(const std::shared_ptr<const T>& shared) {
+    PutOne(shared ? shared->Id() : std::uint64_t{0});
   }
 
- private:
   std::vector<std::byte>& bytes_;
 };
 
 void PutComponent(Writer& out, const Component& component) {
   if (const auto* camera = dynamic_cast<const Camera*>(&component)) {
-    out.Put(Tag::Camera);
-    out.Put(camera->View());
-    out.Put(camera->fieldOfView);
-    out.Put(camera->nearClip);
-    out.Put(camera->farClip);
-    out.Put(camera->orthographic);
-    out.Put(camera->orthographicSize);
-    out.Put(camera->background);
+    out.Put(Tag::Camera, camera->View(), camera->fieldOfView, camera->nearClip, camera->farClip,
+            camera->orthographic, camera->orthographicSize, camera->background);
   } else if (const auto* light = dynamic_cast<const Light*>(&component)) {
-    out.Put(Tag::Light);
-    out.Put(light->Direction());
-    out.Put(light->colour);
-    out.Put(light->intensity);
-    out.Put(light->ambient);
+    out.Put(Tag::Light, light->Direction(), light->colour, light->intensity, light->ambient);
   } else if (const auto* renderer = dynamic_cast<const MeshRenderer*>(&component)) {
     if (!renderer->mesh) return;
-    out.Put(Tag::Mesh);
-    out.PutId(renderer->mesh);
-    out.Put(renderer->GetObject().LocalToWorld());
     const Material& material = renderer->material;
-    out.Put(material.colour);
-    out.PutId(material.texture);
-    out.Put(material.lit);
-    for (const auto& [name, offset] : material.textureOffsets) {
-      out.Put(name);
-      out.Put(offset);
-    }
+    out.Put(Tag::Mesh, renderer->mesh, renderer->GetObject().LocalToWorld(), material.colour,
+            material.texture, material.lit);
+    for (const auto& [name, offset] : material.textureOffsets) out.Put(name, offset);
   } else if (const auto* system = dynamic_cast<const ParticleSystem*>(&component)) {
     if (!system->IsPlaying()) return;
-    out.Put(Tag::Particles);
-    out.Put(system->startSize);
-    out.Put(system->Particles().size());
+    out.Put(Tag::Particles, system->startSize, system->Particles().size());
     for (const ParticleSystem::Particle& particle : system->Particles()) {
-      out.Put(particle.position);
-      out.Put(system->ColourOf(particle));
+      out.Put(particle.position, system->ColourOf(particle));
     }
   } else if (const auto* canvas = dynamic_cast<const Canvas*>(&component)) {
-    out.Put(Tag::Canvas);
-    out.Put(canvas->referenceSize);
-    out.Put(canvas->sortOrder);
+    out.Put(Tag::Canvas, canvas->referenceSize, canvas->sortOrder);
   } else if (const auto* rect = dynamic_cast<const RectTransform*>(&component)) {
-    out.Put(Tag::Rect);
-    out.Put(rect->ScreenRect());
-    out.Put(rect->GetObject().LocalScale());
+    out.Put(Tag::Rect, rect->ScreenRect(), rect->GetObject().LocalScale());
   } else if (const auto* image = dynamic_cast<const Image*>(&component)) {
-    out.Put(Tag::Image);
-    out.Put(image->colour);
-    out.PutId(image->picture);
-    out.Put(image->fill);
-    out.Put(image->fillAmount);
-    out.Put(image->preserveAspect);
-    out.Put(image->cornerRadius);
+    out.Put(Tag::Image, image->colour, image->picture, image->fill, image->fillAmount, image->preserveAspect,
+            image->cornerRadius);
   } else if (const auto* text = dynamic_cast<const Text*>(&component)) {
-    out.Put(Tag::Text);
-    out.Put(text->colour);
-    out.Put(text->text);
-    out.Put(text->fontSize);
-    out.Put(text->alignment);
+    out.Put(Tag::Text, text->colour, text->text, text->fontSize, text->alignment);
   } else if (const auto* button = dynamic_cast<const Button*>(&component)) {
-    out.Put(Tag::Button);
-    out.Put(button->interactable);
-    out.Put(button->disabledTint);
+    out.Put(Tag::Button, button->interactable, button->disabledTint);
   }
 }
 
