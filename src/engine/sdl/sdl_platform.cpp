@@ -391,6 +391,10 @@ AudioBackend* SdlPlatform::Audio() { return &impl_->audio; }
 
 double SdlPlatform::LastPacingWait() const { return impl_->lastPacingWait; }
 
+bool SdlPlatform::FullScreen() const {
+  return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
 int SdlPlatform::OpenControllerCount() const { return static_cast<int>(impl_->controllers.size()); }
 
 std::string SdlPlatform::GlVersion() const {

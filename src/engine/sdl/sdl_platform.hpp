@@ -56,6 +56,8 @@ class SdlPlatform : public Platform {
   std::string GlVersion() const;
   // Seconds the last EndFrame slept to keep to the target frame rate.
   double LastPacingWait() const;
+  // Whether the window fills the screen (F11, Alt+Enter).
+  bool FullScreen() const;
   // Game controllers open now (each is opened when it is attached).
   int OpenControllerCount() const;
 
