@@ -57,8 +57,9 @@ if [[ -z $build ]]; then
 fi
 log=$build/install.log
 if ! cmake --install "$build" --prefix "$prefix" >"$log" 2>&1; then
-  cat "$log" >&2
-  fail "installing into $prefix failed (log: $log)"
+  # CMake's reason, on one line.
+  reason=$(grep -A2 'CMake Error' "$log" | tail -n +2 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//')
+  fail "cannot install into $prefix: ${reason:-see the log} (log: $log)"
 fi
 # A second install over the first keeps the list of both.
 previous=()

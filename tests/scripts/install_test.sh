@@ -3,7 +3,7 @@
 # folder and finds its content beside it, the desktop entry is valid, the
 # icons and the manual page are there; the uninstall removes exactly what was
 # installed (a file of the user's in the same folders stays) and nothing else
-# is left.
+# is left. A prefix that cannot be written gives one line.
 #   install_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
 source_dir=$1 build_dir=$2
@@ -42,4 +42,9 @@ left=$(find "$prefix" -mindepth 1)
 [[ -z $left ]] || fail "the uninstall left: $left"
 out=$(bash "$source_dir/scripts/install.sh" --uninstall "$prefix" 2>&1) && fail "a second uninstall succeeded"
 [[ $(printf '%s\n' "$out" | wc -l) -eq 1 ]] || fail "a second uninstall said more than one line: $out"
+# A prefix that cannot be written: one line, and a failure.
+out=$(TILEPATH_BUILD_DIR=$build_dir bash "$source_dir/scripts/install.sh" --install /proc/tilepath-no-prefix 2>&1) &&
+  fail "an install into /proc succeeded"
+[[ $(printf '%s\n' "$out" | wc -l) -eq 1 && $out == "tilepath: cannot install into /proc/tilepath-no-prefix: "* ]] ||
+  fail "a failed install said: $out"
 echo "ok"
