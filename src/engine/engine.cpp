@@ -39,7 +39,7 @@ void* AllocateTaskFrame(std::size_t size) {
     gFreeFrames[bucket] = frame->next;
     return frame;
   }
-  return ::operator new(bucket* kFrameGrain);
+  return ::operator new(bucket * kFrameGrain);
 }
 
 void FreeTaskFrame(void* frame, std::size_t size) noexcept {
@@ -126,10 +126,7 @@ struct Engine::TaskEntry {
 };
 
 Engine::Engine(Platform& platform, EngineConfig config)
-    : platform_(platform),
-      config_(std::move(config)),
-      previous_(gCurrent),
-      uiPointer_(std::make_unique<UiPointer>()) {
+    : platform_(platform), config_(std::move(config)), previous_(gCurrent), uiPointer_(std::make_unique<UiPointer>()) {
   gCurrent = this;
   dataFolder_ = config_.dataFolder.empty() ? platform_.DefaultDataFolder() : config_.dataFolder;
   if (!dataFolder_.empty()) {
@@ -481,8 +478,7 @@ void Engine::RunSceneLoad() {
   if (!load.staged_) {
     if (load.framesWaited_ < config_.loadFrames) {
       ++load.framesWaited_;
-      load.progress_ =
-          0.9f * static_cast<float>(load.framesWaited_) / static_cast<float>(config_.loadFrames + 1);
+      load.progress_ = 0.9f * static_cast<float>(load.framesWaited_) / static_cast<float>(config_.loadFrames + 1);
       return;
     }
     const SceneEntry& entry = sceneList_[static_cast<std::size_t>(load.index_)];

@@ -34,9 +34,8 @@ engine::RectTransform& AddRect(engine::Scene& scene, Object& parent, const char*
   return rect;
 }
 
-engine::Text& AddLabel(engine::Scene& scene, Object& parent, const char* name, Vec2 anchor, Vec2 size,
-                       Vec2 at, float fontSize, const Vec4& colour,
-                       engine::Text::Align align = engine::Text::Align::Centre) {
+engine::Text& AddLabel(engine::Scene& scene, Object& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at,
+                       float fontSize, const Vec4& colour, engine::Text::Align align = engine::Text::Align::Centre) {
   Object& object = AddRect(scene, parent, name, anchor, size, at).GetObject();
   auto& text = object.AddComponent<engine::Text>();
   text.fontSize = fontSize;
@@ -46,8 +45,8 @@ engine::Text& AddLabel(engine::Scene& scene, Object& parent, const char* name, V
   return text;
 }
 
-engine::Button& AddButton(engine::Scene& scene, Object& parent, const char* name, const char* label,
-                          Vec2 anchor, Vec2 size, Vec2 at) {
+engine::Button& AddButton(engine::Scene& scene, Object& parent, const char* name, const char* label, Vec2 anchor,
+                          Vec2 size, Vec2 at) {
   Object& object = AddRect(scene, parent, name, anchor, size, at).GetObject();
   auto& image = object.AddComponent<engine::Image>();
   image.colour = kButtonColour;
@@ -58,8 +57,7 @@ engine::Button& AddButton(engine::Scene& scene, Object& parent, const char* name
   return button;
 }
 
-engine::Image& AddSign(engine::Scene& scene, Object& parent, const char* name, Vec2 anchor, float size,
-                       Vec2 at) {
+engine::Image& AddSign(engine::Scene& scene, Object& parent, const char* name, Vec2 anchor, float size, Vec2 at) {
   Object& object = AddRect(scene, parent, name, anchor, {size, size}, at).GetObject();
   auto& image = object.AddComponent<engine::Image>();
   image.colour = kSignColour;
@@ -92,11 +90,9 @@ GameUIControler& BuildDisplay(engine::Scene& scene, Object& canvas) {
   barImage.colour = kPanelColour;
   barImage.raycastTarget = false;
   buttons.backBtn = &AddButton(scene, bar, "menu button", "Menu", {0.0f, 0.5f}, {200, 96}, {130, 50});
-  buttons.restartBtn =
-      &AddButton(scene, bar, "restart button", "Restart", {1.0f, 0.5f}, {200, 96}, {-130, 50});
+  buttons.restartBtn = &AddButton(scene, bar, "restart button", "Restart", {1.0f, 0.5f}, {200, 96}, {-130, 50});
   display.levelDataTxt = &AddLabel(scene, bar, "caption", {0.5f, 0.5f}, {500, 90}, {0, 55}, 64, kTextColour);
-  display.moveCounterTxt =
-      &AddLabel(scene, bar, "moves", {0.5f, 0.5f}, {500, 70}, {-120, -55}, 48, kTextColour);
+  display.moveCounterTxt = &AddLabel(scene, bar, "moves", {0.5f, 0.5f}, {500, 70}, {-120, -55}, 48, kTextColour);
   for (int i = 0; i < 3; ++i) {
     display.signImages.emplace_back(
         &AddSign(scene, bar, "sign", {0.5f, 0.5f}, 56, {160.0f + 72.0f * static_cast<float>(i), -55}));
@@ -138,11 +134,10 @@ EndMenu& BuildEndMenu(engine::Scene& scene, Object& canvas) {
   scoreBack.colour = {1, 1, 1, 0.12f};
   scoreBack.cornerRadius = 40;
   menu.scoreImg = &score;
-  menu.scoreTxt =
-      &AddLabel(scene, score.GetObject(), "score text", {0.5f, 0.5f}, {400, 120}, {0, 0}, 72, kTextColour);
+  menu.scoreTxt = &AddLabel(scene, score.GetObject(), "score text", {0.5f, 0.5f}, {400, 120}, {0, 0}, 72, kTextColour);
   for (int i = 0; i < 3; ++i) {
-    menu.signs.emplace_back(&AddSign(scene, panel, "end sign", {0.5f, 0.5f}, 150,
-                                     {-200.0f + 200.0f * static_cast<float>(i), 20}));
+    menu.signs.emplace_back(
+        &AddSign(scene, panel, "end sign", {0.5f, 0.5f}, 150, {-200.0f + 200.0f * static_cast<float>(i), 20}));
   }
   engine::RectTransform& rim = AddFocusRim(scene, panel);  // below the buttons
   menu.restartBtn = &AddButton(scene, panel, "end restart", "Restart", {0.5f, 0.0f}, {250, 110}, {-290, 130});

@@ -190,9 +190,11 @@ TEST_F(LevelPlayTest, TheNextLevelIsOfferedByTheTotalBeforeThisCompletion) {
     int score;
     bool offered;
   } cases[] = {
-      {11, 124, false},                    // level 11 of world 0: level 12 needs 125
-      {11, 125, true},  {12, 129, false},  // level 12: world 1 needs 130
-      {12, 130, true},  {24, 500, false},  // the last level of the last world
+      {11, 124, false},  // level 11 of world 0: level 12 needs 125
+      {11, 125, true},
+      {12, 129, false},  // level 12: world 1 needs 130
+      {12, 130, true},
+      {24, 500, false},  // the last level of the last world
   };
   for (const auto& c : cases) {
     Overlord::saveData = std::make_unique<tilepath::GameSaveData>();
@@ -226,9 +228,8 @@ TEST_F(LevelPlayTest, ButtonsAndEscapeChangeScenesThroughTheTransitorOnce) {
   EndMenu()->nextBtn->Click();
   Frames(120);
   EXPECT_EQ(engine_.ActiveSceneIndex(), 2);
-  EXPECT_NE(
-      std::find(Overlord::saveData->unlockedWorlds.begin(), Overlord::saveData->unlockedWorlds.end(), 0),
-      Overlord::saveData->unlockedWorlds.end());
+  EXPECT_NE(std::find(Overlord::saveData->unlockedWorlds.begin(), Overlord::saveData->unlockedWorlds.end(), 0),
+            Overlord::saveData->unlockedWorlds.end());
 
   platform_.PressKey(Key::Escape);
   Frames(120);
