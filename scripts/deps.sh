@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libepoxy-dev libglm-dev nlohmann-json3-dev libstb-dev libopenal-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl1
-  cmake ninja-build g++ clang-format pkg-config strace
+  cmake ninja-build g++ clang-format pkg-config strace desktop-file-utils
   python3-fonttools
 )
 if [[ $# -gt 0 ]]; then packages=("$@"); fi

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Draws the game's icon at the sizes asked for, with the game's own renderer:
 # a level's board in its world's look (`tilepath shot --board-only`), square,
-# one PNG per size. The web app's icons (web/icons) are made with it:
-#   scripts/icons.sh OUT_DIR SIZE... [--binary TILEPATH] [--name PREFIX]
+# one PNG per size. The web app's icons and the desktop's are made with it:
+#   scripts/icons.sh OUT_DIR SIZE... [--binary TILEPATH] [--name PATTERN]
 #   scripts/icons.sh web/icons 192 512
-# writes OUT_DIR/icon-192.png and OUT_DIR/icon-512.png (PREFIX "icon"). The
-# desktop program is built (build/release) unless --binary names one; the
-# drawing needs a display, so it runs under xvfb-run unless one is set.
+#   scripts/icons.sh data/icons 16 24 32 48 64 128 256 512 --name '{size}x{size}/apps/tilepath.png'
+# Each picture is OUT_DIR/PATTERN with {size} replaced by the size (default
+# icon-{size}.png; a PATTERN without {size} is a prefix: PATTERN-SIZE.png).
+# The desktop program is built (build/release) unless --binary names one;
+# without a display the drawing runs under xvfb-run.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -16,13 +18,13 @@ level=1
 biome=0
 
 usage() {
-  sed -n '2,9s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
+  sed -n '2,11s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
 }
 
 out=
 sizes=()
 binary=
-prefix=icon
+pattern='icon-{size}.png'
 while [[ $# -gt 0 ]]; do
   case $1 in
     --binary | --name)
@@ -30,7 +32,7 @@ while [[ $# -gt 0 ]]; do
         echo "icons: $1 needs a value (see --help)" >&2
         exit 2
       fi
-      if [[ $1 == --binary ]]; then binary=$2; else prefix=$2; fi
+      if [[ $1 == --binary ]]; then binary=$2; else pattern=$2; fi
       shift 2
       ;;
     -h | --help)
@@ -77,7 +79,10 @@ if [[ -z ${DISPLAY:-} && -z ${SDL_VIDEODRIVER:-} ]]; then
   display=(xvfb-run -a -s "-screen 0 1024x1024x24")
 fi
 for size in "${sizes[@]}"; do
-  file=$out/$prefix-$size.png
+  name=${pattern//\{size\}/$size}
+  [[ $pattern == *"{size}"* ]] || name=$pattern-$size.png
+  file=$out/$name
+  mkdir -p "$(dirname "$file")"
   "${display[@]}" "$binary" shot --world "$world" --level "$level" --biome "$biome" \
     --size "${size}x${size}" --board-only "$file.part.png" >/dev/null
   chmod 644 "$file.part.png"

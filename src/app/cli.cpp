@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "app/check_command.hpp"
+#include "app/content_dir.hpp"
 #include "app/hint_command.hpp"
 #include "app/play_command.hpp"
 #include "app/shot_command.hpp"
@@ -14,7 +15,12 @@ namespace app {
 
 std::string VersionLine() { return "tilepath " TILEPATH_VERSION; }
 
-std::string DefaultContentDir() { return TILEPATH_CONTENT_DIR; }
+// The installed game's content stands beside its binary (PREFIX/bin and
+// PREFIX/share/tilepath); a build tree's binary reads the source tree's.
+std::string DefaultContentDir() {
+  static const std::string folder = ContentDirFor(RunningExecutable(), TILEPATH_CONTENT_DIR);
+  return folder;
+}
 
 std::optional<std::string> CheckMoveLetters(const std::string& letters) {
   for (std::size_t c = 0; c < letters.size(); ++c) {
@@ -34,6 +40,21 @@ const std::vector<Subcommand>& Subcommands() {
   };
   return subcommands;
 }
+
+namespace {
+
+// --size, noting that it was given (the window then does not open at its
+// remembered size).
+Option<CliOptions> GivenSize(Option<CliOptions> row) {
+  row.set = [set = std::move(row.set)](CliOptions& options, const std::string& text) {
+    std::optional<std::string> bad = set(options, text);
+    if (!bad) options.sizeGiven = true;
+    return bad;
+  };
+  return row;
+}
+
+}  // namespace
 
 const CommandLine<CliOptions>& GameCommandLine() {
   using O = CliOptions;
@@ -68,7 +89,7 @@ const CommandLine<CliOptions>& GameCommandLine() {
              "a file name"),
         Number("--screenshot-scale", "N", "draw that screenshot N times larger in each direction",
                &O::screenshotScale, 1, 16),
-        Size("--size", "window size in pixels (default: 540x960)", &O::size, 1, 16384),
+        GivenSize(Size("--size", "window size in pixels (default: 540x960)", &O::size, 1, 16384)),
         Number("--fps", "N", "at most N frames per second, 0 for no limit (default: 60)", &O::targetFrameRate,
                0, 1000),
         Flag("--stats", "print the measured frame rate when quitting", &O::stats),

@@ -19,6 +19,7 @@ struct CliOptions {
   std::string screenshot;           // PNG of the last frame, written before quitting
   int screenshotScale = 1;          // the screenshot is this many times the window size
   engine::IVec2 size{540, 960};
+  bool sizeGiven = false;  // --size was given: the window's remembered size is not used
   bool headless = false;
   int targetFrameRate = 60;       // 0: as fast as it can
   bool stats = false;             // print the measured frame rate at the end
@@ -40,7 +41,8 @@ CliAction ParseCli(const std::vector<std::string>& args, CliOptions& options, st
 std::string CliUsage();
 // "tilepath 0.1.0".
 std::string VersionLine();
-// Where the content folder is unless --content-dir says otherwise.
+// Where the content folder is unless --content-dir says otherwise: beside an
+// installed binary, else the source tree's (content_dir.hpp).
 std::string DefaultContentDir();
 
 // A subcommand: `tilepath NAME ARGS...`.

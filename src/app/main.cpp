@@ -10,6 +10,7 @@
 
 #include "app/autoplay.hpp"
 #include "app/cli.hpp"
+#include "app/display_check.hpp"
 #include "app/game_scenes.hpp"
 #include "app/sandbox_folder.hpp"
 #include "app/steered_platform.hpp"
@@ -81,6 +82,8 @@ Stop Open(const app::CliOptions& options, OpenPlatform& open) {
   std::string error;
   engine::SdlConfig config;
   config.size = options.size;
+  // A window the player sized and placed opens so again, unless --size says.
+  config.rememberWindow = !options.sizeGiven;
   auto sdl = engine::SdlPlatform::Create(config, error);
   if (!sdl) return Fail("cannot open a window: " + error + " (try --headless)", 1);
   open.window = sdl.get();
@@ -149,7 +152,10 @@ void PrintStatistics(const app::CliOptions& options, const engine::Engine& engin
                 seconds, seconds > 0.0 ? static_cast<double>(drawn) / seconds : 0.0, engine.ScreenSize().x,
                 engine.ScreenSize().y, platform.Name());
   }
-  if (options.frameReport) std::printf("%s\n", app::FrameReport(platform.Frames(), platform.Busy()).c_str());
+  if (options.frameReport) {
+    std::printf("%s\n%s\n", app::FrameReport(platform.Frames(), platform.Busy()).c_str(),
+                app::DrawnReport(engine.FramesDrawn(), engine.FramesSkipped()).c_str());
+  }
 }
 
 // The screenshot is there at the end, or the run failed.
@@ -168,6 +174,10 @@ Stop FinishScreenshot(const app::CliOptions& options, engine::Engine& engine) {
 }
 
 int Run(const app::CliOptions& options) {
+  if (!options.headless && !app::HasDisplay()) {
+    std::fprintf(stderr, "%s\n", app::kNoDisplayLine);
+    return app::kNoDisplayExit;
+  }
   if (Stop stop = CheckFolders(options)) return *stop;
   // The content, and the scene asked for, before any window opens.
   std::string contentError;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/display_check.hpp"
 #include "app/level_choice.hpp"
 #include "app/sandbox_folder.hpp"
 #include "engine/engine.hpp"
@@ -51,7 +52,7 @@ int RunShotCommand(const std::vector<std::string>& args, const std::string& defa
       "tilepath shot",
       "usage: tilepath shot (--world W --level L | LEVEL.json [--world W]) FILE.png [OPTIONS]\n"
       "Draws the level in a window and writes FILE.png after some frames.\n"
-      "It needs a display: run it under xvfb-run, or with SDL_VIDEODRIVER=offscreen.\n",
+      "Without a display it draws off-screen (where the GL driver can).\n",
       Rows<ShotOptions>({
           Within(&S::level, LevelOptions()),
           {Number(
@@ -93,13 +94,13 @@ int RunShotCommand(const std::vector<std::string>& args, const std::string& defa
 
   // A picture needs no sound: keep OpenAL from looking for a device.
   ::setenv("ALSOFT_DRIVERS", "null", 0);
+  app::UseOffscreenWithoutDisplay();
   engine::SdlConfig window;
   window.size = options.size;
   window.title = "Tilepath shot";
   const std::unique_ptr<engine::SdlPlatform> platform = engine::SdlPlatform::Create(window, error);
   if (!platform) {
-    return line.Fail(
-        "cannot open a window: " + error + " (run it under xvfb-run, or with SDL_VIDEODRIVER=offscreen)", 1);
+    return line.Fail("cannot open a window: " + error + " (run it under xvfb-run)", 1);
   }
 
   engine::SetLogEcho(false);

@@ -1,7 +1,6 @@
 // `tilepath shot`: draws a level in a window, in the look of any world, and
 // writes the picture to a PNG file (the README's pictures and the level
-// previews are made with it). It needs a display: run it under xvfb-run, or
-// with SDL_VIDEODRIVER=offscreen.
+// previews are made with it). Without a display it draws off-screen.
 #pragma once
 
 #include <string>

@@ -64,6 +64,10 @@ std::string FrameReport(const FrameTimes& frames, const FrameTimes& busy) {
   return report;
 }
 
+std::string DrawnReport(long long drawn, long long skipped) {
+  return "frames drawn: " + std::to_string(drawn) + ", skipped: " + std::to_string(skipped);
+}
+
 engine::InputEvents& SteeredPlatform::InputAt(std::size_t framesAhead) {
   while (queued_.size() <= framesAhead) queued_.emplace_back();
   return queued_[framesAhead];
@@ -101,6 +105,11 @@ double SteeredPlatform::BeginFrame(engine::InputEvents& events) {
 
 void SteeredPlatform::EndFrame() {
   inner_.EndFrame();
+  waited_ = pacingWait_ ? pacingWait_() : 0.0;
+}
+
+void SteeredPlatform::EndUndrawnFrame() {
+  inner_.EndUndrawnFrame();
   waited_ = pacingWait_ ? pacingWait_() : 0.0;
 }
 

@@ -34,6 +34,8 @@ class FrameTimes {
 // `busy` holds times too, the same for the time the frames were busy (not
 // waiting for the next frame to be due).
 std::string FrameReport(const FrameTimes& frames, const FrameTimes& busy);
+// "frames drawn: 3, skipped: 297".
+std::string DrawnReport(long long drawn, long long skipped);
 
 class SteeredPlatform : public engine::Platform {
  public:
@@ -75,6 +77,9 @@ class SteeredPlatform : public engine::Platform {
   engine::IVec2 ScreenSize() const override { return inner_.ScreenSize(); }
   void Draw(engine::Engine& engine) override { inner_.Draw(engine); }
   void EndFrame() override;
+  bool KeepsUndrawnFrames() const override { return inner_.KeepsUndrawnFrames(); }
+  void EndUndrawnFrame() override;
+  bool TakeRedrawRequest() override { return inner_.TakeRedrawRequest(); }
   bool Capture(engine::Engine& engine, const std::string& path, int multiplier, std::string& error) override {
     return inner_.Capture(engine, path, multiplier, error);
   }
@@ -86,6 +91,8 @@ class SteeredPlatform : public engine::Platform {
   void FileWritten(const std::string& path) override { inner_.FileWritten(path); }
   bool CloseRequested() const override { return inner_.CloseRequested(); }
   engine::AudioBackend* Audio() override { return inner_.Audio(); }
+  void LoadPrefs(engine::Prefs& prefs) override { inner_.LoadPrefs(prefs); }
+  void SavePrefs(engine::Prefs& prefs) override { inner_.SavePrefs(prefs); }
 
  private:
   using Clock = std::chrono::steady_clock;

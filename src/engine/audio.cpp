@@ -43,6 +43,17 @@ constexpr std::uint32_t kMaxSampleRate = 384000;
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<std::int16_t> samples)
     : name_(std::move(name)), sampleRate_(sampleRate), samples_(std::move(samples)), id_(gNextClipId++) {}
 
+AudioClip::AudioClip(std::string name, int sampleRate, std::function<std::vector<std::int16_t>()> make)
+    : name_(std::move(name)), sampleRate_(sampleRate), make_(std::move(make)), id_(gNextClipId++) {}
+
+const std::vector<std::int16_t>& AudioClip::Samples() const {
+  if (make_) {
+    samples_ = make_();
+    make_ = nullptr;
+  }
+  return samples_;
+}
+
 std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::string& path, std::string& error) {
   std::string readError;
   const std::optional<std::string> bytes = ReadFile(path, readError);

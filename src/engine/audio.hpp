@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,12 +20,15 @@ class AudioBackend;
 class AudioClip {
  public:
   AudioClip(std::string name, int sampleRate, std::vector<std::int16_t> samples);
+  // A clip whose samples are made by `make` when they are first needed: a
+  // synthesised sound costs nothing until it is played.
+  AudioClip(std::string name, int sampleRate, std::function<std::vector<std::int16_t>()> make);
 
   const std::string& Name() const { return name_; }
   int SampleRate() const { return sampleRate_; }
-  const std::vector<std::int16_t>& Samples() const { return samples_; }
+  const std::vector<std::int16_t>& Samples() const;
   double Seconds() const {
-    return sampleRate_ > 0 ? static_cast<double>(samples_.size()) / sampleRate_ : 0.0;
+    return sampleRate_ > 0 ? static_cast<double>(Samples().size()) / sampleRate_ : 0.0;
   }
   std::uint64_t Id() const { return id_; }
 
@@ -39,7 +43,8 @@ class AudioClip {
  private:
   std::string name_;
   int sampleRate_;
-  std::vector<std::int16_t> samples_;
+  mutable std::vector<std::int16_t> samples_;
+  mutable std::function<std::vector<std::int16_t>()> make_;  // until the samples are made
   std::uint64_t id_;
 };
 

@@ -135,6 +135,7 @@ Engine::Engine(Platform& platform, EngineConfig config)
   }
   prefs_.Open(dataFolder_);
   prefs_.OnWritten([this](const std::string& path) { platform_.FileWritten(path); });
+  platform_.LoadPrefs(prefs_);
   survivors_ = std::make_unique<Scene>(*this, "survivors");
   survivors_->live_ = true;
   active_ = std::make_unique<Scene>(*this, "empty");
@@ -143,6 +144,7 @@ Engine::Engine(Platform& platform, EngineConfig config)
 }
 
 Engine::~Engine() {
+  platform_.SavePrefs(prefs_);
   for (auto& entry : tasks_) {
     if (entry->handle) entry->Finish();
   }
@@ -251,6 +253,24 @@ void Engine::Step() {
   RunTasks();
   RunDestroys();
   RunSceneLoad();
+  DrawIfChanged();
+}
+
+void Engine::DrawIfChanged() {
+  bool draw = true;
+  if (platform_.KeepsUndrawnFrames()) {
+    digest_.Take(*this);
+    const bool lost = platform_.TakeRedrawRequest();
+    draw = !drewAny_ || lost || !captures_.empty() || !(digest_ == drawnDigest_);
+    if (draw) std::swap(digest_, drawnDigest_);
+  }
+  if (!draw) {
+    ++framesSkipped_;
+    platform_.EndUndrawnFrame();
+    return;
+  }
+  drewAny_ = true;
+  ++framesDrawn_;
   platform_.Draw(*this);
   RunCaptures();
   platform_.EndFrame();

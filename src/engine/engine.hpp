@@ -11,6 +11,11 @@
 //   7. a scene activation that was allowed (and the background build of a
 //      requested scene)
 //   8. drawing, then screen captures requested during the frame
+//
+// On a platform whose screen keeps the last drawn frame, step 8 draws only
+// when the frame would look different from the last drawn one (or a capture
+// is asked for, or the platform lost its picture); the logic runs every frame
+// all the same.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame_digest.hpp"
 #include "engine/input.hpp"
 #include "engine/log.hpp"
 #include "engine/object.hpp"
@@ -186,6 +192,10 @@ class Engine {
   float SmoothDeltaTime() const { return smoothDeltaTime_; }
   double Time() const { return time_; }
   long long FrameCount() const { return frame_; }  // -1 before the first frame
+  // Frames drawn, and frames not drawn because they looked like the last
+  // drawn one.
+  long long FramesDrawn() const { return framesDrawn_; }
+  long long FramesSkipped() const { return framesSkipped_; }
 
   // --- services ---
   const Input& GetInput() const { return input_; }
@@ -226,6 +236,7 @@ class Engine {
   void RunDestroys();
   void RunSceneLoad();
   void RunCaptures();
+  void DrawIfChanged();
   void Resume(TaskEntry& entry);
   void DestroyTree(Object& object);
   void FreeObject(Object& object);
@@ -256,6 +267,11 @@ class Engine {
     int multiplier;
   };
   std::vector<CaptureRequest> captures_;
+  FrameDigest digest_;       // this frame's
+  FrameDigest drawnDigest_;  // the last drawn frame's
+  bool drewAny_ = false;
+  long long framesDrawn_ = 0;
+  long long framesSkipped_ = 0;
 
   float deltaTime_ = 0.0f;
   float smoothDeltaTime_ = 0.0f;
@@ -266,6 +282,25 @@ class Engine {
   float listenerVolume_ = 1.0f;
   bool quitRequested_ = false;
 };
+
+namespace detail {
+template <class Visit>
+void VisitActive(const Object& object, const Visit& visit) {
+  if (!object.ActiveSelf()) return;
+  visit(object);
+  for (std::size_t i = 0; i < object.ChildCount(); ++i) VisitActive(object.Child(i), visit);
+}
+}  // namespace detail
+
+// Calls `visit` for every active object of the running scene, then of the
+// survivors, parents before their children; an inactive object and all below
+// it are left out. What the renderers draw is found this way.
+template <class Visit>
+void ForEachActiveObject(const Engine& engine, const Visit& visit) {
+  for (const Scene* scene : {&engine.ActiveScene(), &engine.SurvivorScene()}) {
+    for (const auto& root : scene->Roots()) detail::VisitActive(*root, visit);
+  }
+}
 
 // Short static accessors for game code.
 namespace Time {

@@ -12,6 +12,7 @@ namespace engine {
 
 class AudioBackend;
 class Engine;
+class Prefs;
 
 class Platform {
  public:
@@ -28,6 +29,16 @@ class Platform {
   virtual void Draw(Engine& engine) = 0;
   // End of a frame: present it and keep to the target frame rate.
   virtual void EndFrame() = 0;
+
+  // Whether the screen keeps showing the last drawn frame when a frame is not
+  // drawn. The engine then draws a frame only when it differs from the last
+  // drawn one, and ends the others with EndUndrawnFrame.
+  virtual bool KeepsUndrawnFrames() const { return false; }
+  // End of a frame that was not drawn: keep to the target frame rate.
+  virtual void EndUndrawnFrame() { EndFrame(); }
+  // True (once) when the screen lost the last drawn frame (a window
+  // uncovered or resized): the next frame is drawn whatever it shows.
+  virtual bool TakeRedrawRequest() { return false; }
 
   // Writes the last drawn frame to a PNG file, `multiplier` times the screen
   // size in each direction. False, with `error`, when it cannot.
@@ -47,6 +58,10 @@ class Platform {
   // itself closes the game and a quit would only leave a dead screen behind
   // (the web game started from a phone's home screen).
   virtual bool OffersQuit() const { return true; }
+  // What the platform keeps in the preferences (a window's size and place):
+  // read once the engine has opened them, written back as the engine ends.
+  virtual void LoadPrefs(Prefs& /*prefs*/) {}
+  virtual void SavePrefs(Prefs& /*prefs*/) {}
   // The platform's sound output; nullptr when it has none (the engine then
   // plays nothing).
   virtual AudioBackend* Audio() { return nullptr; }

@@ -190,6 +190,30 @@ std::shared_ptr<const Texture> Texture::Load(const std::string& path, std::strin
   return std::make_shared<Texture>(width, height, std::move(rgba));
 }
 
+std::vector<std::uint8_t> HalveRgba(const std::vector<std::uint8_t>& rgba, int width, int height) {
+  const int w = std::max(1, width / 2);
+  const int h = std::max(1, height / 2);
+  std::vector<std::uint8_t> half(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4u);
+  const auto at = [&](int x, int y, int channel) {
+    const auto index = (static_cast<std::size_t>(std::min(y, height - 1)) * static_cast<std::size_t>(width) +
+                        static_cast<std::size_t>(std::min(x, width - 1))) *
+                           4u +
+                       static_cast<std::size_t>(channel);
+    return static_cast<unsigned>(rgba[index]);
+  };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        const unsigned sum = at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                             at(2 * x + 1, 2 * y + 1, c);
+        half[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4u +
+             static_cast<std::size_t>(c)] = static_cast<std::uint8_t>((sum + 2u) / 4u);
+      }
+    }
+  }
+  return half;
+}
+
 // --- Camera ---
 
 namespace {

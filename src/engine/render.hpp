@@ -65,6 +65,12 @@ class Texture {
   std::uint64_t id_;
 };
 
+// The next level of a mipmap chain for an RGBA8 picture of `width` x
+// `height` (rows in either order): max(1, width / 2) x max(1, height / 2)
+// pixels, each the mean of the 2 x 2 it covers (at an odd last row or column
+// the pixels beyond the edge repeat the edge).
+std::vector<std::uint8_t> HalveRgba(const std::vector<std::uint8_t>& rgba, int width, int height);
+
 struct Material {
   Vec4 colour{1.0f};
   std::shared_ptr<const Texture> texture;  // none: plain colour

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "board/map.hpp"
+#include "engine/button_focus.hpp"
 #include "engine/ui.hpp"
 #include "level/end_menu.hpp"
 #include "level/game_controler.hpp"
@@ -90,6 +91,18 @@ engine::Image& AddSign(engine::Scene& scene, Object& parent, const char* name, V
   image.picture = SharedPictures().star;
   image.raycastTarget = false;
   return image;
+}
+
+// The mark of the button chosen with the keys: a light rim around it, drawn
+// below the buttons (made before them), hidden until a key chooses one.
+engine::RectTransform& AddFocusRim(engine::Scene& scene, Object& parent) {
+  engine::RectTransform& rim = AddRect(scene, parent, "focus rim", {0.5f, 0.5f}, {0, 0}, {0, 0});
+  auto& image = rim.GetObject().AddComponent<engine::Image>();
+  image.colour = kTextColour;
+  image.cornerRadius = 45;
+  image.raycastTarget = false;
+  rim.GetObject().SetActive(false);
+  return rim;
 }
 
 // The display: caption, move counter, three signs, restart and menu buttons;
@@ -210,10 +223,15 @@ EndMenu& BuildEndMenu(engine::Scene& scene, Object& canvas) {
     best.GetObject().SetActive(false);
     menu.bestTags.emplace_back(&best);
   }
+  engine::RectTransform& rim = AddFocusRim(scene, panel);  // below the buttons
   const Vec2 button{250.0f, kHudButtonHeight};
   menu.restartBtn = &AddButton(scene, panel, "end restart", "Restart", {0.5f, 0.0f}, button, {-290, 115});
   menu.menuBtn = &AddButton(scene, panel, "end menu button", "Menu", {0.5f, 0.0f}, button, {0, 115});
   menu.nextBtn = &AddButton(scene, panel, "end next", "Next", {0.5f, 0.0f}, button, {290, 115});
+  // The arrow keys choose a button, Enter or a controller's A presses it.
+  auto& focus = panel.AddComponent<engine::ButtonFocus>();
+  focus.buttons = {menu.restartBtn, menu.menuBtn, menu.nextBtn};
+  focus.highlight = &rim;
 
   // Opening: the panel grows in, then the new points are counted.
   auto& animator = shade.AddComponent<engine::Animator>();

@@ -9,25 +9,44 @@ namespace tilepath {
 
 using engine::Vec2;
 
+// A pixel whose four corners lie on the same side of the shape's edge is
+// taken as wholly in or out (the shapes have no parts thinner than a pixel);
+// only the pixels the edge crosses are sampled 3 x 3, which keeps the start of
+// the menu quick.
 std::shared_ptr<const engine::Texture> Picture(const Shape& inside, int size) {
-  constexpr int kSamples = 3;  // per side, per pixel
+  constexpr int kSamples = 3;  // per side, per pixel on the edge
+  const auto at = [size](float col, float row) {
+    return Vec2(col / static_cast<float>(size), 1.0f - row / static_cast<float>(size));
+  };
+  const auto corners = static_cast<std::size_t>(size + 1);
+  std::vector<bool> corner(corners * corners);
+  for (int row = 0; row <= size; ++row) {
+    for (int col = 0; col <= size; ++col) {
+      corner[static_cast<std::size_t>(row) * corners + static_cast<std::size_t>(col)] =
+          inside(at(static_cast<float>(col), static_cast<float>(row)));
+    }
+  }
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4u, 255);
   for (int row = 0; row < size; ++row) {
     for (int col = 0; col < size; ++col) {
-      int hits = 0;
-      for (int sy = 0; sy < kSamples; ++sy) {
-        for (int sx = 0; sx < kSamples; ++sx) {
-          const Vec2 p((static_cast<float>(col) + (static_cast<float>(sx) + 0.5f) / kSamples) /
-                           static_cast<float>(size),
-                       1.0f - (static_cast<float>(row) + (static_cast<float>(sy) + 0.5f) / kSamples) /
-                                  static_cast<float>(size));
-          hits += inside(p) ? 1 : 0;
+      const std::size_t c = static_cast<std::size_t>(row) * corners + static_cast<std::size_t>(col);
+      const int cornersIn = corner[c] + corner[c + 1] + corner[c + corners] + corner[c + corners + 1];
+      int coverage = cornersIn == 4 ? 255 : 0;
+      if (cornersIn != 0 && cornersIn != 4) {
+        int hits = 0;
+        for (int sy = 0; sy < kSamples; ++sy) {
+          for (int sx = 0; sx < kSamples; ++sx) {
+            hits += inside(at(static_cast<float>(col) + (static_cast<float>(sx) + 0.5f) / kSamples,
+                              static_cast<float>(row) + (static_cast<float>(sy) + 0.5f) / kSamples))
+                        ? 1
+                        : 0;
+          }
         }
+        coverage = 255 * hits / (kSamples * kSamples);
       }
-      const std::size_t at =
-          (static_cast<std::size_t>(row) * static_cast<std::size_t>(size) + static_cast<std::size_t>(col)) *
-          4u;
-      rgba[at + 3] = static_cast<std::uint8_t>(255 * hits / (kSamples * kSamples));
+      rgba[(static_cast<std::size_t>(row) * static_cast<std::size_t>(size) + static_cast<std::size_t>(col)) *
+               4u +
+           3] = static_cast<std::uint8_t>(coverage);
     }
   }
   return std::make_shared<engine::Texture>(size, size, std::move(rgba));

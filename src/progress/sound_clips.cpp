@@ -181,7 +181,7 @@ const ClipInfo* InfoFor(SoundType type) {
 
 engine::AudioClip MakeSoundClip(SoundType type) {
   const ClipInfo* info = InfoFor(type);
-  if (!info) return engine::AudioClip("none", kSoundClipRate, {});
+  if (!info) return engine::AudioClip("none", kSoundClipRate, std::vector<std::int16_t>{});
   return engine::AudioClip(info->name, kSoundClipRate, Finish(info->make()));
 }
 
@@ -190,7 +190,11 @@ std::shared_ptr<const engine::AudioClip> SoundClip(SoundType type) {
   const ClipInfo* info = InfoFor(type);
   if (!info) return nullptr;
   auto& clip = made[static_cast<std::size_t>(type)];
-  if (!clip) clip = std::make_shared<const engine::AudioClip>(MakeSoundClip(type));
+  // Made when first played: the scene that holds them starts sooner.
+  if (!clip) {
+    clip = std::make_shared<const engine::AudioClip>(info->name, kSoundClipRate,
+                                                     [info] { return Finish(info->make()); });
+  }
   return clip;
 }
 

@@ -66,6 +66,34 @@ TEST_F(Binary, BadArgumentsGiveOneLineAndExitTwo) {
   EXPECT_NE(Run({"--bogus"}).err.find("see --help"), std::string::npos);
 }
 
+// Without a display the game does not run unseen: one line and status 1 at
+// once, whatever else was asked; --headless needs none.
+TEST_F(Binary, WithoutADisplayTheGameStopsAtOnceUnlessHeadless) {
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"--frames", "5", "--level-scene", "1"}, {"--demo"}}) {
+    const Outcome outcome = Run(args, noDisplay);
+    EXPECT_EQ(outcome.exitCode, 1) << outcome.err;
+    EXPECT_EQ(outcome.err, "no display: set DISPLAY or WAYLAND_DISPLAY, or use --headless\n");
+    EXPECT_TRUE(outcome.out.empty()) << outcome.out;
+  }
+  EXPECT_EQ(Run({"--headless", "--frames", "3"}, noDisplay).exitCode, 0);
+}
+
+// With no sound device the only line about it is the game's own: the sound
+// libraries' noise is kept out, the game's errors are not.
+TEST_F(Binary, WithoutASoundDeviceTheOnlyLineIsTheGamesOwn) {
+  const Outcome outcome = test::RunTilepathInWindow(
+      {"--frames", "3", "--size", "270x480", "--data-dir", (dir_ / "data").string()},
+      "env -u ALSOFT_DRIVERS -u ALSOFT_LOGLEVEL ALSOFT_CONF=/dev/null");
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(outcome.err.find("ALSA lib"), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.err.find("AL lib"), std::string::npos) << outcome.err;
+  if (!outcome.err.empty()) {
+    EXPECT_EQ(outcome.err, "No audio device; the game runs silently\n");
+  }
+}
+
 TEST_F(Binary, HeadlessRunEndsByItselfAndMakesTheDataFolder) {
   const fs::path data = dir_ / "data" / "nested";
   const Outcome outcome = Run({"--headless", "--frames", "30", "--data-dir", data.string()});

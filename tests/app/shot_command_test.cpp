@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -85,6 +86,21 @@ TEST_F(Shot, DrawsALevelFileLargerWhenAsked) {
   const Picture p = test::LoadPicture(file);
   EXPECT_EQ(p.width, 600);
   EXPECT_EQ(p.height, 600);
+  ExpectDrawn(p);
+}
+
+// A picture needs no display: without one it is drawn off-screen.
+TEST_F(Shot, DrawsWithoutADisplay) {
+  const fs::path out = dir_ / "offscreen.png";
+  // The GL driver's allocations that live until exit are not leaks of ours.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const Outcome outcome =
+      Run({"--world", "0", "--level", "1", "--size", "270x480", out.string()},
+          "ASAN_OPTIONS=" + test::ShellQuote(std::string(asan ? asan : "") + ":detect_leaks=0") +
+              " env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  const Picture p = test::LoadPicture(out);
+  ASSERT_EQ(p.width, 270);
   ExpectDrawn(p);
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -165,6 +166,29 @@ TEST_F(Screens, TheMenuShowsItsCompletionBarAboveTheLevelButtons) {
       EXPECT_GT(blue.minY, green.maxY) << w.size << ": the buttons overlap the bar";
     }
   }
+}
+
+// At rest the menu is drawn once and then left on the screen; the screenshot
+// of the 300th frame still shows it, drawn again for the capture.
+TEST_F(Screens, AnIdleMenuIsDrawnAHandfulOfTimesAndItsLastFrameCaptured) {
+  const Window& w = kWindows[0];
+  const fs::path shot = dir_ / "idle.png";
+  const test::BinaryRun run = test::RunTilepathInWindow(
+      {"--size", w.size, "--frames", "300", "--fps", "0", "--frame-report", "--screenshot", shot.string(),
+       "--data-dir", (dir_ / "data").string(), "--content-dir", world_.Path()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  int drawn = -1;
+  int skipped = -1;
+  const std::size_t at = run.out.find("frames drawn: ");
+  ASSERT_NE(at, std::string::npos) << run.out;
+  ASSERT_EQ(std::sscanf(run.out.c_str() + at, "frames drawn: %d, skipped: %d", &drawn, &skipped), 2)
+      << run.out;
+  EXPECT_EQ(drawn + skipped, 300);
+  EXPECT_LE(drawn, 5) << run.out;
+  const Picture p = test::LoadPicture(shot);
+  ASSERT_EQ(p.width, w.width);
+  EXPECT_GE(Find(p, LevelButtonBlue).count, static_cast<long long>(w.width) * w.height / 100)
+      << "the capture does not show the menu";
 }
 
 TEST_F(Screens, ALevelAtStartShowsTheWholeBoardUnderItsDisplay) {

@@ -146,10 +146,18 @@ TEST_F(SdlInputTest, GameKeysAreReportedOncePerPress) {
   EXPECT_EQ(events[1].kind, Kind::KeyUp);
 
   const std::pair<SDL_Scancode, Key> keys[] = {
-      {SDL_SCANCODE_UP, Key::Up},       {SDL_SCANCODE_DOWN, Key::Down},     {SDL_SCANCODE_LEFT, Key::Left},
-      {SDL_SCANCODE_RIGHT, Key::Right}, {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_SPACE, Key::Space},
-      {SDL_SCANCODE_W, Key::W},         {SDL_SCANCODE_A, Key::A},           {SDL_SCANCODE_S, Key::S},
-      {SDL_SCANCODE_D, Key::D},         {SDL_SCANCODE_F11, Key::F11},       {SDL_SCANCODE_RETURN, Key::Enter},
+      {SDL_SCANCODE_UP, Key::Up},
+      {SDL_SCANCODE_DOWN, Key::Down},
+      {SDL_SCANCODE_LEFT, Key::Left},
+      {SDL_SCANCODE_RIGHT, Key::Right},
+      {SDL_SCANCODE_ESCAPE, Key::Escape},
+      {SDL_SCANCODE_SPACE, Key::Space},
+      {SDL_SCANCODE_W, Key::W},
+      {SDL_SCANCODE_A, Key::A},
+      {SDL_SCANCODE_S, Key::S},
+      {SDL_SCANCODE_D, Key::D},
+      {SDL_SCANCODE_F11, Key::F11},
+      {SDL_SCANCODE_RETURN, Key::Enter},
       {SDL_SCANCODE_KP_ENTER, Key::Enter},
   };
   for (const auto& [scancode, key] : keys) {
@@ -158,11 +166,11 @@ TEST_F(SdlInputTest, GameKeysAreReportedOncePerPress) {
   }
 }
 
-TEST_F(SdlInputTest, ControllerDpadIsTheArrowKeysAndBIsEscape) {
+TEST_F(SdlInputTest, ControllerDpadIsTheArrowKeysAIsEnterAndBIsEscape) {
   const std::pair<SDL_GameControllerButton, Key> mapped[] = {
       {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
-      {SDL_CONTROLLER_BUTTON_B, Key::Escape},
+      {SDL_CONTROLLER_BUTTON_B, Key::Escape},       {SDL_CONTROLLER_BUTTON_A, Key::Enter},
   };
   for (const auto& [button, key] : mapped) {
     const auto events = Feed({ControllerButton(SDL_CONTROLLERBUTTONDOWN, 0, button),
@@ -174,8 +182,8 @@ TEST_F(SdlInputTest, ControllerDpadIsTheArrowKeysAndBIsEscape) {
     EXPECT_EQ(events[1].key, key);
   }
   // The other buttons and the sticks mean nothing to the game.
-  for (const SDL_GameControllerButton button : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_X,
-                                                SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_START}) {
+  for (const SDL_GameControllerButton button :
+       {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_START}) {
     EXPECT_TRUE(Feed({ControllerButton(SDL_CONTROLLERBUTTONDOWN, 0, button),
                       ControllerButton(SDL_CONTROLLERBUTTONUP, 0, button)})
                     .empty())

@@ -149,8 +149,22 @@ TEST(AudioClipTest, LoadsFromAFileNamedAfterIt) {
 }
 
 TEST(AudioClipTest, EveryClipHasItsOwnId) {
-  AudioClip a("a", 8000, {}), b("a", 8000, {});
+  AudioClip a("a", 8000, std::vector<std::int16_t>{}), b("a", 8000, std::vector<std::int16_t>{});
   EXPECT_NE(a.Id(), b.Id());
+}
+
+// A made clip is made once, when its samples are first asked for.
+TEST(AudioClipTest, AMadeClipIsMadeWhenFirstNeededAndOnce) {
+  int made = 0;
+  const AudioClip clip("tone", 1000, [&made] {
+    ++made;
+    return std::vector<std::int16_t>(250, 7);
+  });
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(clip.Name(), "tone");
+  EXPECT_DOUBLE_EQ(clip.Seconds(), 0.25);
+  EXPECT_EQ(clip.Samples(), std::vector<std::int16_t>(250, 7));
+  EXPECT_EQ(made, 1);
 }
 
 // --- sources and the listener on the headless platform ---

@@ -164,6 +164,38 @@ TEST_F(TextureFiles, UnreadableImagesGiveAnErrorNamingTheFile) {
   }
 }
 
+// A mipmap level is half the size (at least 1) and each texel the rounded
+// mean of the 2 x 2 it covers; at an odd edge the last row or column counts
+// twice instead of reading past the picture.
+TEST(Render, HalvingAPictureAveragesEachTwoByTwo) {
+  struct Case {
+    const char* name;
+    int width, height;
+    std::vector<std::uint8_t> red;  // one channel; green, blue and alpha follow it
+    int halfWidth, halfHeight;
+    std::vector<std::uint8_t> halfRed;
+  };
+  const std::vector<Case> cases = {
+      {"2x2 to 1x1", 2, 2, {0, 100, 200, 255}, 1, 1, {139}},
+      {"4x2 to 2x1", 4, 2, {0, 0, 10, 20, 0, 0, 30, 40}, 2, 1, {0, 25}},
+      {"1x4 to 1x2, the column repeated", 1, 4, {10, 20, 200, 100}, 1, 2, {15, 150}},
+      {"3x1 to 1x1, the odd column left to coarser levels", 3, 1, {10, 30, 250}, 1, 1, {20}},
+      {"1x1 stays 1x1", 1, 1, {77}, 1, 1, {77}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> rgba;
+    for (const std::uint8_t v : c.red)
+      rgba.insert(rgba.end(), {v, static_cast<std::uint8_t>(255 - v), v, 255});
+    const std::vector<std::uint8_t> half = HalveRgba(rgba, c.width, c.height);
+    ASSERT_EQ(half.size(), static_cast<std::size_t>(c.halfWidth * c.halfHeight * 4)) << c.name;
+    for (std::size_t i = 0; i < c.halfRed.size(); ++i) {
+      EXPECT_EQ(half[i * 4], c.halfRed[i]) << c.name << ", texel " << i;
+      EXPECT_NEAR(half[i * 4 + 1], 255 - c.halfRed[i], 1) << c.name << ", texel " << i;
+      EXPECT_EQ(half[i * 4 + 3], 255) << c.name;
+    }
+  }
+}
+
 TEST(Render, TextureWithTooFewBytesIsPaddedToWholeRows) {
   const Texture texture(3, 2, {9, 9, 9});
   EXPECT_EQ(texture.Pixels().size(), 3u * 2u * 4u);

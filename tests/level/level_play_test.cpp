@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/map.hpp"
+#include "engine/button_focus.hpp"
 #include "engine/files.hpp"
 #include "level/game_controler.hpp"
 #include "level/level_play_scene.hpp"
@@ -237,6 +238,52 @@ TEST_F(LevelPlayTest, ButtonsAndEscapeChangeScenesThroughTheTransitorOnce) {
   platform_.PressKey(Key::Escape);
   Frames(120);
   EXPECT_EQ(engine_.ActiveSceneIndex(), 0);
+}
+
+// The end menu from the keyboard or a controller: the arrows move a rim along
+// the buttons that accept clicks, Enter presses the one it marks.
+TEST_F(LevelPlayTest, TheEndMenusButtonsAreChosenWithTheArrowsAndPressedWithEnter) {
+  Overlord::Load();
+  Overlord::saveData->score = 0;  // so that the next level of world 0's last is not offered
+  StartAt(0);
+  tilepath::SceneTransitor::instance()->LoadScene(12);
+  Frames(120);
+  ASSERT_EQ(engine_.ActiveSceneIndex(), 12);
+  Play("RD");
+  Frames(200);
+  ASSERT_NE(EndMenu(), nullptr);
+  ASSERT_FALSE(EndMenu()->nextBtn->interactable);
+  auto* focus = engine_.FindComponent<engine::ButtonFocus>();
+  ASSERT_NE(focus, nullptr);
+  ASSERT_TRUE(focus->highlight);
+  const engine::Object& rim = focus->highlight->GetObject();
+  EXPECT_EQ(focus->Focused(), -1) << "nothing chosen before a key";
+  EXPECT_FALSE(rim.ActiveSelf());
+
+  const struct {
+    Key key;
+    int focused;
+  } steps[] = {
+      {Key::Right, 0},  // the first button: restart
+      {Key::Right, 1},  // menu
+      {Key::Right, 1},  // next refuses clicks: the end of the row
+      {Key::Left, 0},  {Key::Left, 0}, {Key::Down, 1},
+  };
+  for (const auto& step : steps) {
+    platform_.PressKey(step.key);
+    Frames(2);
+    EXPECT_EQ(focus->Focused(), step.focused);
+  }
+  ASSERT_TRUE(rim.ActiveSelf());
+  const engine::Rect button = EndMenu()->menuBtn->GetComponent<engine::RectTransform>()->ScreenRect();
+  const engine::Rect around = focus->highlight->ScreenRect();
+  EXPECT_LT(around.min.x, button.min.x);
+  EXPECT_GT(around.max.x, button.max.x);
+  EXPECT_NEAR(around.Centre().x, button.Centre().x, 0.5f);
+
+  platform_.PressKey(Key::Enter);
+  Frames(120);
+  EXPECT_EQ(engine_.ActiveSceneIndex(), 0) << "Enter pressed the menu button";
 }
 
 TEST_F(LevelPlayTest, EnteringAWorldByItsLevelUnlocksIt) {

@@ -31,6 +31,7 @@ TEST(SoundClipsTest, EveryTypeHasAShortCleanClipOfItsOwn) {
     EXPECT_LT(std::abs(static_cast<int>(s.back())), 300) << "ends without a click";
     EXPECT_EQ(tilepath::MakeSoundClip(type).Samples(), s) << "the same every time";
     EXPECT_EQ(tilepath::SoundClip(type), tilepath::SoundClip(type)) << "made once and shared";
+    EXPECT_EQ(tilepath::SoundClip(type)->Samples(), s) << "the shared clip, once made, is the same";
   }
   EXPECT_EQ(names.size(), 6u);
 }

@@ -52,4 +52,31 @@ GLuint LinkProgram(const char* what, const char* vertexBody, const char* fragmen
   return program;
 }
 
+void FindUniforms(GLuint program, std::initializer_list<std::pair<const char*, GLint*>> uniforms) {
+  for (const auto& [name, location] : uniforms) *location = glGetUniformLocation(program, name);
+}
+
+void VertexLayout::Create(GLsizei stride, std::initializer_list<VertexAttribute> attributes) {
+  glGenVertexArrays(1, &vertexArray);
+  glGenBuffers(1, &buffer);
+  glBindVertexArray(vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  GLuint index = 0;
+  for (const VertexAttribute& attribute : attributes) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, attribute.components, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(attribute.offset));
+    ++index;
+  }
+  glBindVertexArray(0);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void VertexLayout::Delete() {
+  if (buffer) glDeleteBuffers(1, &buffer);
+  if (vertexArray) glDeleteVertexArrays(1, &vertexArray);
+  buffer = 0;
+  vertexArray = 0;
+}
+
 }  // namespace engine

@@ -1,8 +1,12 @@
-// Shader programs for the three drawers (scene, particles, interface): every
-// shader is GLSL ES 3.00 (also WebGL 2) with high float precision.
+// Shader programs and vertex layouts for the three drawers (scene, particles,
+// interface): every shader is GLSL ES 3.00 (also WebGL 2) with high float
+// precision, every vertex attribute a run of floats.
 #pragma once
 
+#include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "engine/gl/gl.hpp"
 
@@ -14,5 +18,26 @@ namespace engine {
 // Returns 0 and sets `error` when a step fails.
 GLuint LinkProgram(const char* what, const char* vertexBody, const char* fragmentBody, std::string& error,
                    const char* fragmentDefines = "");
+
+// Looks up where each named uniform of `program` is (-1 when the shader does
+// not use it).
+void FindUniforms(GLuint program, std::initializer_list<std::pair<const char*, GLint*>> uniforms);
+
+// One vertex attribute: `components` floats at `offset` bytes into a vertex.
+struct VertexAttribute {
+  GLint components;
+  std::size_t offset;
+};
+
+// A vertex array over a buffer of its own, with attribute i (in the shaders'
+// `layout(location = i)`) read as `attributes[i]` from vertices `stride`
+// bytes apart. Both are left unbound.
+struct VertexLayout {
+  GLuint vertexArray = 0;
+  GLuint buffer = 0;
+
+  void Create(GLsizei stride, std::initializer_list<VertexAttribute> attributes);
+  void Delete();
+};
 
 }  // namespace engine

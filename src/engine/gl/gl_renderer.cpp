@@ -47,6 +47,8 @@ void main() {
 }
 )";
 
+// Untextured materials are drawn by a variant compiled with PLAIN, which
+// samples nothing (a software rasteriser pays for every texture fetch).
 constexpr const char* kFragmentShader = R"(
 in vec3 vLight;
 in vec2 vUv;
@@ -55,7 +57,10 @@ uniform sampler2D uTexture;
 uniform float uFade;
 out vec4 fragColour;
 void main() {
-  vec4 base = uColour * texture(uTexture, vUv);
+  vec4 base = uColour;
+#ifndef PLAIN
+  base *= texture(uTexture, vUv);
+#endif
   fragColour = vec4(base.rgb * vLight * (1.0 - uFade), base.a);
 }
 )";
@@ -101,40 +106,60 @@ bool ReadAndWritePng(IVec2 size, const std::string& path, std::string& error) {
 
 GlRenderer::~GlRenderer() {
   for (auto& [id, mesh] : meshes_) {
-    glDeleteVertexArrays(1, &mesh.vertexArray);
-    glDeleteBuffers(1, &mesh.vertexBuffer);
+    mesh.vertices.Delete();
     glDeleteBuffers(1, &mesh.indexBuffer);
   }
   for (auto& [id, texture] : textures_) glDeleteTextures(1, &texture.name);
   if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
-  if (program_) glDeleteProgram(program_);
+  for (const SceneProgram& program : programs_) {
+    if (program.id) glDeleteProgram(program.id);
+  }
+}
+
+bool GlRenderer::Open(std::string& error) {
+  if (!whiteTexture_) {
+    // The picture of the interface's plain rectangles and glyphs.
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
+  return ui_.Init(error);
 }
 
 bool GlRenderer::Init(std::string& error) {
-  if (program_) return true;
-  const GLuint program = LinkProgram("scene", kVertexShader, kFragmentShader, error);
-  if (!program) return false;
-  program_ = program;
-  uniforms_.model = glGetUniformLocation(program_, "uModel");
-  uniforms_.viewProjection = glGetUniformLocation(program_, "uViewProjection");
-  uniforms_.normalMatrix = glGetUniformLocation(program_, "uNormalMatrix");
-  uniforms_.uvOffset = glGetUniformLocation(program_, "uUvOffset");
-  uniforms_.colour = glGetUniformLocation(program_, "uColour");
-  uniforms_.texture = glGetUniformLocation(program_, "uTexture");
-  uniforms_.fade = glGetUniformLocation(program_, "uFade");
-  uniforms_.lit = glGetUniformLocation(program_, "uLit");
-  uniforms_.lightDirection = glGetUniformLocation(program_, "uLightDirection");
-  uniforms_.lightColour = glGetUniformLocation(program_, "uLightColour");
-  uniforms_.ambient = glGetUniformLocation(program_, "uAmbient");
+  return Open(error) && LinkScenePrograms(error) && particles_.Init(error);
+}
 
-  // Untextured materials sample a single white texel.
-  const std::uint8_t white[4] = {255, 255, 255, 255};
-  glGenTextures(1, &whiteTexture_);
-  glBindTexture(GL_TEXTURE_2D, whiteTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  return particles_.Init(error) && ui_.Init(error);
+bool GlRenderer::LinkScenePrograms(std::string& error) {
+  if (programs_[0].id) return true;
+  const char* defines[] = {"", "#define PLAIN\n"};
+  for (int i = 0; i < 2; ++i) {
+    SceneProgram& program = programs_[i];
+    program.id = LinkProgram("scene", kVertexShader, kFragmentShader, error, defines[i]);
+    if (!program.id) {
+      for (SceneProgram& made : programs_) {
+        if (made.id) glDeleteProgram(made.id);
+        made.id = 0;
+      }
+      return false;
+    }
+    Uniforms& u = program.uniforms;
+    FindUniforms(program.id, {{"uModel", &u.model},
+                              {"uViewProjection", &u.viewProjection},
+                              {"uNormalMatrix", &u.normalMatrix},
+                              {"uUvOffset", &u.uvOffset},
+                              {"uColour", &u.colour},
+                              {"uTexture", &u.texture},
+                              {"uFade", &u.fade},
+                              {"uLit", &u.lit},
+                              {"uLightDirection", &u.lightDirection},
+                              {"uLightColour", &u.lightColour},
+                              {"uAmbient", &u.ambient}});
+  }
+  return true;
 }
 
 const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
@@ -145,22 +170,14 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>
   GpuMesh gpu;
   gpu.source = mesh;
   gpu.indexCount = static_cast<GLsizei>(mesh->Indices().size());
-  glGenVertexArrays(1, &gpu.vertexArray);
-  glGenBuffers(1, &gpu.vertexBuffer);
+  gpu.vertices.Create(
+      sizeof(Vertex),
+      {{3, offsetof(Vertex, position)}, {3, offsetof(Vertex, normal)}, {2, offsetof(Vertex, uv)}});
   glGenBuffers(1, &gpu.indexBuffer);
-  glBindVertexArray(gpu.vertexArray);
-  glBindBuffer(GL_ARRAY_BUFFER, gpu.vertexBuffer);
+  glBindVertexArray(gpu.vertices.vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.buffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->Vertices().size() * sizeof(Vertex)),
                mesh->Vertices().data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                        reinterpret_cast<const void*>(offsetof(Vertex, uv)));
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indexBuffer);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                static_cast<GLsizeiptr>(mesh->Indices().size() * sizeof(std::uint32_t)),
@@ -170,28 +187,43 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>
   return &meshes_.emplace(mesh->Id(), gpu).first->second;
 }
 
-GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
+GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, bool mipmapped) {
   if (!texture || texture->Width() == 0 || texture->Height() == 0) return whiteTexture_;
   auto found = textures_.find(texture->Id());
-  if (found != textures_.end()) return found->second.name;
+  if (found != textures_.end() && (found->second.mipmapped || !mipmapped)) return found->second.name;
+  if (found != textures_.end()) {
+    // A picture of the interface that the scene now shows as well.
+    glDeleteTextures(1, &found->second.name);
+    textures_.erase(found);
+  }
 
   // The picture's rows run from the top; GL's from the bottom. Uploading the
   // rows reversed puts uv (0, 0) at the picture's bottom left.
   const auto row = static_cast<std::size_t>(texture->Width()) * 4u;
-  const auto height = static_cast<std::size_t>(texture->Height());
+  const auto rows = static_cast<std::size_t>(texture->Height());
   std::vector<std::uint8_t> flipped(texture->Pixels().size());
-  for (std::size_t y = 0; y < height; ++y) {
-    std::copy_n(texture->Pixels().data() + (height - 1 - y) * row, row, flipped.data() + y * row);
+  for (std::size_t y = 0; y < rows; ++y) {
+    std::copy_n(texture->Pixels().data() + (rows - 1 - y) * row, row, flipped.data() + y * row);
   }
   GpuTexture gpu;
   gpu.source = texture;
+  gpu.mipmapped = mipmapped;
   glGenTextures(1, &gpu.name);
   glBindTexture(GL_TEXTURE_2D, gpu.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               flipped.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  int width = texture->Width();
+  int height = texture->Height();
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  // The interface draws its pictures 1:1 and needs no smaller levels; the
+  // scene's small textures get theirs made here, which costs less than the
+  // driver's generator (a software driver compiles a shader for it).
+  for (int level = 1; mipmapped && (width > 1 || height > 1); ++level) {
+    flipped = HalveRgba(flipped, width, height);
+    width = std::max(1, width / 2);
+    height = std::max(1, height / 2);
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -202,8 +234,7 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture) {
 void GlRenderer::ForgetExpired() {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.source.expired()) {
-      glDeleteVertexArrays(1, &it->second.vertexArray);
-      glDeleteBuffers(1, &it->second.vertexBuffer);
+      it->second.vertices.Delete();
       glDeleteBuffers(1, &it->second.indexBuffer);
       it = meshes_.erase(it);
     } else {
@@ -220,16 +251,6 @@ void GlRenderer::ForgetExpired() {
   }
 }
 
-namespace {
-// Walks a subtree, skipping inactive objects (and with them their children).
-template <class Visit>
-void WalkActive(const Object& object, const Visit& visit) {
-  if (!object.ActiveSelf()) return;
-  visit(object);
-  for (std::size_t i = 0; i < object.ChildCount(); ++i) WalkActive(object.Child(i), visit);
-}
-}  // namespace
-
 void GlRenderer::Collect(const Engine& engine, const Mat4& view, std::vector<DrawItem>& opaque,
                          std::vector<DrawItem>& transparent) const {
   const auto visit = [&](const Object& object) {
@@ -245,12 +266,11 @@ void GlRenderer::Collect(const Engine& engine, const Mat4& view, std::vector<Dra
       (renderer->material.colour.a < 1.0f ? transparent : opaque).push_back({renderer, model, depth});
     }
   };
-  for (const Scene* scene : {&engine.ActiveScene(), &engine.SurvivorScene()}) {
-    for (const auto& root : scene->Roots()) WalkActive(*root, visit);
-  }
+  ForEachActiveObject(engine, visit);
 }
 
 void GlRenderer::DrawItems(const std::vector<DrawItem>& items) {
+  GLuint current = 0;
   for (const DrawItem& item : items) {
     const GpuMesh* mesh = MeshFor(item.renderer->mesh);
     if (!mesh) continue;
@@ -260,17 +280,23 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items) {
     const glm::mat3 normalMatrix = glm::inverseTranspose(linear);
     const Material& material = item.renderer->material;
     const Vec2 offset = material.GetTextureOffset("_BaseMap");
+    const bool textured = material.texture && material.texture->Width() > 0 && material.texture->Height() > 0;
+    const SceneProgram& program = programs_[textured ? 0 : 1];
+    if (program.id != current) glUseProgram(current = program.id);
+    const Uniforms& u = program.uniforms;
 
-    glUniformMatrix4fv(uniforms_.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    glUniformMatrix3fv(uniforms_.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-    glUniform2f(uniforms_.uvOffset, offset.x, offset.y);
-    glUniform4f(uniforms_.colour, material.colour.r, material.colour.g, material.colour.b, material.colour.a);
-    glUniform1i(uniforms_.lit, material.lit ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(material.texture));
+    glUniformMatrix4fv(u.model, 1, GL_FALSE, glm::value_ptr(item.model));
+    glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    glUniform2f(u.uvOffset, offset.x, offset.y);
+    glUniform4f(u.colour, material.colour.r, material.colour.g, material.colour.b, material.colour.a);
+    glUniform1i(u.lit, material.lit ? 1 : 0);
+    if (textured) {
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, TextureFor(material.texture, true));
+    }
     // A mirroring scale turns the triangles' winding around.
     glFrontFace(determinant < 0.0f ? GL_CCW : GL_CW);
-    glBindVertexArray(mesh->vertexArray);
+    glBindVertexArray(mesh->vertices.vertexArray);
     glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
   }
   glBindVertexArray(0);
@@ -285,7 +311,7 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
   glClearColor(background.r * keep, background.g * keep, background.b * keep, background.a);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!camera || !program_ || size.x <= 0 || size.y <= 0 || fade >= 1.0f) return;
+  if (!camera || size.x <= 0 || size.y <= 0 || fade >= 1.0f) return;
 
   const Mat4 view = camera->View();
   const Mat4 viewProjection =
@@ -295,22 +321,39 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
   Collect(engine, view, opaque_, transparent_);
   std::stable_sort(transparent_.begin(), transparent_.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
+  // The scene's programs are made when there is first something to draw with
+  // them (a menu of only an interface never needs them).
+  if ((!opaque_.empty() || !transparent_.empty()) && !programs_[0].id && !sceneFailed_) {
+    std::string error;
+    if (!LinkScenePrograms(error)) {
+      sceneFailed_ = true;
+      Log("The scene is not drawn: " + error);
+    }
+  }
+  if (!programs_[0].id) {
+    opaque_.clear();
+    transparent_.clear();
+  }
 
-  glUseProgram(program_);
-  glUniformMatrix4fv(uniforms_.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform1i(uniforms_.texture, 0);
-  glUniform1f(uniforms_.fade, fade);
+  // No light: lit materials show their plain colour.
+  Vec3 direction{0.0f, -1.0f, 0.0f};
+  Vec3 colour{0.0f};
+  float ambient = 1.0f;
   if (const Light* light = Light::Main()) {
-    const Vec3 direction = light->Direction();
-    const Vec3 colour = light->colour * light->intensity;
-    glUniform3f(uniforms_.lightDirection, direction.x, direction.y, direction.z);
-    glUniform3f(uniforms_.lightColour, colour.r, colour.g, colour.b);
-    glUniform1f(uniforms_.ambient, light->ambient);
-  } else {
-    // No light: lit materials show their plain colour.
-    glUniform3f(uniforms_.lightDirection, 0.0f, -1.0f, 0.0f);
-    glUniform3f(uniforms_.lightColour, 0.0f, 0.0f, 0.0f);
-    glUniform1f(uniforms_.ambient, 1.0f);
+    direction = light->Direction();
+    colour = light->colour * light->intensity;
+    ambient = light->ambient;
+  }
+  for (const SceneProgram& program : programs_) {
+    if (!program.id) continue;
+    const Uniforms& u = program.uniforms;
+    glUseProgram(program.id);
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniform1i(u.texture, 0);
+    glUniform1f(u.fade, fade);
+    glUniform3f(u.lightDirection, direction.x, direction.y, direction.z);
+    glUniform3f(u.lightColour, colour.r, colour.g, colour.b);
+    glUniform1f(u.ambient, ambient);
   }
 
   glEnable(GL_DEPTH_TEST);
@@ -337,7 +380,8 @@ void GlRenderer::Draw(const Engine& engine, IVec2 size) {
   // instead of being drawn over it.
   const float fade = ui_.Prepare(engine, size);
   DrawScene(engine, size, fade);
-  ui_.Draw(size, fade, [this](const std::shared_ptr<const Texture>& texture) { return TextureFor(texture); });
+  ui_.Draw(size, fade,
+           [this](const std::shared_ptr<const Texture>& texture) { return TextureFor(texture, false); });
 }
 
 int GlRenderer::CapMultiplier(IVec2 screen, int multiplier, int maxSide, std::uint64_t maxBytes) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/gl/gl.hpp"
+#include "engine/gl/gl_program.hpp"
 #include "engine/gl/particle_draw.hpp"
 #include "engine/gl/ui_draw.hpp"
 #include "engine/math.hpp"
@@ -29,7 +30,11 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
   ~GlRenderer();
 
-  // Compiles the shaders; false, with `error`, when the driver refuses them.
+  // Makes what every frame needs (the interface's shaders); false, with
+  // `error`, when the driver refuses them. The scene's and the particles'
+  // shaders are compiled when first needed.
+  bool Open(std::string& error);
+  // Open, and compiles every shader now.
   bool Init(std::string& error);
 
   // Draws the frame into the bound framebuffer, which is `size` pixels: the
@@ -49,14 +54,14 @@ class GlRenderer {
  private:
   struct GpuMesh {
     std::weak_ptr<const Mesh> source;
-    GLuint vertexArray = 0;
-    GLuint vertexBuffer = 0;
+    VertexLayout vertices;
     GLuint indexBuffer = 0;
     GLsizei indexCount = 0;
   };
   struct GpuTexture {
     std::weak_ptr<const Texture> source;
     GLuint name = 0;
+    bool mipmapped = false;
   };
   struct DrawItem {
     const MeshRenderer* renderer;
@@ -65,20 +70,29 @@ class GlRenderer {
   };
 
   const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
-  GLuint TextureFor(const std::shared_ptr<const Texture>& texture);
+  // The GL texture of a picture, uploaded at its first use; `mipmapped` for
+  // the scene's textures (drawn at any size), not for the interface's.
+  GLuint TextureFor(const std::shared_ptr<const Texture>& texture, bool mipmapped);
   void ForgetExpired();
   void Collect(const Engine& engine, const Mat4& view, std::vector<DrawItem>& opaque,
                std::vector<DrawItem>& transparent) const;
   void DrawItems(const std::vector<DrawItem>& items);
   void DrawScene(const Engine& engine, IVec2 size, float fade);
+  bool LinkScenePrograms(std::string& error);
 
-  GLuint program_ = 0;
-  GLuint whiteTexture_ = 0;
   struct Uniforms {
     GLint model = -1, viewProjection = -1, normalMatrix = -1, uvOffset = -1;
     GLint colour = -1, texture = -1, lit = -1, lightDirection = -1, lightColour = -1, ambient = -1;
     GLint fade = -1;
-  } uniforms_;
+  };
+  struct SceneProgram {
+    GLuint id = 0;
+    Uniforms uniforms;
+  };
+  // Textured materials, then untextured ones.
+  SceneProgram programs_[2];
+  GLuint whiteTexture_ = 0;
+  bool sceneFailed_ = false;
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::uint64_t, GpuTexture> textures_;
   std::vector<DrawItem> opaque_;

@@ -40,13 +40,6 @@ void main() {
 }
 )";
 
-template <class Visit>
-void WalkActive(const Object& object, const Visit& visit) {
-  if (!object.ActiveSelf()) return;
-  visit(object);
-  for (std::size_t i = 0; i < object.ChildCount(); ++i) WalkActive(object.Child(i), visit);
-}
-
 struct Sprite {
   Vec3 position;
   float half;
@@ -57,8 +50,7 @@ struct Sprite {
 }  // namespace
 
 ParticleDraw::~ParticleDraw() {
-  if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
-  if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
+  layout_.Delete();
   if (program_) glDeleteProgram(program_);
 }
 
@@ -67,24 +59,10 @@ bool ParticleDraw::Init(std::string& error) {
   const GLuint program = LinkProgram("particle", kVertexShader, kFragmentShader, error);
   if (!program) return false;
   program_ = program;
-  viewProjection_ = glGetUniformLocation(program_, "uViewProjection");
-  fade_ = glGetUniformLocation(program_, "uFade");
-
-  glGenVertexArrays(1, &vertexArray_);
-  glGenBuffers(1, &vertexBuffer_);
-  glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Corner),
-                        reinterpret_cast<const void*>(offsetof(Corner, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Corner),
-                        reinterpret_cast<const void*>(offsetof(Corner, offset)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Corner),
-                        reinterpret_cast<const void*>(offsetof(Corner, colour)));
-  glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  FindUniforms(program_, {{"uViewProjection", &viewProjection_}, {"uFade", &fade_}});
+  layout_.Create(
+      sizeof(Corner),
+      {{3, offsetof(Corner, position)}, {2, offsetof(Corner, offset)}, {4, offsetof(Corner, colour)}});
   return true;
 }
 
@@ -102,9 +80,7 @@ void ParticleDraw::Draw(const Engine& engine, const Mat4& view, const Mat4& view
       }
     }
   };
-  for (const Scene* scene : {&engine.ActiveScene(), &engine.SurvivorScene()}) {
-    for (const auto& root : scene->Roots()) WalkActive(*root, visit);
-  }
+  ForEachActiveObject(engine, visit);
   if (sprites.empty()) return;
   if (!program_ && !failed_) {
     std::string error;
@@ -132,8 +108,8 @@ void ParticleDraw::Draw(const Engine& engine, const Mat4& view, const Mat4& view
   glUseProgram(program_);
   glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform1f(fade_, fade);
-  glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBindVertexArray(layout_.vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, layout_.buffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(Corner)), corners_.data(),
                GL_STREAM_DRAW);
   glEnable(GL_DEPTH_TEST);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/gl/gl.hpp"
+#include "engine/gl/gl_program.hpp"
 #include "engine/math.hpp"
 
 namespace engine {
@@ -43,8 +44,7 @@ class ParticleDraw {
   GLuint program_ = 0;
   GLint viewProjection_ = -1;
   GLint fade_ = -1;
-  GLuint vertexArray_ = 0;
-  GLuint vertexBuffer_ = 0;
+  VertexLayout layout_;
   bool failed_ = false;
   std::vector<Corner> corners_;
   std::size_t lastCount_ = 0;

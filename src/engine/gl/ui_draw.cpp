@@ -107,8 +107,7 @@ UiDraw::UiDraw() = default;
 UiDraw::~UiDraw() {
   if (atlasTexture_) glDeleteTextures(1, &atlasTexture_);
   if (sampler_) glDeleteSamplers(1, &sampler_);
-  if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
-  if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
+  vertexLayout_.Delete();
   if (program_) glDeleteProgram(program_);
   if (plainProgram_) glDeleteProgram(plainProgram_);
 }
@@ -124,34 +123,21 @@ bool UiDraw::Init(std::string& error) {
   }
   program_ = program;
   plainProgram_ = plain;
-  plainViewport_ = glGetUniformLocation(plainProgram_, "uViewport");
-  fade_ = glGetUniformLocation(program_, "uFade");
-  plainFade_ = glGetUniformLocation(plainProgram_, "uFade");
-  viewport_ = glGetUniformLocation(program_, "uViewport");
-  picture_ = glGetUniformLocation(program_, "uPicture");
-  glyphs_ = glGetUniformLocation(program_, "uGlyphs");
-
-  glGenVertexArrays(1, &vertexArray_);
-  glGenBuffers(1, &vertexBuffer_);
-  glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  const auto attribute = [](GLuint index, GLint count, std::size_t offset) {
-    glEnableVertexAttribArray(index);
-    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offset));
-  };
-  attribute(0, 2, offsetof(Vertex, position));
-  attribute(1, 2, offsetof(Vertex, uv));
-  attribute(2, 4, offsetof(Vertex, colour));
-  attribute(3, 4, offsetof(Vertex, shape));
-  attribute(4, 2, offsetof(Vertex, style));
-  glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  FindUniforms(plainProgram_, {{"uViewport", &plainViewport_}, {"uFade", &plainFade_}});
+  FindUniforms(
+      program_,
+      {{"uViewport", &viewport_}, {"uFade", &fade_}, {"uPicture", &picture_}, {"uGlyphs", &glyphs_}});
+  vertexLayout_.Create(sizeof(Vertex), {{2, offsetof(Vertex, position)},
+                                        {2, offsetof(Vertex, uv)},
+                                        {4, offsetof(Vertex, colour)},
+                                        {4, offsetof(Vertex, shape)},
+                                        {2, offsetof(Vertex, style)}});
 
   // Pictures on the UI are stretched, not tiled: their edges must not pick
-  // up the opposite edge.
+  // up the opposite edge. They are drawn about 1:1 and have no smaller
+  // levels.
   glGenSamplers(1, &sampler_);
-  glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -448,8 +434,8 @@ void UiDraw::Draw(IVec2 size, float fade, const TextureLookup& textureFor) {
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   UploadAtlas();
   glBindSampler(0, sampler_);
-  glBindVertexArray(vertexArray_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBindVertexArray(vertexLayout_.vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexLayout_.buffer);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
 

@@ -19,6 +19,7 @@
 
 #include "engine/font.hpp"
 #include "engine/gl/gl.hpp"
+#include "engine/gl/gl_program.hpp"
 #include "engine/math.hpp"
 
 namespace engine {
@@ -96,8 +97,7 @@ class UiDraw {
   GLint fade_ = -1;
   GLint plainFade_ = -1;
   GLuint whiteTexture_ = 0;  // what plain rectangles are given as their picture
-  GLuint vertexArray_ = 0;
-  GLuint vertexBuffer_ = 0;
+  VertexLayout vertexLayout_;
   GLuint sampler_ = 0;
   GLuint atlasTexture_ = 0;
   IVec2 atlasTextureSize_{0};

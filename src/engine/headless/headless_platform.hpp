@@ -22,6 +22,7 @@ class HeadlessPlatform : public Platform {
   IVec2 ScreenSize() const override { return size_; }
   void Draw(Engine&) override {}
   void EndFrame() override {}
+  bool KeepsUndrawnFrames() const override { return keepsUndrawnFrames_; }
   bool Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) override;
   std::string DefaultDataFolder() override { return {}; }
   void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate_ = framesPerSecond; }
@@ -32,6 +33,9 @@ class HeadlessPlatform : public Platform {
   bool OffersQuit() const override { return offersQuit_; }
 
   // --- scripting ---
+  // Act as a screen that keeps its picture: the engine then leaves out the
+  // frames that look like the last drawn one (and counts them).
+  void SetKeepsUndrawnFrames(bool keeps) { keepsUndrawnFrames_ = keeps; }
   void SetScreenSize(IVec2 size) { size_ = size; }
   void SetFrameDuration(double seconds) { frameDuration_ = seconds; }
   // As a platform whose system closes the game (an installed web app).
@@ -60,6 +64,7 @@ class HeadlessPlatform : public Platform {
   int targetFrameRate_ = 0;
   bool offersQuit_ = true;
   int shaderPreparations_ = 0;
+  bool keepsUndrawnFrames_ = false;
   std::vector<std::string> writtenFiles_;
   RecordingAudio audio_;
 };

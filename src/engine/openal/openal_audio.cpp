@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 
 #include "engine/log.hpp"
+#include "engine/openal/quiet_sound_libraries.hpp"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ OpenAlAudio::~OpenAlAudio() { Close(); }
 bool OpenAlAudio::Open() {
   if (IsOpen()) return true;
   if (failed_) return false;
+  QuietSoundLibraries();
   ALCdevice* device = alcOpenDevice(nullptr);
   ALCcontext* context = device ? alcCreateContext(device, nullptr) : nullptr;
   if (!context || alcMakeContextCurrent(context) != ALC_TRUE) {

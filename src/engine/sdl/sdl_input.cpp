@@ -48,6 +48,8 @@ std::optional<Key> KeyFromControllerButton(SDL_GameControllerButton button) {
       return Key::Right;
     case SDL_CONTROLLER_BUTTON_B:
       return Key::Escape;
+    case SDL_CONTROLLER_BUTTON_A:
+      return Key::Enter;
     default:
       return std::nullopt;
   }

@@ -1,6 +1,6 @@
 // Turns SDL's events into the engine's raw input events: touch fingers, the
 // left mouse button as one more finger (id -1), the game's keys, and a game
-// controller's d-pad (the arrow keys) and B button (Escape). Positions become
+// controller's d-pad (the arrow keys), A button (Enter) and B button (Escape). Positions become
 // drawing-buffer pixels with y up.
 #pragma once
 

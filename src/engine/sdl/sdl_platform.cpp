@@ -5,19 +5,18 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
-#include "engine/gl/gl_renderer.hpp"
+#include "engine/gl/gl_screen.hpp"
 #include "engine/log.hpp"
 #include "engine/openal/openal_audio.hpp"
+#include "engine/prefs.hpp"
 #include "engine/sdl/sdl_input.hpp"
 #include "engine/sdl/sdl_platform.hpp"
 
 namespace engine {
 
 namespace {
-// The longest frame the game is told about: after a stall (a breakpoint, a
-// dragged window) time goes on as if the frame had been this long.
-constexpr double kMaxFrameSeconds = 0.1;
 // Vsync that lets this many frames in a row through far faster than the
 // display refreshes does not work (a virtual display): pace by sleeping.
 constexpr int kFastFramesBeforeSleeping = 30;
@@ -37,15 +36,22 @@ constexpr ContextKind kContextKinds[] = {
 struct SdlPlatform::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
-  std::unique_ptr<GlRenderer> renderer;
+  GlScreen screen;
+  FrameClock clock;
   OpenAlAudio audio;
   SdlInput input;
   IVec2 windowSize{0};
   IVec2 drawableSize{0};
   bool closeRequested = false;
+  bool redraw = false;      // the window lost its picture
+  bool restOpened = false;  // sound and game controllers
+  bool rememberWindow = false;
+  // The last size and place of the window while it was neither full screen
+  // nor maximised; x and y are unknown until the window is placed.
+  SDL_Rect windowed{0, 0, 0, 0};
+  bool placed = false;
 
   Uint64 frequency = 1;
-  Uint64 lastBegin = 0;
   Uint64 deadline = 0;
   int targetFrameRate = 60;
   bool vsync = false;
@@ -63,11 +69,31 @@ struct SdlPlatform::Impl {
     audio.Close();
     if (context) {
       SDL_GL_MakeCurrent(window, context);
-      renderer.reset();
+      screen.Close();
       SDL_GL_DeleteContext(context);
     }
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
+  }
+
+  const ContextKind* OpenWindow(const SdlConfig& config, std::string& lastError);
+  // Sound and game controllers, opened once the first frame is shown.
+  void OpenTheRest();
+
+  void ToggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  void NoteWindowed() {
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED |
+                  SDL_WINDOW_MINIMIZED)) != 0) {
+      return;
+    }
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.w, &windowed.h);
+    placed = true;
   }
 
   void UpdateSizes() {
@@ -112,16 +138,24 @@ struct SdlPlatform::Impl {
     controllers.erase(found);
   }
 
-  void Pace() {
+  // Keeps to the target frame rate after a frame that was presented
+  // (`swapped`) or not drawn at all; vsync holds back only the former.
+  void Pace(bool swapped) {
     lastPacingWait = 0.0;
     const Uint64 now = SDL_GetPerformanceCounter();
-    if (vsync && vsyncWorks && lastSwap != 0) {
-      const double seconds = static_cast<double>(now - lastSwap) / static_cast<double>(frequency);
-      fastFrames = seconds < 0.5 / refreshRate ? fastFrames + 1 : 0;
-      if (fastFrames >= kFastFramesBeforeSleeping) vsyncWorks = false;
+    if (swapped) {
+      if (vsync && vsyncWorks && lastSwap != 0) {
+        const double seconds = static_cast<double>(now - lastSwap) / static_cast<double>(frequency);
+        fastFrames = seconds < 0.5 / refreshRate ? fastFrames + 1 : 0;
+        if (fastFrames >= kFastFramesBeforeSleeping) vsyncWorks = false;
+      }
+      lastSwap = now;
+      if (!NeedsSleep()) {
+        deadline = 0;
+        return;
+      }
     }
-    lastSwap = now;
-    if (!NeedsSleep()) return;
+    if (targetFrameRate <= 0) return;
     const Uint64 period = frequency / static_cast<Uint64>(targetFrameRate);
     // The deadline is when this frame should end. A late frame does not wait
     // (the next ones catch up); one far behind (a stall) starts the count
@@ -154,13 +188,33 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
     SDL_Quit();
     return nullptr;
   }
-  // Controllers are a bonus: without them the game plays on.
-  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-    Log(std::string("No game controller support: ") + SDL_GetError());
-  }
   auto impl = std::make_unique<Impl>();
   std::string lastError;
-  const ContextKind* kind = nullptr;
+  const ContextKind* kind = impl->OpenWindow(config, lastError);
+  if (!kind) {
+    error = "no OpenGL ES 3.0 or OpenGL 3.3 context: " + lastError;
+    return nullptr;
+  }
+  if (kind != &kContextKinds[0]) Log(std::string("OpenGL ES 3.0 unavailable; drawing with ") + kind->name);
+  SDL_GL_MakeCurrent(impl->window, impl->context);
+
+  if (!impl->screen.Open(error)) return nullptr;
+
+  SDL_DisplayMode mode;
+  if (SDL_GetWindowDisplayMode(impl->window, &mode) == 0 && mode.refresh_rate > 0) {
+    impl->refreshRate = mode.refresh_rate;
+  }
+  impl->frequency = std::max<Uint64>(SDL_GetPerformanceFrequency(), 1);
+  impl->ApplySwapInterval();
+  impl->UpdateSizes();
+  impl->rememberWindow = config.rememberWindow;
+  impl->NoteWindowed();
+  return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
+}
+
+// The window and its context, trying each kind of context in turn; the kind
+// it got, or nullptr with `lastError`.
+const ContextKind* SdlPlatform::Impl::OpenWindow(const SdlConfig& config, std::string& lastError) {
   for (const ContextKind& candidate : kContextKinds) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, candidate.profile);
@@ -171,41 +225,30 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    impl->window =
+    window =
         SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.size.x,
                          config.size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!impl->window) {
+    if (!window) {
       lastError = SDL_GetError();
       continue;
     }
-    impl->context = SDL_GL_CreateContext(impl->window);
-    if (impl->context) {
-      kind = &candidate;
-      break;
-    }
+    context = SDL_GL_CreateContext(window);
+    if (context) return &candidate;
     lastError = SDL_GetError();
-    SDL_DestroyWindow(impl->window);
-    impl->window = nullptr;
+    SDL_DestroyWindow(window);
+    window = nullptr;
   }
-  if (!kind) {
-    error = "no OpenGL ES 3.0 or OpenGL 3.3 context: " + lastError;
-    return nullptr;
-  }
-  if (kind != &kContextKinds[0]) Log(std::string("OpenGL ES 3.0 unavailable; drawing with ") + kind->name);
-  SDL_GL_MakeCurrent(impl->window, impl->context);
+  return nullptr;
+}
 
-  impl->renderer = std::make_unique<GlRenderer>();
-  if (!impl->renderer->Init(error)) return nullptr;
-
-  SDL_DisplayMode mode;
-  if (SDL_GetWindowDisplayMode(impl->window, &mode) == 0 && mode.refresh_rate > 0) {
-    impl->refreshRate = mode.refresh_rate;
+void SdlPlatform::Impl::OpenTheRest() {
+  if (restOpened) return;
+  restOpened = true;
+  // Controllers are a bonus: without them the game plays on.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log(std::string("No game controller support: ") + SDL_GetError());
   }
-  impl->frequency = std::max<Uint64>(SDL_GetPerformanceFrequency(), 1);
-  impl->ApplySwapInterval();
-  impl->UpdateSizes();
-  impl->audio.Open();
-  return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
+  audio.Open();
 }
 
 double SdlPlatform::BeginFrame(InputEvents& events) {
@@ -220,6 +263,21 @@ double SdlPlatform::BeginFrame(InputEvents& events) {
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) p.closeRequested = true;
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) p.UpdateSizes();
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            event.window.event == SDL_WINDOWEVENT_MOVED) {
+          p.NoteWindowed();
+        }
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            p.redraw = true;
+            break;
+          default:
+            break;
+        }
         break;
       case SDL_CONTROLLERDEVICEADDED:
         // Controllers attached at start are announced like this too.
@@ -228,36 +286,44 @@ double SdlPlatform::BeginFrame(InputEvents& events) {
       case SDL_CONTROLLERDEVICEREMOVED:
         p.CloseController(event.cdevice.which);
         break;
-      case SDL_KEYDOWN:
-        if (event.key.keysym.scancode == SDL_SCANCODE_F11 && !event.key.repeat) {
-          const bool full = (SDL_GetWindowFlags(p.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-          SDL_SetWindowFullscreen(p.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+      case SDL_KEYDOWN: {
+        const SDL_Scancode key = event.key.keysym.scancode;
+        const bool enter = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
+        if (enter && (event.key.keysym.mod & KMOD_ALT) != 0) {
+          // Alt+Enter is the window's, not a press of Enter in the game.
+          if (!event.key.repeat) p.ToggleFullScreen();
+          continue;
         }
+        if (key == SDL_SCANCODE_F11 && !event.key.repeat) p.ToggleFullScreen();
         break;
+      }
       default:
         break;
     }
     p.input.Translate(event, events);
   }
 
-  const Uint64 now = SDL_GetPerformanceCounter();
-  double seconds = p.targetFrameRate > 0 ? 1.0 / p.targetFrameRate : 1.0 / 60.0;
-  if (p.lastBegin != 0) seconds = static_cast<double>(now - p.lastBegin) / static_cast<double>(p.frequency);
-  p.lastBegin = now;
-  return std::clamp(seconds, 0.0, kMaxFrameSeconds);
+  const double now = static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(p.frequency);
+  return p.clock.Tick(now, p.targetFrameRate > 0 ? 1.0 / p.targetFrameRate : 1.0 / 60.0);
 }
 
 IVec2 SdlPlatform::ScreenSize() const { return impl_->drawableSize; }
 
-void SdlPlatform::Draw(Engine& engine) { impl_->renderer->Draw(engine, impl_->drawableSize); }
+void SdlPlatform::Draw(Engine& engine) { impl_->screen.Draw(engine, impl_->drawableSize); }
 
 void SdlPlatform::EndFrame() {
   SDL_GL_SwapWindow(impl_->window);
-  impl_->Pace();
+  // What the first frame does not need waits until it is on the screen.
+  impl_->OpenTheRest();
+  impl_->Pace(true);
 }
 
+void SdlPlatform::EndUndrawnFrame() { impl_->Pace(false); }
+
+bool SdlPlatform::TakeRedrawRequest() { return std::exchange(impl_->redraw, false); }
+
 bool SdlPlatform::Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) {
-  return impl_->renderer->Capture(engine, impl_->drawableSize, path, multiplier, error);
+  return impl_->screen.Capture(engine, impl_->drawableSize, path, multiplier, error);
 }
 
 std::string SdlPlatform::DefaultDataFolder() {
@@ -277,16 +343,57 @@ void SdlPlatform::SetTargetFrameRate(int framesPerSecond) {
   impl_->ApplySwapInterval();
 }
 
-void SdlPlatform::PrepareShaders() {
-  std::string error;
-  if (!impl_->renderer->Init(error)) Log("Shaders not prepared: " + error);
-}
+void SdlPlatform::PrepareShaders() { impl_->screen.PrepareShaders(); }
 
 bool SdlPlatform::CloseRequested() const { return impl_->closeRequested; }
+
+namespace {
+constexpr const char* kWindowKeys[] = {"WindowX", "WindowY", "WindowWidth", "WindowHeight"};
+constexpr int kSmallestWindow = 64;
+}  // namespace
+
+void SdlPlatform::LoadPrefs(Prefs& prefs) {
+  Impl& p = *impl_;
+  if (!p.rememberWindow) return;
+  for (const char* key : kWindowKeys) {
+    if (!prefs.HasKey(key)) return;
+  }
+  const SDL_Rect kept{prefs.GetInt("WindowX", 0), prefs.GetInt("WindowY", 0), prefs.GetInt("WindowWidth", 0),
+                      prefs.GetInt("WindowHeight", 0)};
+  if (kept.w < kSmallestWindow || kept.h < kSmallestWindow || kept.w > 16384 || kept.h > 16384) return;
+  SDL_SetWindowSize(p.window, kept.w, kept.h);
+  // Put back where it was only if that is still on a screen (a second
+  // monitor may be gone): its centre on one of the displays.
+  const SDL_Point centre{kept.x + kept.w / 2, kept.y + kept.h / 2};
+  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_PointInRect(&centre, &bounds)) {
+      SDL_SetWindowPosition(p.window, kept.x, kept.y);
+      break;
+    }
+  }
+  p.UpdateSizes();
+  p.NoteWindowed();
+}
+
+void SdlPlatform::SavePrefs(Prefs& prefs) {
+  const Impl& p = *impl_;
+  if (!p.rememberWindow || !p.placed) return;
+  const int values[] = {p.windowed.x, p.windowed.y, p.windowed.w, p.windowed.h};
+  for (std::size_t i = 0; i < std::size(values); ++i) {
+    // Every change is a write to the disk: only what changed.
+    if (!prefs.HasKey(kWindowKeys[i]) || prefs.GetInt(kWindowKeys[i], 0) != values[i])
+      prefs.SetInt(kWindowKeys[i], values[i]);
+  }
+}
 
 AudioBackend* SdlPlatform::Audio() { return &impl_->audio; }
 
 double SdlPlatform::LastPacingWait() const { return impl_->lastPacingWait; }
+
+bool SdlPlatform::FullScreen() const {
+  return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
 
 int SdlPlatform::OpenControllerCount() const { return static_cast<int>(impl_->controllers.size()); }
 

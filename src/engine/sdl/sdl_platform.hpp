@@ -1,6 +1,7 @@
 // The desktop platform: an SDL2 window with an OpenGL ES 3.0 context (or,
 // where there is none, OpenGL 3.3 core), touch, mouse, keyboard and game
-// controller input, the real clock, and the per-user data folder.
+// controller input, the real clock, and the per-user data folder. F11 and
+// Alt+Enter switch full screen on and off; the window can be resized.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,9 @@ namespace engine {
 struct SdlConfig {
   IVec2 size{540, 960};  // window size
   std::string title = "Tilepath";
+  // The window opens with the size and place it had when the game last
+  // ended (kept in the preferences), and keeps them for the next time.
+  bool rememberWindow = false;
 };
 
 class SdlPlatform : public Platform {
@@ -29,20 +33,31 @@ class SdlPlatform : public Platform {
   IVec2 ScreenSize() const override;
   void Draw(Engine& engine) override;
   void EndFrame() override;
+  // The window keeps its picture: frames that look like the last one are
+  // not drawn (an uncovered or resized window is drawn again).
+  bool KeepsUndrawnFrames() const override { return true; }
+  void EndUndrawnFrame() override;
+  bool TakeRedrawRequest() override;
   bool Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) override;
   std::string DefaultDataFolder() override;
   // At most this many frames per second; 0 or less: as many as it can.
   void SetTargetFrameRate(int framesPerSecond) override;
   void PrepareShaders() override;
   bool CloseRequested() const override;
-  // OpenAL on the default device, opened with the window (silent when there
-  // is none).
+  // OpenAL on the default device, opened once the first frame is on the
+  // screen (silent when there is none).
   AudioBackend* Audio() override;
+  // The window's size and place ("WindowX", "WindowY", "WindowWidth",
+  // "WindowHeight"), with SdlConfig::rememberWindow.
+  void LoadPrefs(Prefs& prefs) override;
+  void SavePrefs(Prefs& prefs) override;
 
   // The GL version string of the context, for reports.
   std::string GlVersion() const;
   // Seconds the last EndFrame slept to keep to the target frame rate.
   double LastPacingWait() const;
+  // Whether the window fills the screen (F11, Alt+Enter).
+  bool FullScreen() const;
   // Game controllers open now (each is opened when it is attached).
   int OpenControllerCount() const;
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "engine/engine.hpp"
-#include "engine/gl/gl_renderer.hpp"
+#include "engine/gl/gl_screen.hpp"
 #include "engine/log.hpp"
 #include "engine/openal/openal_audio.hpp"
 #include "engine/web/web_input.hpp"
@@ -60,9 +60,6 @@ namespace engine {
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-// The longest frame the game is told about: a page that was hidden goes on
-// as if its last frame had been this long.
-constexpr double kMaxFrameSeconds = 0.1;
 // With a target frame rate below the display's, a refresh is skipped when it
 // comes sooner than this share of the target's frame time.
 constexpr double kFrameSlack = 0.75;
@@ -74,14 +71,14 @@ float CssPixel(long v) { return static_cast<float>(v); }
 
 struct WebPlatform::Impl {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
-  std::unique_ptr<GlRenderer> renderer;
+  GlScreen screen;
   WebInput input;
   InputEvents pending;  // events since the last frame
   Vec2 cssSize{1.0f};
   IVec2 bufferSize{1};
   bool contextLost = false;
 
-  double lastBeginMs = 0.0;
+  FrameClock clock;
   double lastStepMs = 0.0;
   int targetFrameRate = 0;
 
@@ -94,7 +91,7 @@ struct WebPlatform::Impl {
     // Nothing reaches this platform any more: the page has the events again.
     emscripten_html5_remove_all_event_listeners();
     audio.Close();
-    renderer.reset();
+    screen.Close();
     if (context > 0) emscripten_webgl_destroy_context(context);
   }
 
@@ -251,8 +248,7 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(std::string& error) {
   }
   emscripten_webgl_make_context_current(impl->context);
   impl->UpdateSizes();
-  impl->renderer = std::make_unique<GlRenderer>();
-  if (!impl->renderer->Init(error)) return nullptr;
+  if (!impl->screen.Open(error)) return nullptr;
   impl->Listen();
   return std::unique_ptr<WebPlatform>(new WebPlatform(std::move(impl)));
 }
@@ -263,11 +259,7 @@ double WebPlatform::BeginFrame(InputEvents& events) {
   events = std::move(p.pending);
   p.pending.Clear();
 
-  const double now = emscripten_get_now();
-  double seconds = 1.0 / 60.0;
-  if (p.lastBeginMs > 0.0) seconds = (now - p.lastBeginMs) / 1000.0;
-  p.lastBeginMs = now;
-  return std::clamp(seconds, 0.0, kMaxFrameSeconds);
+  return p.clock.Tick(emscripten_get_now() / 1000.0);
 }
 
 IVec2 WebPlatform::ScreenSize() const { return impl_->bufferSize; }
@@ -275,7 +267,7 @@ IVec2 WebPlatform::ScreenSize() const { return impl_->bufferSize; }
 void WebPlatform::Draw(Engine& engine) {
   ProbeRecordFrame(engine);
   if (impl_->contextLost || emscripten_is_webgl_context_lost(impl_->context)) return;
-  impl_->renderer->Draw(engine, impl_->bufferSize);
+  impl_->screen.Draw(engine, impl_->bufferSize);
 }
 
 bool WebPlatform::Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) {
@@ -283,7 +275,7 @@ bool WebPlatform::Capture(Engine& engine, const std::string& path, int multiplie
     error = "the WebGL context was lost";
     return false;
   }
-  return impl_->renderer->Capture(engine, impl_->bufferSize, path, multiplier, error);
+  return impl_->screen.Capture(engine, impl_->bufferSize, path, multiplier, error);
 }
 
 void WebPlatform::SetTargetFrameRate(int framesPerSecond) { impl_->targetFrameRate = framesPerSecond; }
@@ -298,10 +290,7 @@ bool WebPlatform::FrameDue(double nowMs) {
   return true;
 }
 
-void WebPlatform::PrepareShaders() {
-  std::string error;
-  if (!impl_->renderer->Init(error)) Log("Shaders not prepared: " + error);
-}
+void WebPlatform::PrepareShaders() { impl_->screen.PrepareShaders(); }
 
 void WebPlatform::FileWritten(const std::string& path) {
   const std::string folder = std::string(kWebDataFolder) + "/";

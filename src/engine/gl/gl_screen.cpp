@@ -1,0 +1,47 @@
+#include "engine/gl/gl_screen.hpp"
+
+#include <algorithm>
+
+#include "engine/gl/gl_renderer.hpp"
+#include "engine/log.hpp"
+
+namespace engine {
+
+GlScreen::GlScreen() = default;
+GlScreen::~GlScreen() = default;
+
+bool GlScreen::Open(std::string& error) {
+  auto renderer = std::make_unique<GlRenderer>();
+  if (!renderer->Open(error)) return false;
+  renderer_ = std::move(renderer);
+  return true;
+}
+
+void GlScreen::Close() { renderer_.reset(); }
+
+void GlScreen::Draw(Engine& engine, IVec2 size) {
+  if (renderer_) renderer_->Draw(engine, size);
+}
+
+bool GlScreen::Capture(Engine& engine, IVec2 size, const std::string& path, int multiplier,
+                       std::string& error) {
+  if (!renderer_) {
+    error = "nothing is drawn";
+    return false;
+  }
+  return renderer_->Capture(engine, size, path, multiplier, error);
+}
+
+void GlScreen::PrepareShaders() {
+  std::string error;
+  if (renderer_ && !renderer_->Init(error)) Log("Shaders not prepared: " + error);
+}
+
+double FrameClock::Tick(double now, double firstFrame) {
+  const double seconds = started_ ? now - last_ : firstFrame;
+  started_ = true;
+  last_ = now;
+  return std::clamp(seconds, 0.0, kMaxFrameSeconds);
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+// The game at rest costs almost nothing: over the shipped content, the idle
+// menu and a level with nothing moving are drawn a handful of times in 300
+// frames, while a slide is drawn in every frame it moves.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game_scenes.hpp"
+#include "board/block.hpp"
+#include "board/map.hpp"
+#include "engine/engine.hpp"
+#include "engine/headless/headless_platform.hpp"
+#include "engine/log.hpp"
+#include "progress/overlord.hpp"
+#include "support/headless_engine.hpp"
+
+namespace {
+
+class DrawnFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::SetLogEcho(false);
+    std::string error;
+    content_ = app::LoadGameContent(TILEPATH_CONTENT_DIR, error);
+    ASSERT_TRUE(content_) << error;
+    // Progress in memory that is not a first run: the menu stays on screen.
+    tilepath::Overlord::menuChangeData.reset();
+    tilepath::Overlord::saveData = std::make_unique<tilepath::GameSaveData>();
+    platform_.SetKeepsUndrawnFrames(true);
+    engine_ = std::make_unique<engine::Engine>(platform_, engine::EngineConfig{.dataFolder = data_.Path()});
+    engine_->SetSceneList(app::GameScenes(*content_, ""));
+  }
+  void TearDown() override {
+    engine_.reset();
+    tilepath::Overlord::saveData.reset();
+    tilepath::Overlord::menuChangeData.reset();
+  }
+
+  // Frames drawn among the next `count`.
+  long long DrawnIn(int count) {
+    const long long before = engine_->FramesDrawn();
+    for (int i = 0; i < count; ++i) engine_->Step();
+    return engine_->FramesDrawn() - before;
+  }
+
+  test::TempFolder data_;
+  std::unique_ptr<app::GameContent> content_;
+  engine::HeadlessPlatform platform_;
+  std::unique_ptr<engine::Engine> engine_;
+};
+
+TEST_F(DrawnFrames, TheMenuAndALevelAtRestAreDrawnAHandfulOfTimes) {
+  // Levels without a tip: a tip's looping picture is drawn as it moves.
+  for (const int scene : {0, 2, 40}) {
+    SCOPED_TRACE("scene " + std::to_string(scene));
+    engine_->OpenScene(scene);
+    EXPECT_LE(DrawnIn(300), 5);
+  }
+}
+
+TEST_F(DrawnFrames, ASlideIsDrawnInEveryFrameItMoves) {
+  engine_->OpenScene(1);
+  DrawnIn(30);
+  auto* map = engine_->FindComponent<tilepath::Map>();
+  ASSERT_NE(map, nullptr);
+  const auto positions = [&] {
+    std::vector<engine::Vec3> at;
+    for (const tilepath::Block* block : engine_->FindComponents<tilepath::Block>()) {
+      at.push_back(block->GetObject().Position());
+    }
+    return at;
+  };
+  platform_.PressKey(engine::Key::Down);
+  engine_->Step();
+  int moved = 0;
+  for (int frame = 0; map->BlocksMoving() && frame < 600; ++frame) {
+    const std::vector<engine::Vec3> before = positions();
+    const long long drawn = DrawnIn(1);
+    if (positions() == before) continue;
+    ++moved;
+    EXPECT_EQ(drawn, 1) << "frame " << frame << " of the slide";
+  }
+  EXPECT_GT(moved, 3) << "the key moved a block";
+}
+
+}  // namespace
