@@ -65,6 +65,7 @@ int main() {
   // page (the game loop outlives main).
   static std::unique_ptr<app::GameContent> content;
   std::string error;
+  engine::MarkStart("main");
   content = app::LoadGameContent(kContentFolder, error);
   if (!content) {
     std::fprintf(stderr, "tilepath: %s\n", error.c_str());
@@ -72,6 +73,7 @@ int main() {
     engine::ShowPageMessage("Tilepath cannot start because its content is broken: " + error + ".");
     return 1;
   }
+  engine::MarkStart("content read");
 
   engine::EngineConfig config;
   config.dataFolder = engine::kWebDataFolder;
