@@ -250,6 +250,25 @@ if (typeof WebAssembly != 'object') {
   tilepathShell.fail('This page is not a finished build of Tilepath (scripts/web-build.sh makes one).');
 } else {
   tilepathLoader.start();
+  // The program's WebGL 2 context is made while the program downloads: it
+  // takes a while, and the program finds it ready (GL_PREINITIALIZED_CONTEXT).
+  // The attributes are those the program asks for (WebPlatform::Create in
+  // src/engine/web/web_platform.cpp). A browser without WebGL 2 gets none
+  // here, and the program says so.
+  setTimeout(function() {
+    var context = Module.canvas.getContext('webgl2', {
+      alpha: false,
+      depth: true,
+      stencil: false,
+      antialias: false,
+      premultipliedAlpha: true,
+      preserveDrawingBuffer: false,
+      powerPreference: 'default',
+      failIfMajorPerformanceCaveat: false,
+    });
+    if (context) Module.preinitializedWebGLContext = context;
+    tilepathLoader.mark('WebGL context made');
+  }, 0);
 }
 
 // The long-press menu and double-tap zoom have no place in the game.

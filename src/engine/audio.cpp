@@ -43,6 +43,22 @@ constexpr std::uint32_t kMaxSampleRate = 384000;
 AudioClip::AudioClip(std::string name, int sampleRate, std::vector<std::int16_t> samples)
     : name_(std::move(name)), sampleRate_(sampleRate), samples_(std::move(samples)), id_(gNextClipId++) {}
 
+std::shared_ptr<const AudioClip> AudioClip::MadeOnFirstUse(std::string name, int sampleRate,
+                                                           std::function<std::vector<std::int16_t>()> make) {
+  auto clip = std::make_shared<AudioClip>(std::move(name), sampleRate, std::vector<std::int16_t>());
+  clip->make_ = std::move(make);
+  return clip;
+}
+
+const std::vector<std::int16_t>& AudioClip::Samples() const {
+  if (make_) {
+    const auto make = std::move(make_);
+    make_ = nullptr;
+    samples_ = make();
+  }
+  return samples_;
+}
+
 std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::string& path, std::string& error) {
   std::string readError;
   const std::optional<std::string> bytes = ReadFile(path, readError);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,12 +20,17 @@ class AudioBackend;
 class AudioClip {
  public:
   AudioClip(std::string name, int sampleRate, std::vector<std::int16_t> samples);
+  // A clip whose samples `make` makes the first time they are asked for
+  // (when the clip first plays, or its length is asked): a sound made by
+  // code costs nothing at start.
+  static std::shared_ptr<const AudioClip> MadeOnFirstUse(std::string name, int sampleRate,
+                                                         std::function<std::vector<std::int16_t>()> make);
 
   const std::string& Name() const { return name_; }
   int SampleRate() const { return sampleRate_; }
-  const std::vector<std::int16_t>& Samples() const { return samples_; }
+  const std::vector<std::int16_t>& Samples() const;
   double Seconds() const {
-    return sampleRate_ > 0 ? static_cast<double>(samples_.size()) / sampleRate_ : 0.0;
+    return sampleRate_ > 0 ? static_cast<double>(Samples().size()) / sampleRate_ : 0.0;
   }
   std::uint64_t Id() const { return id_; }
 
@@ -39,7 +45,9 @@ class AudioClip {
  private:
   std::string name_;
   int sampleRate_;
-  std::vector<std::int16_t> samples_;
+  // Made on first use when `make_` is set (the engine runs on one thread).
+  mutable std::function<std::vector<std::int16_t>()> make_;
+  mutable std::vector<std::int16_t> samples_;
   std::uint64_t id_;
 };
 

@@ -9,7 +9,9 @@ namespace tilepath {
 
 using engine::Vec2;
 
-std::shared_ptr<const engine::Texture> Picture(const Shape& inside, int size) {
+namespace {
+
+std::vector<std::uint8_t> Rasterise(const Shape& inside, int size) {
   constexpr int kSamples = 3;  // per side, per pixel
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4u, 255);
   for (int row = 0; row < size; ++row) {
@@ -30,7 +32,14 @@ std::shared_ptr<const engine::Texture> Picture(const Shape& inside, int size) {
       rgba[at + 3] = static_cast<std::uint8_t>(255 * hits / (kSamples * kSamples));
     }
   }
-  return std::make_shared<engine::Texture>(size, size, std::move(rgba));
+  return rgba;
+}
+
+}  // namespace
+
+std::shared_ptr<const engine::Texture> Picture(const Shape& inside, int size) {
+  // Drawn when first shown: the menu's first frame waits only for what it shows.
+  return engine::Texture::DrawnOnFirstUse(size, size, [inside, size] { return Rasterise(inside, size); });
 }
 
 bool InBox(Vec2 p, Vec2 min, Vec2 max) {

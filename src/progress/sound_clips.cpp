@@ -190,7 +190,10 @@ std::shared_ptr<const engine::AudioClip> SoundClip(SoundType type) {
   const ClipInfo* info = InfoFor(type);
   if (!info) return nullptr;
   auto& clip = made[static_cast<std::size_t>(type)];
-  if (!clip) clip = std::make_shared<const engine::AudioClip>(MakeSoundClip(type));
+  // Its samples are made when it first plays: no start waits for them.
+  if (!clip)
+    clip = engine::AudioClip::MadeOnFirstUse(info->name, kSoundClipRate,
+                                             [info] { return Finish(info->make()); });
   return clip;
 }
 

@@ -148,6 +148,21 @@ TEST(AudioClipTest, LoadsFromAFileNamedAfterIt) {
   EXPECT_NE(error.find("missing.wav"), std::string::npos) << "the message names the file: " << error;
 }
 
+TEST(AudioClipTest, AClipMadeByCodeIsMadeOnceWhenFirstPlayedOrMeasured) {
+  int makes = 0;
+  const auto made = AudioClip::MadeOnFirstUse("beep", 1000, [&makes] {
+    ++makes;
+    return std::vector<std::int16_t>(250, 7);
+  });
+  const AudioClip& clip = *made;
+  EXPECT_EQ(clip.Name(), "beep");
+  EXPECT_EQ(clip.SampleRate(), 1000);
+  EXPECT_EQ(makes, 0) << "nothing made before something asks";
+  EXPECT_DOUBLE_EQ(clip.Seconds(), 0.25);
+  EXPECT_EQ(clip.Samples(), std::vector<std::int16_t>(250, 7));
+  EXPECT_EQ(makes, 1);
+}
+
 TEST(AudioClipTest, EveryClipHasItsOwnId) {
   AudioClip a("a", 8000, {}), b("a", 8000, {});
   EXPECT_NE(a.Id(), b.Id());

@@ -528,8 +528,11 @@ async function withoutWebgl() {
 
 // Content broken in the package gets one clear sentence on the page that
 // names the file, and no crash. The package is the one served, with the
-// file's bytes changed in place (same length): `from` becomes `to`.
-async function withBrokenContent({ file, from, to }) {
+// file's bytes changed in place (same length): `from` becomes `to`. The
+// sentence starts with `says`; `runs`: whether the game started before it
+// (a level file is read only when its level opens: on a first visit the
+// menu opens the first level at once).
+async function withBrokenContent({ file, from, to, says, runs }) {
   if (!file) return ['the catalogue names no such file'];
   const build = await siteBuild();
   const script = await (await fetch(new URL(build.files['tilepath.js'].url, options.url))).text();
@@ -568,12 +571,13 @@ async function withBrokenContent({ file, from, to }) {
     const problems = [...errors];
     if (!broken) return [...problems, `${name} holds no ${from} to break`];
     const basename = file.split('/').at(-1);
-    if (!message.startsWith('Tilepath cannot start') || !message.includes(basename) || !/^[^\n]*\.$/.test(message)) {
+    if (!message.startsWith(says) || !message.includes(basename) || !/^[^\n]*\.$/.test(message)) {
       problems.push(`the page says "${message}"`);
     }
     if (!(await tab.isVisible('#message'))) problems.push('the message is not shown');
     const running = await tab.evaluate(() => Module.tilepathProbe.state().running).catch(() => false);
-    if (running) problems.push('the game runs anyway');
+    if (running && !runs) problems.push('the game runs anyway');
+    if (!running && runs) problems.push('the game did not start');
     return problems;
   } finally {
     await browser.close().catch(() => {});
@@ -1398,18 +1402,36 @@ async function main() {
   await check('a new build replaces the installed one whole, the progress kept', newBuildReplacesTheOld);
   await check('started from the home screen the menu has no exit button', asInstalledApp);
   await check('the loading screen follows the bytes; a failed load says what and retries', loadingScreen);
-  let firstFile = null;
+  let first = null;
   try {
-    firstFile = catalogueFirstLevel().level.file;
+    first = catalogueFirstLevel();
   } catch {
     // reported by the case below
   }
   const brokenContent = [
-    { what: 'catalogue', file: 'catalogue.json', from: '"worlds"', to: '"wurlds"' },
-    { what: 'first level file', file: firstFile, from: '{', to: '#' },
+    {
+      what: 'catalogue',
+      when: 'at start',
+      file: 'catalogue.json',
+      from: '"worlds"',
+      to: '"wurlds"',
+      says: 'Tilepath cannot start',
+      runs: false,
+    },
+    {
+      what: 'first level file',
+      when: 'when the level opens',
+      file: first?.level.file,
+      from: '{',
+      to: '#',
+      says: `Tilepath cannot open level 1 of ${first?.world.name}`,
+      runs: true,
+    },
   ];
   for (const broken of brokenContent) {
-    await check(`a broken ${broken.what}: one sentence on the page, no crash`, () => withBrokenContent(broken));
+    await check(`a broken ${broken.what}: one sentence on the page ${broken.when}, no crash`, () =>
+      withBrokenContent(broken),
+    );
   }
 }
 

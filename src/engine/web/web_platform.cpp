@@ -239,6 +239,9 @@ WebPlatform::~WebPlatform() = default;
 
 std::unique_ptr<WebPlatform> WebPlatform::Create(std::string& error) {
   auto impl = std::make_unique<Impl>();
+  // The page has usually made this context already, while the program
+  // downloaded (web/shell.js): it asks for the same attributes, which must
+  // change together with these.
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.majorVersion = 2;
