@@ -529,9 +529,8 @@ async function withoutWebgl() {
 // Content broken in the package gets one clear sentence on the page that
 // names the file, and no crash. The package is the one served, with the
 // file's bytes changed in place (same length): `from` becomes `to`. The
-// sentence starts with `says`; `runs`: whether the game started before it
-// (a level file is read only when its level opens: on a first visit the
-// menu opens the first level at once).
+// sentence starts with `says`; `runs`: whether the game starts before it (a
+// level file is read only when its level opens: the test taps its button).
 async function withBrokenContent({ file, from, to, says, runs }) {
   if (!file) return ['the catalogue names no such file'];
   const build = await siteBuild();
@@ -543,27 +542,33 @@ async function withBrokenContent({ file, from, to, says, runs }) {
   const [start, end] = [Number(entry[1]), Number(entry[2])];
   const browser = await launch();
   try {
-    const context = await browser.newContext(PHONE);
     let broken = false;
-    await context.route(`**/${build.files['tilepath.data'].url}`, async (route) => {
-      const response = await route.fetch();
-      const body = Buffer.from(await response.body());
-      const at = body.subarray(start, end).toString('latin1').indexOf(from);
-      if (at >= 0) {
-        body.write(to, start + at, 'latin1');
-        broken = true;
-      }
-      // The body as it is now, uncompressed.
-      const headers = { ...response.headers() };
-      delete headers['content-encoding'];
-      delete headers['content-length'];
-      await route.fulfill({ status: response.status(), headers, body });
-    });
-    const tab = await context.newPage();
-    const errors = [];
-    tab.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
-    tab.on('crash', () => errors.push('the page crashed'));
+    const route = {
+      pattern: `**/${build.files['tilepath.data'].url}`,
+      handler: async (route) => {
+        const response = await route.fetch();
+        const body = Buffer.from(await response.body());
+        const at = body.subarray(start, end).toString('latin1').indexOf(from);
+        if (at >= 0) {
+          body.write(to, start + at, 'latin1');
+          broken = true;
+        }
+        // The body as it is now, uncompressed.
+        const headers = { ...response.headers() };
+        delete headers['content-encoding'];
+        delete headers['content-length'];
+        await route.fulfill({ status: response.status(), headers, body });
+      },
+    };
+    const { tab, page, screenshot, errors } = await openGame(browser, { route });
     await tab.goto(options.url, { waitUntil: 'load' });
+    if (runs) {
+      // The menu, then a tap on the first level's button.
+      await page.sceneShown(MENU_SCENE);
+      const { levels } = checkMenu(await screenshot(), VIEWPORT);
+      if (levels.length === 0) return [...errors, 'no open level button to tap'];
+      await page.tap(cssCentre(levels[0]));
+    }
     await tab.waitForFunction(() => document.getElementById('message').textContent.trim() !== '', null, {
       timeout: STEP_TIMEOUT_MS,
     });
