@@ -560,14 +560,16 @@ async function withBrokenContent({ file, from, to, says, runs }) {
         await route.fulfill({ status: response.status(), headers, body });
       },
     };
-    const { tab, page, screenshot, errors } = await openGame(browser, { route });
-    await tab.goto(options.url, { waitUntil: 'load' });
+    const { tab, page, load, screenshot, errors } = await openGame(browser, { route });
     if (runs) {
-      // The menu, then a tap on the first level's button.
+      // The menu, once the game runs, then a tap on the first level's button.
+      await load();
       await page.sceneShown(MENU_SCENE);
       const { levels } = checkMenu(await screenshot(), VIEWPORT);
       if (levels.length === 0) return [...errors, 'no open level button to tap'];
       await page.tap(cssCentre(levels[0]));
+    } else {
+      await tab.goto(options.url, { waitUntil: 'load' });
     }
     await tab.waitForFunction(() => document.getElementById('message').textContent.trim() !== '', null, {
       timeout: STEP_TIMEOUT_MS,
