@@ -72,6 +72,9 @@ target_link_options(tilepath PRIVATE
   -sENVIRONMENT=web
   -sMIN_WEBGL_VERSION=2
   -sMAX_WEBGL_VERSION=2
+  # The page makes the WebGL context while the program downloads (web/shell.js).
+  -sGL_PREINITIALIZED_CONTEXT=1
+  -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString

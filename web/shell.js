@@ -104,6 +104,12 @@ var tilepathLoader = {
 
   file: function(name) { return tilepathBuild.files[name]; },
 
+  // A moment of the start on the page's clock, for the browser test's
+  // figures (the program marks its own the same way).
+  mark: function(what) {
+    if (typeof performance == 'object' && performance.mark) performance.mark('tilepath: ' + what);
+  },
+
   progress: function() {
     var total = 0;
     var got = 0;
@@ -163,7 +169,10 @@ var tilepathLoader = {
         }).then(function(module) { tilepathLoader.compile(module); });
       }
       return body.arrayBuffer().then(function(bytes) { tilepathLoader.bodies[name] = bytes; });
-    }).then(function() { tilepathLoader.arrived[name] = true; });
+    }).then(function() {
+      tilepathLoader.arrived[name] = true;
+      tilepathLoader.mark(name + (name.endsWith('.wasm') ? ' compiled' : ' arrived'));
+    });
   },
 
   start: function() {
@@ -201,7 +210,10 @@ var tilepathLoader = {
     Module.getPreloadedPackage = function() { return bodies['tilepath.data']; };
     Module.instantiateWasm = function(imports, receive) {
       tilepathLoader.compiled.then(function(module) {
-        return WebAssembly.instantiate(module, imports).then(function(instance) { receive(instance, module); });
+        return WebAssembly.instantiate(module, imports).then(function(instance) {
+          tilepathLoader.mark('program instantiated');
+          receive(instance, module);
+        });
       }).catch(function(error) {
         tilepathShell.fail('Tilepath could not be started (' + error + '). Reload the page to try again.');
       });
@@ -214,6 +226,7 @@ var tilepathLoader = {
     var script = document.createElement('script');
     script.src = URL.createObjectURL(new Blob([bodies['tilepath.js']], {type: 'text/javascript'}));
     script.onerror = function() { tilepathShell.fail('Tilepath could not be started. Reload the page to try again.'); };
+    tilepathLoader.mark('program started');
     document.body.appendChild(script);
   },
 
@@ -237,6 +250,25 @@ if (typeof WebAssembly != 'object') {
   tilepathShell.fail('This page is not a finished build of Tilepath (scripts/web-build.sh makes one).');
 } else {
   tilepathLoader.start();
+  // The program's WebGL 2 context is made while the program downloads: it
+  // takes a while, and the program finds it ready (GL_PREINITIALIZED_CONTEXT).
+  // The attributes are those the program asks for (WebPlatform::Create in
+  // src/engine/web/web_platform.cpp). A browser without WebGL 2 gets none
+  // here, and the program says so.
+  setTimeout(function() {
+    var context = Module.canvas.getContext('webgl2', {
+      alpha: false,
+      depth: true,
+      stencil: false,
+      antialias: false,
+      premultipliedAlpha: true,
+      preserveDrawingBuffer: false,
+      powerPreference: 'default',
+      failIfMajorPerformanceCaveat: false,
+    });
+    if (context) Module.preinitializedWebGLContext = context;
+    tilepathLoader.mark('WebGL context made');
+  }, 0);
 }
 
 // The long-press menu and double-tap zoom have no place in the game.

@@ -63,7 +63,8 @@ void MoveScript::Update() {
 std::optional<std::string> DemoPlayer::Plan(int sceneIndex) {
   if (const auto known = plans_.find(sceneIndex); known != plans_.end()) return known->second;
   std::optional<std::string>& plan = plans_[sceneIndex];
-  if (!content || sceneIndex < 1 || static_cast<std::size_t>(sceneIndex) > content->levels.size())
+  if (!content || sceneIndex < 1 || static_cast<std::size_t>(sceneIndex) > content->levels.size() ||
+      !content->levels[static_cast<std::size_t>(sceneIndex - 1)])
     return plan;
   int worldID = -1;
   for (const auto& world : content->list.worlds) {
@@ -73,7 +74,7 @@ std::optional<std::string> DemoPlayer::Plan(int sceneIndex) {
   }
   std::string error;
   const auto rules =
-      tilepath::BoardRules::Build(content->levels[static_cast<std::size_t>(sceneIndex - 1)], worldID, error);
+      tilepath::BoardRules::Build(*content->levels[static_cast<std::size_t>(sceneIndex - 1)], worldID, error);
   if (!rules) {
     engine::Log("Demo: level " + std::to_string(sceneIndex) + " cannot be solved here (" + error + ")");
     return plan;

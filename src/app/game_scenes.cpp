@@ -1,6 +1,7 @@
 #include "app/game_scenes.hpp"
 
 #include "engine/files.hpp"
+#include "engine/log.hpp"
 #include "level/level_play_scene.hpp"
 #include "menu/menu_scene.hpp"
 #include "tools/level_editor_mb.hpp"
@@ -8,16 +9,29 @@
 
 namespace app {
 
-std::unique_ptr<GameContent> LoadGameContent(const std::string& contentDir, std::string& error) {
-  auto content = std::make_unique<GameContent>();
+const tilepath::LevelFile* GameContent::Level(const tilepath::LevelData& level, std::string& error) {
+  std::optional<tilepath::LevelFile>& slot = levels[static_cast<std::size_t>(level.SceneID - 1)];
+  if (!slot) slot = tilepath::LoadLevelFile(engine::JoinPath(contentDir, level.file), error);
+  return slot ? &*slot : nullptr;
+}
+
+std::unique_ptr<GameContent> LoadCatalogueContent(const std::string& contentDir, std::string& error) {
   auto list = tilepath::LoadCatalogue(engine::JoinPath(contentDir, "catalogue.json"), error);
   if (!list) return nullptr;
+  auto content = std::make_unique<GameContent>();
   content->list = std::move(*list);
+  content->contentDir = contentDir;
+  for (const auto& world : content->list.worlds)
+    content->levels.resize(content->levels.size() + world.levels.size());
+  return content;
+}
+
+std::unique_ptr<GameContent> LoadGameContent(const std::string& contentDir, std::string& error) {
+  auto content = LoadCatalogueContent(contentDir, error);
+  if (!content) return nullptr;
   for (const auto& world : content->list.worlds) {
     for (const auto& level : world.levels) {
-      auto file = tilepath::LoadLevelFile(engine::JoinPath(contentDir, level.file), error);
-      if (!file) return nullptr;
-      content->levels.push_back(std::move(*file));
+      if (!content->Level(level, error)) return nullptr;
     }
   }
   return content;
@@ -37,7 +51,8 @@ void AddScreenRecorder(engine::Scene& scene, const std::string& captureDir) {
 
 }  // namespace
 
-std::vector<engine::SceneEntry> GameScenes(const GameContent& content, const std::string& captureDir) {
+std::vector<engine::SceneEntry> GameScenes(GameContent& content, const std::string& captureDir,
+                                           BrokenLevel broken) {
   std::vector<engine::SceneEntry> scenes;
   scenes.push_back({"menu", [&content, captureDir](engine::Scene& scene) {
                       AddScreenRecorder(scene, captureDir);
@@ -45,12 +60,18 @@ std::vector<engine::SceneEntry> GameScenes(const GameContent& content, const std
                     }});
   for (const auto& world : content.list.worlds) {
     for (const auto& level : world.levels) {
-      const tilepath::LevelFile& file = content.levels[static_cast<std::size_t>(level.SceneID - 1)];
       scenes.push_back({world.Name + " " + std::to_string(level.ID),
-                        [&content, &file, &level, &world, captureDir](engine::Scene& scene) {
+                        [&content, &level, &world, captureDir, broken](engine::Scene& scene) {
+                          std::string error;
+                          const tilepath::LevelFile* file = content.Level(level, error);
+                          if (!file) {
+                            engine::Log(error);
+                            if (broken) broken(level, world, error);
+                            return;
+                          }
                           AddScreenRecorder(scene, captureDir);
                           const auto parts =
-                              tilepath::BuildPlayableLevel(scene, file, level, world, content.list);
+                              tilepath::BuildPlayableLevel(scene, *file, level, world, content.list);
                           if (parts.board.editor) parts.board.editor->captureFolder = captureDir;
                         }});
     }

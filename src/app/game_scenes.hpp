@@ -1,9 +1,11 @@
-// The game's content and scene list: the catalogue and every level file, read
-// and checked once at start, and the scenes built from them (the menu is
-// scene 0, then every level in catalogue order).
+// The game's content and scene list: the catalogue and the level files,
+// checked, and the scenes built from them (the menu is scene 0, then every
+// level in catalogue order).
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,8 +17,14 @@ namespace app {
 
 struct GameContent {
   tilepath::WorldList list;
-  // The level file of every level, by scene index - 1.
-  std::vector<tilepath::LevelFile> levels;
+  // The level file of every level, by scene index - 1, once it is read.
+  std::vector<std::optional<tilepath::LevelFile>> levels;
+  // The folder the level files are read from.
+  std::string contentDir;
+
+  // The level file of `level`, read now if it was not yet; nullptr, with
+  // one clear `error`, when it is broken (it is read again next time).
+  const tilepath::LevelFile* Level(const tilepath::LevelData& level, std::string& error);
 };
 
 // Reads content/catalogue.json and every level file it names. Nothing, with
@@ -24,10 +32,21 @@ struct GameContent {
 // broken.
 std::unique_ptr<GameContent> LoadGameContent(const std::string& contentDir, std::string& error);
 
+// Reads content/catalogue.json only: each level file is read when its scene
+// is first built (the menu needs the catalogue alone). Nothing, with one
+// clear `error`, when the catalogue is broken.
+std::unique_ptr<GameContent> LoadCatalogueContent(const std::string& contentDir, std::string& error);
+
+// Told the error (the file, the place, what is wrong) of a level file that
+// turned out broken as its scene was being built; that scene stays empty.
+using BrokenLevel = std::function<void(const tilepath::LevelData& level, const tilepath::WorldData& world,
+                                       const std::string& error)>;
+
 // The scene list over `content`, which must outlive the engine's use of it.
 // Every scene carries a ScreenRecorder (Space saves a capture) writing into
 // `captureDir`, and every level scene's board a LevelEditorMb capturing
 // there too; an empty `captureDir` stands for the data folder.
-std::vector<engine::SceneEntry> GameScenes(const GameContent& content, const std::string& captureDir = "");
+std::vector<engine::SceneEntry> GameScenes(GameContent& content, const std::string& captureDir = "",
+                                           BrokenLevel broken = {});
 
 }  // namespace app

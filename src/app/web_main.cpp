@@ -58,20 +58,35 @@ void ReportGame(const engine::Engine& engine, nlohmann::json& game) {
   }
 }
 
+// `error` as the end of a sentence.
+std::string Sentence(std::string error) {
+  if (!error.empty() && error.back() == '.') error.pop_back();
+  return error + ".";
+}
+
+// A level whose file is broken is not played: the page says why instead.
+void ShowBrokenLevel(const tilepath::LevelData& level, const tilepath::WorldData& world,
+                     const std::string& error) {
+  engine::ShowPageMessage("Tilepath cannot open level " + std::to_string(level.ID) + " of " + world.Name +
+                          " because its content is broken: " + Sentence(error));
+}
+
 }  // namespace
 
 int main() {
-  // Read and checked once, before anything opens; it lives as long as the
-  // page (the game loop outlives main).
+  // The catalogue, read and checked before anything opens; each level file
+  // is read when its level is first opened (the menu needs only the
+  // catalogue). It lives as long as the page (the game loop outlives main).
   static std::unique_ptr<app::GameContent> content;
   std::string error;
-  content = app::LoadGameContent(kContentFolder, error);
+  engine::MarkStart("main");
+  content = app::LoadCatalogueContent(kContentFolder, error);
   if (!content) {
     std::fprintf(stderr, "tilepath: %s\n", error.c_str());
-    if (!error.empty() && error.back() == '.') error.pop_back();
-    engine::ShowPageMessage("Tilepath cannot start because its content is broken: " + error + ".");
+    engine::ShowPageMessage("Tilepath cannot start because its content is broken: " + Sentence(error));
     return 1;
   }
+  engine::MarkStart("catalogue read");
 
   engine::EngineConfig config;
   config.dataFolder = engine::kWebDataFolder;
@@ -79,7 +94,7 @@ int main() {
   engine::ProbeSetGameReport(ReportGame);
   return engine::RunInBrowser(config, [](engine::Engine& engine) {
     engine.SetTargetFrameRate(kFramesPerSecond);
-    engine.SetSceneList(app::GameScenes(*content));
+    engine.SetSceneList(app::GameScenes(*content, "", ShowBrokenLevel));
     engine.OpenScene(0);
   });
 }

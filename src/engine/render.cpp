@@ -174,6 +174,24 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
   rgba_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u, 0);
 }
 
+std::shared_ptr<const Texture> Texture::DrawnOnFirstUse(int width, int height,
+                                                        std::function<std::vector<std::uint8_t>()> draw) {
+  auto texture = std::make_shared<Texture>(width, height, std::vector<std::uint8_t>());
+  texture->draw_ = std::move(draw);
+  return texture;
+}
+
+const std::vector<std::uint8_t>& Texture::Pixels() const {
+  if (draw_) {
+    // Moved out and cleared: a moved-from function is not sure to be empty.
+    const auto draw = std::move(draw_);
+    draw_ = nullptr;
+    rgba_ = draw();
+    rgba_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u, 0);
+  }
+  return rgba_;
+}
+
 std::shared_ptr<const Texture> Texture::Load(const std::string& path, std::string& error) {
   int width = 0;
   int height = 0;

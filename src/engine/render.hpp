@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,10 +50,16 @@ class Mesh {
 class Texture {
  public:
   Texture(int width, int height, std::vector<std::uint8_t> rgba);
+  // A picture whose pixels `draw` makes the first time they are asked for
+  // (by the renderer, when something shows it): a picture drawn by code
+  // costs nothing at start, nor ever when nothing shows it. `draw` returns
+  // the pixels as the constructor takes them.
+  static std::shared_ptr<const Texture> DrawnOnFirstUse(int width, int height,
+                                                        std::function<std::vector<std::uint8_t>()> draw);
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  const std::vector<std::uint8_t>& Pixels() const { return rgba_; }
+  const std::vector<std::uint8_t>& Pixels() const;
   std::uint64_t Id() const { return id_; }
 
   // Loads a PNG (or any format stb_image reads); nullptr and `error` on failure.
@@ -61,7 +68,9 @@ class Texture {
  private:
   int width_;
   int height_;
-  std::vector<std::uint8_t> rgba_;
+  // Made on first use when `draw_` is set (the engine runs on one thread).
+  mutable std::function<std::vector<std::uint8_t>()> draw_;
+  mutable std::vector<std::uint8_t> rgba_;
   std::uint64_t id_;
 };
 

@@ -9,11 +9,12 @@ namespace tilepath {
 
 using engine::Vec2;
 
+namespace {
+
 // A pixel whose four corners lie on the same side of the shape's edge is
 // taken as wholly in or out (the shapes have no parts thinner than a pixel);
-// only the pixels the edge crosses are sampled 3 x 3, which keeps the start of
-// the menu quick.
-std::shared_ptr<const engine::Texture> Picture(const Shape& inside, int size) {
+// only the pixels the edge crosses are sampled 3 x 3.
+std::vector<std::uint8_t> Rasterise(const Shape& inside, int size) {
   constexpr int kSamples = 3;  // per side, per pixel on the edge
   const auto at = [size](float col, float row) {
     return Vec2(col / static_cast<float>(size), 1.0f - row / static_cast<float>(size));
@@ -49,7 +50,14 @@ std::shared_ptr<const engine::Texture> Picture(const Shape& inside, int size) {
            3] = static_cast<std::uint8_t>(coverage);
     }
   }
-  return std::make_shared<engine::Texture>(size, size, std::move(rgba));
+  return rgba;
+}
+
+}  // namespace
+
+std::shared_ptr<const engine::Texture> Picture(const Shape& inside, int size) {
+  // Drawn when first shown: the menu's first frame waits only for what it shows.
+  return engine::Texture::DrawnOnFirstUse(size, size, [inside, size] { return Rasterise(inside, size); });
 }
 
 bool InBox(Vec2 p, Vec2 min, Vec2 max) {

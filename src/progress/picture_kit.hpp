@@ -15,7 +15,7 @@ namespace tilepath {
 using Shape = std::function<bool(engine::Vec2)>;  // a point in the unit square, y up
 
 // Rasterises `inside` into a size x size white picture whose opacity is the
-// covered share of each pixel.
+// covered share of each pixel; drawn when its pixels are first asked for.
 std::shared_ptr<const engine::Texture> Picture(const Shape& inside, int size = 128);
 
 bool InBox(engine::Vec2 p, engine::Vec2 min, engine::Vec2 max);

@@ -20,7 +20,8 @@ inline constexpr int kSoundClipRate = 22050;
 // enumeration). The same type always gives the same samples.
 engine::AudioClip MakeSoundClip(SoundType type);
 
-// The clip of `type`, synthesised once per run and shared by every scene.
+// The clip of `type`, synthesised once per run, when it first plays, and
+// shared by every scene.
 std::shared_ptr<const engine::AudioClip> SoundClip(SoundType type);
 
 // Gives `object` a SoundManager wired to six child objects, one audio source

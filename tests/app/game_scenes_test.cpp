@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/log.hpp"
 #include "progress/overlord.hpp"
 #include "support/headless_engine.hpp"
+#include "support/tiny_world.hpp"
 #include "tools/level_editor_mb.hpp"
 #include "tools/screen_recorder.hpp"
 
@@ -69,6 +72,72 @@ TEST(GameScenes, CapturesGoToTheCaptureFolderInEveryScene) {
       EXPECT_EQ(platform.captures[1].rfind(folder + "/", 0), 0u) << platform.captures[1];
     }
   }
+  ForgetProgress();
+}
+
+// The browser's start: the catalogue alone, each level file read when its
+// scene is first built and kept; a broken one is reported (not kept) and
+// its scene stays empty, while `tilepath`'s own start still refuses it.
+TEST(GameScenes, LevelFilesReadWhenTheirScenesAreBuilt) {
+  engine::SetLogEcho(false);
+  ForgetProgress();
+  tilepath::Overlord::saveData = std::make_unique<tilepath::GameSaveData>();
+  const test::TinyWorld world;
+  std::string error;
+  const auto content = app::LoadCatalogueContent(world.Path(), error);
+  ASSERT_TRUE(content) << error;
+  ASSERT_EQ(content->levels.size(), 12u);
+  for (const auto& level : content->levels) EXPECT_FALSE(level) << "no level file read at start";
+
+  struct Report {
+    int level;
+    std::string world, error;
+  };
+  std::vector<Report> reports;
+  engine::HeadlessPlatform platform;
+  engine::Engine engine(platform, engine::EngineConfig{});
+  engine.SetSceneList(app::GameScenes(
+      *content, "",
+      [&reports](const tilepath::LevelData& level, const tilepath::WorldData& in, const std::string& why) {
+        reports.push_back({level.ID, in.Name, why});
+      }));
+  ASSERT_EQ(engine.SceneCount(), 13);
+  engine.OpenScene(0);
+  engine.Step();
+  for (const auto& level : content->levels) EXPECT_FALSE(level) << "the menu reads no level file";
+
+  engine.OpenScene(1);
+  engine.Step();
+  EXPECT_TRUE(content->levels[0]);
+  EXPECT_FALSE(content->levels[1]);
+  EXPECT_NE(engine.FindComponent<tilepath::LevelEditorMb>(), nullptr) << "the level is built";
+
+  // Level 7 is the only one in two.json.
+  const std::filesystem::path file = std::filesystem::path(world.Path()) / "levels" / "two.json";
+  std::string good;
+  {
+    std::ifstream in(file);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::ofstream(file) << "{\"size\": [3,";
+  engine.OpenScene(test::TinyWorld::kTwoSwipeLevel);
+  engine.Step();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].level, test::TinyWorld::kTwoSwipeLevel);
+  EXPECT_EQ(reports[0].world, "Test");
+  EXPECT_NE(reports[0].error.find("two.json"), std::string::npos) << reports[0].error;
+  EXPECT_TRUE(engine.ActiveScene().Roots().empty()) << "nothing of the level is built";
+  EXPECT_FALSE(content->levels[test::TinyWorld::kTwoSwipeLevel - 1]);
+
+  std::string refused;
+  EXPECT_FALSE(app::LoadGameContent(world.Path(), refused)) << "the desktop's start reads every level file";
+  EXPECT_NE(refused.find("two.json"), std::string::npos) << refused;
+
+  std::ofstream(file) << good;
+  engine.OpenScene(test::TinyWorld::kTwoSwipeLevel);
+  engine.Step();
+  EXPECT_EQ(reports.size(), 1u) << "mended, the file is read again";
+  EXPECT_NE(engine.FindComponent<tilepath::LevelEditorMb>(), nullptr);
   ForgetProgress();
 }
 

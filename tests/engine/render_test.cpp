@@ -203,6 +203,21 @@ TEST(Render, TextureWithTooFewBytesIsPaddedToWholeRows) {
   EXPECT_EQ(texture.Pixels().back(), 0);
 }
 
+TEST(Render, ATextureDrawnByCodeIsDrawnOnceWhenItsPixelsAreFirstAskedFor) {
+  int draws = 0;
+  const auto made = Texture::DrawnOnFirstUse(2, 1, [&draws] {
+    ++draws;
+    return std::vector<std::uint8_t>{1, 2, 3, 4, 5};  // short: padded like any other
+  });
+  const Texture& texture = *made;
+  EXPECT_EQ(texture.Width(), 2);
+  EXPECT_EQ(texture.Height(), 1);
+  EXPECT_EQ(draws, 0) << "nothing drawn before something asks";
+  EXPECT_EQ(texture.Pixels(), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 0, 0, 0}));
+  EXPECT_EQ(texture.Pixels().size(), 8u);
+  EXPECT_EQ(draws, 1);
+}
+
 // --- camera and light ---
 
 class CameraTest : public ::testing::Test {

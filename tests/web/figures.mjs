@@ -79,7 +79,21 @@ async function loadToFirstFrame(tab, url, reload) {
   if (reload) await tab.reload({ waitUntil: 'commit' });
   else await tab.goto(url, { waitUntil: 'commit' });
   await running;
-  return tab.evaluate(() => window.tilepathFirstFrameMs);
+  return tab.evaluate(() => ({
+    firstFrameMs: window.tilepathFirstFrameMs,
+    // The page's and the program's marks of the start ("tilepath: main"...),
+    // and when each of the build's files had arrived.
+    steps: [
+      ...performance
+        .getEntriesByType('resource')
+        .filter((r) => /\/tilepath\.[0-9a-f]+\.(js|wasm|data)$/.test(new URL(r.name).pathname))
+        .map((r) => ({ name: `${new URL(r.name).pathname.split('.').at(-1)} downloaded`, ms: r.responseEnd })),
+      ...performance
+        .getEntriesByType('mark')
+        .filter((m) => m.name.startsWith('tilepath: '))
+        .map((m) => ({ name: m.name.slice('tilepath: '.length), ms: m.startTime })),
+    ].sort((a, b) => a.ms - b.ms),
+  }));
 }
 
 // Whether a service worker controls the page (after a reload it does, once
@@ -109,7 +123,7 @@ export async function measure(browser, url, profile) {
       downloadThroughput: profile.download,
       uploadThroughput: profile.upload,
     });
-    const first = { firstFrameMs: await loadToFirstFrame(tab, url, false) };
+    const first = await loadToFirstFrame(tab, url, false);
     first.bytes = traffic.networkBytes();
     first.requests = traffic.fromNetwork().map((r) => ({ url: r.url, bytes: r.bytes, encoding: r.encoding }));
 
@@ -122,7 +136,7 @@ export async function measure(browser, url, profile) {
       .catch(() => false);
     if (sw) await tab.evaluate(() => navigator.serviceWorker.ready);
     traffic.reset();
-    const second = { firstFrameMs: await loadToFirstFrame(tab, url, true) };
+    const second = await loadToFirstFrame(tab, url, true);
     second.fromNetwork = traffic.fromNetwork().map((r) => ({ url: r.url, bytes: r.bytes, status: r.status }));
     second.bytes = traffic.networkBytes();
     second.controlled = await controlled(tab);
@@ -135,6 +149,11 @@ export async function measure(browser, url, profile) {
 export const kb = (bytes) => `${(bytes / 1000).toFixed(1)} KB`;
 export const seconds = (ms) => `${(ms / 1000).toFixed(2)} s`;
 
+// The steps of one start, in milliseconds from the start of the navigation.
+function describeSteps(steps) {
+  return `    steps (ms): ${steps.map((s) => `${s.name} ${Math.round(s.ms)}`).join(', ')}`;
+}
+
 export function describe(result) {
   const { profile, first, second } = result;
   const names = second.fromNetwork.map((r) => `${new URL(r.url).pathname} (${r.status})`).join(', ');
@@ -142,8 +161,10 @@ export function describe(result) {
   return [
     `${profile.name}: first visit ${kb(first.bytes)} over the network in ${first.requests.length} requests, ` +
       `first frame after ${mark(first.firstFrameMs, profile.firstMs)}`,
+    describeSteps(first.steps),
     `${profile.name}: second visit ${kb(second.bytes)} over the network${names ? ` (${names})` : ''}, ` +
       `first frame after ${mark(second.firstFrameMs, profile.secondMs)}`,
+    describeSteps(second.steps),
   ];
 }
 

@@ -528,8 +528,10 @@ async function withoutWebgl() {
 
 // Content broken in the package gets one clear sentence on the page that
 // names the file, and no crash. The package is the one served, with the
-// file's bytes changed in place (same length): `from` becomes `to`.
-async function withBrokenContent({ file, from, to }) {
+// file's bytes changed in place (same length): `from` becomes `to`. The
+// sentence starts with `says`; `runs`: whether the game starts before it (a
+// level file is read only when its level opens: the test taps its button).
+async function withBrokenContent({ file, from, to, says, runs }) {
   if (!file) return ['the catalogue names no such file'];
   const build = await siteBuild();
   const script = await (await fetch(new URL(build.files['tilepath.js'].url, options.url))).text();
@@ -540,27 +542,35 @@ async function withBrokenContent({ file, from, to }) {
   const [start, end] = [Number(entry[1]), Number(entry[2])];
   const browser = await launch();
   try {
-    const context = await browser.newContext(PHONE);
     let broken = false;
-    await context.route(`**/${build.files['tilepath.data'].url}`, async (route) => {
-      const response = await route.fetch();
-      const body = Buffer.from(await response.body());
-      const at = body.subarray(start, end).toString('latin1').indexOf(from);
-      if (at >= 0) {
-        body.write(to, start + at, 'latin1');
-        broken = true;
-      }
-      // The body as it is now, uncompressed.
-      const headers = { ...response.headers() };
-      delete headers['content-encoding'];
-      delete headers['content-length'];
-      await route.fulfill({ status: response.status(), headers, body });
-    });
-    const tab = await context.newPage();
-    const errors = [];
-    tab.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
-    tab.on('crash', () => errors.push('the page crashed'));
-    await tab.goto(options.url, { waitUntil: 'load' });
+    const route = {
+      pattern: `**/${build.files['tilepath.data'].url}`,
+      handler: async (route) => {
+        const response = await route.fetch();
+        const body = Buffer.from(await response.body());
+        const at = body.subarray(start, end).toString('latin1').indexOf(from);
+        if (at >= 0) {
+          body.write(to, start + at, 'latin1');
+          broken = true;
+        }
+        // The body as it is now, uncompressed.
+        const headers = { ...response.headers() };
+        delete headers['content-encoding'];
+        delete headers['content-length'];
+        await route.fulfill({ status: response.status(), headers, body });
+      },
+    };
+    const { tab, page, load, screenshot, errors } = await openGame(browser, { route });
+    if (runs) {
+      // The menu, once the game runs, then a tap on the first level's button.
+      await load();
+      await page.sceneShown(MENU_SCENE);
+      const { levels } = checkMenu(await screenshot(), VIEWPORT);
+      if (levels.length === 0) return [...errors, 'no open level button to tap'];
+      await page.tap(cssCentre(levels[0]));
+    } else {
+      await tab.goto(options.url, { waitUntil: 'load' });
+    }
     await tab.waitForFunction(() => document.getElementById('message').textContent.trim() !== '', null, {
       timeout: STEP_TIMEOUT_MS,
     });
@@ -568,12 +578,13 @@ async function withBrokenContent({ file, from, to }) {
     const problems = [...errors];
     if (!broken) return [...problems, `${name} holds no ${from} to break`];
     const basename = file.split('/').at(-1);
-    if (!message.startsWith('Tilepath cannot start') || !message.includes(basename) || !/^[^\n]*\.$/.test(message)) {
+    if (!message.startsWith(says) || !message.includes(basename) || !/^[^\n]*\.$/.test(message)) {
       problems.push(`the page says "${message}"`);
     }
     if (!(await tab.isVisible('#message'))) problems.push('the message is not shown');
     const running = await tab.evaluate(() => Module.tilepathProbe.state().running).catch(() => false);
-    if (running) problems.push('the game runs anyway');
+    if (running && !runs) problems.push('the game runs anyway');
+    if (!running && runs) problems.push('the game did not start');
     return problems;
   } finally {
     await browser.close().catch(() => {});
@@ -1398,18 +1409,36 @@ async function main() {
   await check('a new build replaces the installed one whole, the progress kept', newBuildReplacesTheOld);
   await check('started from the home screen the menu has no exit button', asInstalledApp);
   await check('the loading screen follows the bytes; a failed load says what and retries', loadingScreen);
-  let firstFile = null;
+  let first = null;
   try {
-    firstFile = catalogueFirstLevel().level.file;
+    first = catalogueFirstLevel();
   } catch {
     // reported by the case below
   }
   const brokenContent = [
-    { what: 'catalogue', file: 'catalogue.json', from: '"worlds"', to: '"wurlds"' },
-    { what: 'first level file', file: firstFile, from: '{', to: '#' },
+    {
+      what: 'catalogue',
+      when: 'at start',
+      file: 'catalogue.json',
+      from: '"worlds"',
+      to: '"wurlds"',
+      says: 'Tilepath cannot start',
+      runs: false,
+    },
+    {
+      what: 'first level file',
+      when: 'when the level opens',
+      file: first?.level.file,
+      from: '{',
+      to: '#',
+      says: `Tilepath cannot open level 1 of ${first?.world.name}`,
+      runs: true,
+    },
   ];
   for (const broken of brokenContent) {
-    await check(`a broken ${broken.what}: one sentence on the page, no crash`, () => withBrokenContent(broken));
+    await check(`a broken ${broken.what}: one sentence on the page ${broken.when}, no crash`, () =>
+      withBrokenContent(broken),
+    );
   }
 }
 

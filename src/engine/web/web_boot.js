@@ -52,6 +52,7 @@ var tilepathData = {
 Module['preRun'] = Module['preRun'] || [];
 if (typeof Module['preRun'] == 'function') Module['preRun'] = [Module['preRun']];
 Module['preRun'].push(function() {
+  if (typeof performance == 'object' && performance.mark) performance.mark('tilepath: runtime');
   var folder = tilepathData.folder;
   FS.mkdir(folder);
   try {
@@ -74,6 +75,7 @@ Module['preRun'].push(function() {
   var timer = setTimeout(function() { start(false, 'the browser did not answer'); }, 10000);
   FS.syncfs(true, function(error) {
     clearTimeout(timer);
+    if (typeof performance == 'object' && performance.mark) performance.mark('tilepath: saved data read');
     start(!error, error);
   });
 });

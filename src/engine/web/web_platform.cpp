@@ -55,6 +55,10 @@ EM_JS(void, tilepath_web_page_message, (const char* text), {
   if (Module['tilepathShowMessage']) Module['tilepathShowMessage'](message);
 });
 
+EM_JS(void, tilepath_web_mark, (const char* what), {
+  if (typeof performance == 'object' && performance.mark) performance.mark('tilepath: ' + UTF8ToString(what));
+});
+
 namespace engine {
 
 namespace {
@@ -232,6 +236,9 @@ WebPlatform::~WebPlatform() = default;
 
 std::unique_ptr<WebPlatform> WebPlatform::Create(std::string& error) {
   auto impl = std::make_unique<Impl>();
+  // The page has usually made this context already, while the program
+  // downloaded (web/shell.js): it asks for the same attributes, which must
+  // change together with these.
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
   attributes.majorVersion = 2;
@@ -247,8 +254,10 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(std::string& error) {
     return nullptr;
   }
   emscripten_webgl_make_context_current(impl->context);
+  MarkStart("WebGL context");
   impl->UpdateSizes();
   if (!impl->screen.Open(error)) return nullptr;
+  MarkStart("shaders");
   impl->Listen();
   return std::unique_ptr<WebPlatform>(new WebPlatform(std::move(impl)));
 }
@@ -327,9 +336,11 @@ struct WebGame {
 void RunFrame(void* data) {
   WebGame& game = *static_cast<WebGame*>(data);
   if (!game.platform->FrameDue(emscripten_get_now())) return;
+  if (!game.announced) MarkStart("first frame begins");
   game.engine->Step();
   if (!game.announced) {
     game.announced = true;
+    MarkStart("first frame drawn");
     tilepath_web_page_running();
   }
   if (game.engine->QuitRequested()) {
@@ -349,6 +360,8 @@ void RunFrame(void* data) {
 
 void ShowPageMessage(const std::string& text) { tilepath_web_page_message(text.c_str()); }
 
+void MarkStart(const char* what) { tilepath_web_mark(what); }
+
 int RunInBrowser(EngineConfig config, const std::function<void(Engine&)>& setup) {
   // The game lives as long as the page: the loop goes on after main returns.
   static WebGame game;
@@ -362,6 +375,7 @@ int RunInBrowser(EngineConfig config, const std::function<void(Engine&)>& setup)
   ProbeAttach(game.platform.get());
   game.engine = std::make_unique<Engine>(*game.platform, std::move(config));
   setup(*game.engine);
+  MarkStart("first scene built");
   // 0: once per display refresh (requestAnimationFrame).
   emscripten_set_main_loop_arg(RunFrame, &game, 0, EM_FALSE);
   return 0;
