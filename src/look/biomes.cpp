@@ -366,18 +366,12 @@ std::shared_ptr<const engine::Mesh> GridMesh(IVec2 boardSize) {
 }
 
 std::shared_ptr<const engine::Texture> GridTexture() {
-  static const auto texture = [] {
-    constexpr int kSize = 32;
-    std::vector<std::uint8_t> pixels;
-    for (int y = 0; y < kSize; ++y) {
-      for (int x = 0; x < kSize; ++x) {
-        const int edge = std::min({x, y, kSize - 1 - x, kSize - 1 - y});
-        const std::uint8_t alpha = edge == 0 ? 255 : edge == 1 ? 110 : 0;
-        pixels.insert(pixels.end(), {255, 255, 255, alpha});
-      }
-    }
-    return std::make_shared<const engine::Texture>(kSize, kSize, std::move(pixels));
-  }();
+  constexpr int kSize = 32;
+  static const auto texture = Picture(kSize, kSize, [](int x, int y) {
+    const int edge = std::min({x, y, kSize - 1 - x, kSize - 1 - y});
+    const float alpha = edge == 0 ? 1.0f : edge == 1 ? 110.0f / 255.0f : 0.0f;
+    return Vec4{1.0f, 1.0f, 1.0f, alpha};
+  });
   return texture;
 }
 
