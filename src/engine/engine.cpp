@@ -39,7 +39,7 @@ void* AllocateTaskFrame(std::size_t size) {
     gFreeFrames[bucket] = frame->next;
     return frame;
   }
-  return ::operator new(bucket * kFrameGrain);
+  return ::operator new(bucket* kFrameGrain);
 }
 
 void FreeTaskFrame(void* frame, std::size_t size) noexcept {
@@ -70,7 +70,10 @@ Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::mov
 Scene::~Scene() = default;
 
 Object& Scene::CreateObject(std::string name, Object* parent) {
-  auto object = std::make_unique<Object>(*this, std::move(name));
+  return Adopt(std::make_unique<Object>(*this, std::move(name)), parent);
+}
+
+Object& Scene::Adopt(std::unique_ptr<Object> object, Object* parent) {
   Object& result = *object;
   if (parent) {
     object->parent_ = parent;
@@ -126,7 +129,10 @@ struct Engine::TaskEntry {
 };
 
 Engine::Engine(Platform& platform, EngineConfig config)
-    : platform_(platform), config_(std::move(config)), previous_(gCurrent), uiPointer_(std::make_unique<UiPointer>()) {
+    : platform_(platform),
+      config_(std::move(config)),
+      previous_(gCurrent),
+      uiPointer_(std::make_unique<UiPointer>()) {
   gCurrent = this;
   dataFolder_ = config_.dataFolder.empty() ? platform_.DefaultDataFolder() : config_.dataFolder;
   if (!dataFolder_.empty()) {
@@ -478,7 +484,8 @@ void Engine::RunSceneLoad() {
   if (!load.staged_) {
     if (load.framesWaited_ < config_.loadFrames) {
       ++load.framesWaited_;
-      load.progress_ = 0.9f * static_cast<float>(load.framesWaited_) / static_cast<float>(config_.loadFrames + 1);
+      load.progress_ =
+          0.9f * static_cast<float>(load.framesWaited_) / static_cast<float>(config_.loadFrames + 1);
       return;
     }
     const SceneEntry& entry = sceneList_[static_cast<std::size_t>(load.index_)];

@@ -90,6 +90,9 @@ class Scene {
 
   std::unique_ptr<Object> TakeRoot(Object& object);
   void AddRoot(std::unique_ptr<Object> object);
+  // Keeps a new object as the last child of `parent` (taking on whether
+  // `parent` is part of a template), or as the last root when it is null.
+  Object& Adopt(std::unique_ptr<Object> object, Object* parent);
 
   Engine& engine_;
   std::string name_;

@@ -26,7 +26,9 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && object_ && object_->ActiveInHierarchy(); }
 
-TaskHandle Component::StartTask(Task task) { return GetScene().GetEngine().StartTask(*this, std::move(task)); }
+TaskHandle Component::StartTask(Task task) {
+  return GetScene().GetEngine().StartTask(*this, std::move(task));
+}
 
 void Component::StopAllTasks() { GetScene().GetEngine().StopTasks(*this); }
 
@@ -166,15 +168,7 @@ std::unique_ptr<Object> Object::CloneTree(const Object& source, Scene& scene, Cl
 Object& Object::Instantiate(const Object& source, Scene& scene, Object* parent) {
   CloneMap map;
   std::vector<Component*> created;
-  std::unique_ptr<Object> copy = CloneTree(source, scene, map, created);
-  Object& result = *copy;
-  if (parent) {
-    copy->parent_ = parent;
-    copy->template_ = parent->template_;
-    parent->children_.push_back(std::move(copy));
-  } else {
-    scene.roots_.push_back(std::move(copy));
-  }
+  Object& result = scene.Adopt(CloneTree(source, scene, map, created), parent);
   if (result.template_) {
     // Part of a template: mark the whole copy so that it is never hooked.
     std::vector<Object*> stack{&result};

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/files.hpp"
+#include "engine/json_guard.hpp"
 
 namespace tilepath {
 
@@ -152,20 +153,8 @@ std::pair<int, int> LineAndColumn(std::string_view text, std::size_t offset) {
 }
 
 // Finds where and why text is not JSON.
-class SyntaxErrorFinder : public nlohmann::json_sax<Json> {
+class SyntaxErrorFinder : public engine::JsonEventSink {
  public:
-  bool null() override { return true; }
-  bool boolean(bool) override { return true; }
-  bool number_integer(number_integer_t) override { return true; }
-  bool number_unsigned(number_unsigned_t) override { return true; }
-  bool number_float(number_float_t, const string_t&) override { return true; }
-  bool string(string_t&) override { return true; }
-  bool binary(binary_t&) override { return true; }
-  bool start_object(std::size_t) override { return true; }
-  bool key(string_t&) override { return true; }
-  bool end_object() override { return true; }
-  bool start_array(std::size_t) override { return true; }
-  bool end_array() override { return true; }
   bool parse_error(std::size_t position, const std::string&, const Json::exception& ex) override {
     found = true;
     this->position = position;

@@ -15,6 +15,7 @@
 #include "look/screen_layout.hpp"
 #include "progress/picture_kit.hpp"
 #include "progress/scene_transitor.hpp"
+#include "progress/ui_kit.hpp"
 #include "roads/effects_manager.hpp"
 #include "tools/board_model.hpp"
 
@@ -32,41 +33,26 @@ constexpr Vec4 kScoreBack{0.19f, 0.22f, 0.27f, 1.0f};
 // Every button of the level, and at least the least touch size.
 constexpr float kHudButtonHeight = 140.0f;
 static_assert(kHudButtonHeight >= kMinTouchUnits);
-constexpr Vec4 kButtonColour{0.96f, 0.74f, 0.25f, 1.0f};
-constexpr Vec4 kTextColour{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Vec4 kDarkText{0.10f, 0.10f, 0.12f, 1.0f};
 constexpr Vec4 kSignColour{1.0f, 0.82f, 0.20f, 1.0f};
 
-engine::RectTransform& AddRect(engine::Scene& scene, Object& parent, const char* name, Vec2 anchor, Vec2 size,
-                               Vec2 at) {
-  Object& object = scene.CreateObject(name, &parent);
-  auto& rect = object.AddComponent<engine::RectTransform>();
-  rect.Place(anchor, size, at);
-  return rect;
+engine::RectTransform& AddRect(Object& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at) {
+  return *ui_kit::Placed(parent, name, anchor, size, at).GetComponent<engine::RectTransform>();
 }
 
-engine::Text& AddLabel(engine::Scene& scene, Object& parent, const char* name, Vec2 anchor, Vec2 size,
-                       Vec2 at, float fontSize, const Vec4& colour,
-                       engine::Text::Align align = engine::Text::Align::Centre) {
-  Object& object = AddRect(scene, parent, name, anchor, size, at).GetObject();
-  auto& text = object.AddComponent<engine::Text>();
-  text.fontSize = fontSize;
-  text.colour = colour;
-  text.alignment = align;
-  text.raycastTarget = false;
-  return text;
+// A label whose text is set later.
+engine::Text& AddLabel(Object& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at, float fontSize,
+                       const Vec4& colour, engine::Text::Align align = engine::Text::Align::Centre) {
+  return ui_kit::Label(parent, name, anchor, size, at, "", fontSize, colour, align);
 }
 
-engine::Button& AddButton(engine::Scene& scene, Object& parent, const char* name, const char* label,
-                          Vec2 anchor, Vec2 size, Vec2 at) {
-  Object& object = AddRect(scene, parent, name, anchor, size, at).GetObject();
-  auto& image = object.AddComponent<engine::Image>();
-  image.colour = kButtonColour;
-  image.cornerRadius = size.y * 0.3f;
+engine::Button& AddButton(Object& parent, const char* name, const char* label, Vec2 anchor, Vec2 size,
+                          Vec2 at) {
+  Object& object = AddRect(parent, name, anchor, size, at).GetObject();
+  ui_kit::Fill(object, ui_kit::kButton, size.y * 0.3f);
   auto& button = object.AddComponent<engine::Button>();
   // Stretched over the button, so that it moves and grows with it.
-  auto& text = AddLabel(scene, object, "label", {0.5f, 0.5f}, size, {0, 0},
-                        std::min(size.y * 0.45f, size.x * 0.2f), kDarkText);
+  auto& text = AddLabel(object, "label", {0.5f, 0.5f}, size, {0, 0}, std::min(size.y * 0.45f, size.x * 0.2f),
+                        ui_kit::kInk);
   text.GetComponent<engine::RectTransform>()->Stretch();
   text.text = label;
   return button;
@@ -76,16 +62,16 @@ engine::Button& AddButton(engine::Scene& scene, Object& parent, const char* name
 // goes, so that a star not (or no longer) earned reads as an empty one.
 // `outlineRect`, when given, receives the outline's rectangle (for a layout
 // that moves the sign, to move its outline too).
-engine::Image& AddSign(engine::Scene& scene, Object& parent, const char* name, Vec2 anchor, float size,
-                       Vec2 at, engine::RectTransform** outlineRect = nullptr) {
-  engine::RectTransform& outlineBox = AddRect(scene, parent, "star outline", anchor, Vec2(size * 1.15f), at);
+engine::Image& AddSign(Object& parent, const char* name, Vec2 anchor, float size, Vec2 at,
+                       engine::RectTransform** outlineRect = nullptr) {
+  engine::RectTransform& outlineBox = AddRect(parent, "star outline", anchor, Vec2(size * 1.15f), at);
   if (outlineRect) *outlineRect = &outlineBox;
   Object& outline = outlineBox.GetObject();
   auto& empty = outline.AddComponent<engine::Image>();
   empty.picture = SharedPictures().starOutline;
   empty.colour = {1.0f, 1.0f, 1.0f, 0.45f};
   empty.raycastTarget = false;
-  Object& object = AddRect(scene, parent, name, anchor, {size, size}, at).GetObject();
+  Object& object = AddRect(parent, name, anchor, {size, size}, at).GetObject();
   auto& image = object.AddComponent<engine::Image>();
   image.colour = kSignColour;
   image.picture = SharedPictures().star;
@@ -95,10 +81,10 @@ engine::Image& AddSign(engine::Scene& scene, Object& parent, const char* name, V
 
 // The mark of the button chosen with the keys: a light rim around it, drawn
 // below the buttons (made before them), hidden until a key chooses one.
-engine::RectTransform& AddFocusRim(engine::Scene& scene, Object& parent) {
-  engine::RectTransform& rim = AddRect(scene, parent, "focus rim", {0.5f, 0.5f}, {0, 0}, {0, 0});
+engine::RectTransform& AddFocusRim(Object& parent) {
+  engine::RectTransform& rim = AddRect(parent, "focus rim", {0.5f, 0.5f}, {0, 0}, {0, 0});
   auto& image = rim.GetObject().AddComponent<engine::Image>();
-  image.colour = kTextColour;
+  image.colour = ui_kit::kWhite;
   image.cornerRadius = 45;
   image.raycastTarget = false;
   rim.GetObject().SetActive(false);
@@ -108,8 +94,8 @@ engine::RectTransform& AddFocusRim(engine::Scene& scene, Object& parent) {
 // The display: caption, move counter, three signs, restart and menu buttons;
 // a band across the top when upright, two columns at the sides when held
 // sideways.
-GameUIControler& BuildDisplay(engine::Scene& scene, Object& canvas, ShapeLayout& layout) {
-  Object& hud = AddRect(scene, canvas, "display", {0, 0}, {0, 0}, {0, 0}).GetObject();
+GameUIControler& BuildDisplay(Object& canvas, ShapeLayout& layout) {
+  Object& hud = AddRect(canvas, "display", {0, 0}, {0, 0}, {0, 0}).GetObject();
   hud.GetComponent<engine::RectTransform>()->Stretch();
   auto& display = hud.AddComponent<GameUIControler>();
   auto& buttons = hud.AddComponent<GameButtonManager>();
@@ -123,7 +109,7 @@ GameUIControler& BuildDisplay(engine::Scene& scene, Object& canvas, ShapeLayout&
     return &rect.GetObject();
   };
   const auto background = [&](const char* name, const Placement& upright, const Placement& sideways) {
-    Object& bar = *place(AddRect(scene, hud, name, {0, 0}, {0, 0}, {0, 0}), upright, sideways);
+    Object& bar = *place(AddRect(hud, name, {0, 0}, {0, 0}, {0, 0}), upright, sideways);
     auto& image = bar.AddComponent<engine::Image>();
     image.colour = kPanelColour;
     image.raycastTarget = false;
@@ -134,17 +120,17 @@ GameUIControler& BuildDisplay(engine::Scene& scene, Object& canvas, ShapeLayout&
              Placement::Between({1.0f, 0.0f}, topRight, {-kHudColumnWidth, 0.0f}, {0.0f, 0.0f}));
 
   const Vec2 button{240.0f, kHudButtonHeight};
-  buttons.backBtn = &AddButton(scene, hud, "menu button", "Menu", topLeft, button, {150, -100});
+  buttons.backBtn = &AddButton(hud, "menu button", "Menu", topLeft, button, {150, -100});
   place(*buttons.backBtn->GetComponent<engine::RectTransform>(), Placement::At(topLeft, button, {150, -100}),
         Placement::At(topLeft, {300, kHudButtonHeight}, {column, -110}));
-  buttons.restartBtn = &AddButton(scene, hud, "restart button", "Restart", topRight, button, {-150, -100});
+  buttons.restartBtn = &AddButton(hud, "restart button", "Restart", topRight, button, {-150, -100});
   place(*buttons.restartBtn->GetComponent<engine::RectTransform>(),
         Placement::At(topRight, button, {-150, -100}),
         Placement::At(topRight, {300, kHudButtonHeight}, {-column, -110}));
-  display.levelDataTxt = &AddLabel(scene, hud, "caption", top, {500, 100}, {0, -100}, 64, kTextColour);
+  display.levelDataTxt = &AddLabel(hud, "caption", top, {500, 100}, {0, -100}, 64, ui_kit::kWhite);
   place(*display.levelDataTxt->GetComponent<engine::RectTransform>(),
         Placement::At(top, {500, 100}, {0, -100}), Placement::At(topLeft, {360, 100}, {column, -270}));
-  display.moveCounterTxt = &AddLabel(scene, hud, "moves", top, {460, 80}, {-90, -225}, 48, kTextColour);
+  display.moveCounterTxt = &AddLabel(hud, "moves", top, {460, 80}, {-90, -225}, 48, ui_kit::kWhite);
   place(*display.moveCounterTxt->GetComponent<engine::RectTransform>(),
         Placement::At(top, {460, 80}, {-90, -225}), Placement::At(topRight, {380, 80}, {-column, -260}));
   for (int i = 0; i < 3; ++i) {
@@ -152,7 +138,7 @@ GameUIControler& BuildDisplay(engine::Scene& scene, Object& canvas, ShapeLayout&
     const Vec2 upright{160.0f + 72.0f * k, -225};
     const Vec2 sideways{-column + 84.0f * (k - 1.0f), -360};
     engine::RectTransform* outline = nullptr;
-    engine::Image& sign = AddSign(scene, hud, "sign", top, 56, upright, &outline);
+    engine::Image& sign = AddSign(hud, "sign", top, 56, upright, &outline);
     place(*sign.GetComponent<engine::RectTransform>(), Placement::At(top, {56, 56}, upright),
           Placement::At(topRight, {64, 64}, sideways));
     place(*outline, Placement::At(top, Vec2(56 * 1.15f), upright),
@@ -160,8 +146,8 @@ GameUIControler& BuildDisplay(engine::Scene& scene, Object& canvas, ShapeLayout&
     display.signImages.emplace_back(&sign);
   }
   // "Moves 2/4 ★★★ up to 4": the budget says what the stars are kept for.
-  display.budgetTxt = &AddLabel(scene, hud, "budget", top, {200, 70}, {450, -225}, 40, kTextColour,
-                                engine::Text::Align::Left);
+  display.budgetTxt =
+      &AddLabel(hud, "budget", top, {200, 70}, {450, -225}, 40, ui_kit::kWhite, engine::Text::Align::Left);
   place(*display.budgetTxt->GetComponent<engine::RectTransform>(), Placement::At(top, {200, 70}, {450, -225}),
         Placement::At(topRight, {200, 70}, {-column + 40.0f, -450}));
   display.gameButtonManager = &buttons;
@@ -188,8 +174,8 @@ GameUIControler& BuildDisplay(engine::Scene& scene, Object& canvas, ShapeLayout&
 
 // The end-of-level menu: hidden until the level is solved. An even shade
 // over the whole screen, and on it an opaque panel.
-EndMenu& BuildEndMenu(engine::Scene& scene, Object& canvas) {
-  Object& shade = AddRect(scene, canvas, "end menu", {0, 0}, {0, 0}, {0, 0}).GetObject();
+EndMenu& BuildEndMenu(Object& canvas) {
+  Object& shade = AddRect(canvas, "end menu", {0, 0}, {0, 0}, {0, 0}).GetObject();
   shade.GetComponent<engine::RectTransform>()->Stretch();
   auto& dim = shade.AddComponent<engine::Image>();
   dim.colour = kShade;
@@ -198,36 +184,36 @@ EndMenu& BuildEndMenu(engine::Scene& scene, Object& canvas) {
   menu.signMoveSpeed = 0.8f;
 
   // Square, so that it fits a phone held either way.
-  Object& panel = AddRect(scene, shade, "panel", {0.5f, 0.5f}, {900, 900}, {0, 0}).GetObject();
+  Object& panel = AddRect(shade, "panel", {0.5f, 0.5f}, {900, 900}, {0, 0}).GetObject();
   auto& background = panel.AddComponent<engine::Image>();
   background.colour = kPanelColour;
   background.cornerRadius = 60;
 
-  AddLabel(scene, panel, "title", {0.5f, 1.0f}, {800, 110}, {0, -90}, 80, kTextColour).text = "Solved!";
-  auto& score = AddRect(scene, panel, "score", {0.5f, 1.0f}, {400, 120}, {0, -240});
+  AddLabel(panel, "title", {0.5f, 1.0f}, {800, 110}, {0, -90}, 80, ui_kit::kWhite).text = "Solved!";
+  auto& score = AddRect(panel, "score", {0.5f, 1.0f}, {400, 120}, {0, -240});
   auto& scoreBack = score.GetObject().AddComponent<engine::Image>();
   scoreBack.colour = kScoreBack;
   scoreBack.cornerRadius = 40;
   menu.scoreImg = &score;
   menu.scoreTxt =
-      &AddLabel(scene, score.GetObject(), "score text", {0.5f, 0.5f}, {400, 120}, {0, 0}, 72, kTextColour);
-  AddLabel(scene, panel, "total", {0.5f, 1.0f}, {300, 120}, {-360, -240}, 60, kTextColour,
+      &AddLabel(score.GetObject(), "score text", {0.5f, 0.5f}, {400, 120}, {0, 0}, 72, ui_kit::kWhite);
+  AddLabel(panel, "total", {0.5f, 1.0f}, {300, 120}, {-360, -240}, 60, ui_kit::kWhite,
            engine::Text::Align::Right)
       .text = "Total \u2605";
   for (int i = 0; i < 3; ++i) {
     const float x = -200.0f + 200.0f * static_cast<float>(i);
-    menu.signs.emplace_back(&AddSign(scene, panel, "end sign", {0.5f, 0.5f}, 150, {x, 0}));
+    menu.signs.emplace_back(&AddSign(panel, "end sign", {0.5f, 0.5f}, 150, {x, 0}));
     // A grey star is one earned on an earlier play: it says so.
-    engine::Text& best = AddLabel(scene, panel, "best", {0.5f, 0.5f}, {180, 60}, {x, -100}, 44, kTextColour);
+    engine::Text& best = AddLabel(panel, "best", {0.5f, 0.5f}, {180, 60}, {x, -100}, 44, ui_kit::kWhite);
     best.text = "best";
     best.GetObject().SetActive(false);
     menu.bestTags.emplace_back(&best);
   }
-  engine::RectTransform& rim = AddFocusRim(scene, panel);  // below the buttons
+  engine::RectTransform& rim = AddFocusRim(panel);  // below the buttons
   const Vec2 button{250.0f, kHudButtonHeight};
-  menu.restartBtn = &AddButton(scene, panel, "end restart", "Restart", {0.5f, 0.0f}, button, {-290, 115});
-  menu.menuBtn = &AddButton(scene, panel, "end menu button", "Menu", {0.5f, 0.0f}, button, {0, 115});
-  menu.nextBtn = &AddButton(scene, panel, "end next", "Next", {0.5f, 0.0f}, button, {290, 115});
+  menu.restartBtn = &AddButton(panel, "end restart", "Restart", {0.5f, 0.0f}, button, {-290, 115});
+  menu.menuBtn = &AddButton(panel, "end menu button", "Menu", {0.5f, 0.0f}, button, {0, 115});
+  menu.nextBtn = &AddButton(panel, "end next", "Next", {0.5f, 0.0f}, button, {290, 115});
   // The arrow keys choose a button, Enter or a controller's A presses it.
   auto& focus = panel.AddComponent<engine::ButtonFocus>();
   focus.buttons = {menu.restartBtn, menu.menuBtn, menu.nextBtn};
@@ -281,8 +267,8 @@ PlayableLevelParts BuildPlayableLevel(engine::Scene& scene, const LevelFile& fil
   Object& ui = scene.CreateObject("level ui");
   ui.AddComponent<engine::Canvas>();
   auto& layout = ui.AddComponent<ShapeLayout>();
-  GameUIControler& display = BuildDisplay(scene, ui, layout);
-  display.endMenu = &BuildEndMenu(scene, ui);
+  GameUIControler& display = BuildDisplay(ui, layout);
+  display.endMenu = &BuildEndMenu(ui);
   parts.display = &display;
   std::string rulesError;  // a level the model cannot play simply has no hint
   parts.hint = &BuildHintDisplay(ui, parts.board.map, BoardRules::Build(file, world.ID, rulesError));

@@ -22,11 +22,17 @@ constexpr Vec2 kTileHalf{kHalfTile, kHalfTile};
 
 // --- block bases and second parts, built in a block's own frame ---
 
-std::shared_ptr<const engine::Mesh> MeadowBase() {
+// Every world's block base: one slab a tile across, its corners rounded by
+// `radius` in `corners` segments, its side drawn up through `profile`.
+struct BaseSlab {
+  float radius;
+  int corners;
+  std::vector<ProfilePoint> profile;
+};
+
+std::shared_ptr<const engine::Mesh> BaseMesh(const BaseSlab& slab) {
   MeshKit kit;
-  kit.Slab(
-      {0, 0, 0}, kTileHalf, 0.15f, 4,
-      {{0.02f, 0.0f}, {0.0f, 0.03f}, {0.0f, 0.13f}, {0.015f, 0.175f}, {0.045f, 0.195f}, {0.07f, kTileTop}});
+  kit.Slab({0, 0, 0}, kTileHalf, slab.radius, slab.corners, slab.profile);
   return kit.Build();
 }
 
@@ -38,25 +44,10 @@ std::shared_ptr<const engine::Mesh> MeadowActive() {
   return kit.Build();
 }
 
-std::shared_ptr<const engine::Mesh> WindmillsBase() {
-  // A crate with its corners cut off.
-  MeshKit kit;
-  kit.Slab({0, 0, 0}, kTileHalf, 0.12f, 1, {{0.0f, 0.0f}, {0.0f, 0.17f}, {0.03f, kTileTop}});
-  return kit.Build();
-}
-
 std::shared_ptr<const engine::Mesh> WindmillsActive() {
   // A raised rim round the top.
   MeshKit kit;
   kit.Frame({0, 0, 0}, kTileHalf - Vec2{0.03f, 0.03f}, 0.09f, 1, 0.07f, kTileTop - 0.01f, 0.232f);
-  return kit.Build();
-}
-
-std::shared_ptr<const engine::Mesh> QuarryBase() {
-  // Dressed stone: straight sides, a sharp chamfer.
-  MeshKit kit;
-  kit.Slab({0, 0, 0}, kTileHalf, 0.02f, 1,
-           {{0.0f, 0.0f}, {0.0f, 0.15f}, {0.045f, 0.185f}, {0.045f, kTileTop}});
   return kit.Build();
 }
 
@@ -68,32 +59,10 @@ std::shared_ptr<const engine::Mesh> QuarryActive() {
   return kit.Build();
 }
 
-std::shared_ptr<const engine::Mesh> MarshBase() {
-  // A round pad, domed.
-  MeshKit kit;
-  kit.Slab({0, 0, 0}, kTileHalf, 0.32f, 6,
-           {{0.05f, 0.0f}, {0.0f, 0.06f}, {0.0f, 0.11f}, {0.03f, 0.16f}, {0.08f, 0.19f}, {0.13f, kTileTop}});
-  return kit.Build();
-}
-
 std::shared_ptr<const engine::Mesh> MarshActive() {
   // A ring round the dome.
   MeshKit kit;
   kit.Ring({0, kTileTop - 0.03f, 0}, 0.27f, 0.35f, 0.06f, 0.0f, 2.0f * kPi, 32);
-  return kit.Build();
-}
-
-std::shared_ptr<const engine::Mesh> RuinsBase() {
-  // A carved plinth: a foot, a shaft, a cornice.
-  MeshKit kit;
-  kit.Slab({0, 0, 0}, kTileHalf, 0.01f, 1,
-           {{0.0f, 0.0f},
-            {0.0f, 0.05f},
-            {0.035f, 0.07f},
-            {0.035f, 0.15f},
-            {0.005f, 0.17f},
-            {0.005f, 0.19f},
-            {0.02f, kTileTop}});
   return kit.Build();
 }
 
@@ -110,13 +79,6 @@ std::shared_ptr<const engine::Mesh> RuinsActive() {
   return kit.Build();
 }
 
-std::shared_ptr<const engine::Mesh> HarbourBase() {
-  // A cargo crate: square, with a narrow bevel.
-  MeshKit kit;
-  kit.Slab({0, 0, 0}, kTileHalf, 0.03f, 2, {{0.0f, 0.0f}, {0.0f, 0.185f}, {0.015f, kTileTop}});
-  return kit.Build();
-}
-
 std::shared_ptr<const engine::Mesh> HarbourActive() {
   // Two steel straps round the crate.
   MeshKit kit;
@@ -130,14 +92,44 @@ struct BlockMeshes {
 };
 
 const std::array<BlockMeshes, kBiomeCount>& SharedBlockMeshes() {
-  static const std::array<BlockMeshes, kBiomeCount> meshes = {{
-      {MeadowBase(), MeadowActive()},
-      {WindmillsBase(), WindmillsActive()},
-      {QuarryBase(), QuarryActive()},
-      {MarshBase(), MarshActive()},
-      {RuinsBase(), RuinsActive()},
-      {HarbourBase(), HarbourActive()},
-  }};
+  static const std::array<BlockMeshes, kBiomeCount> meshes = [] {
+    const std::array<BaseSlab, kBiomeCount> bases = {{
+        // Meadow: a soft, well-rounded tile.
+        {0.15f,
+         4,
+         {{0.02f, 0.0f},
+          {0.0f, 0.03f},
+          {0.0f, 0.13f},
+          {0.015f, 0.175f},
+          {0.045f, 0.195f},
+          {0.07f, kTileTop}}},
+        // Windmills: a crate with its corners cut off.
+        {0.12f, 1, {{0.0f, 0.0f}, {0.0f, 0.17f}, {0.03f, kTileTop}}},
+        // Quarry: dressed stone, straight sides, a sharp chamfer.
+        {0.02f, 1, {{0.0f, 0.0f}, {0.0f, 0.15f}, {0.045f, 0.185f}, {0.045f, kTileTop}}},
+        // Marsh: a round pad, domed.
+        {0.32f,
+         6,
+         {{0.05f, 0.0f}, {0.0f, 0.06f}, {0.0f, 0.11f}, {0.03f, 0.16f}, {0.08f, 0.19f}, {0.13f, kTileTop}}},
+        // Ruins: a carved plinth, with a foot, a shaft and a cornice.
+        {0.01f,
+         1,
+         {{0.0f, 0.0f},
+          {0.0f, 0.05f},
+          {0.035f, 0.07f},
+          {0.035f, 0.15f},
+          {0.005f, 0.17f},
+          {0.005f, 0.19f},
+          {0.02f, kTileTop}}},
+        // Harbour: a cargo crate, square, with a narrow bevel.
+        {0.03f, 2, {{0.0f, 0.0f}, {0.0f, 0.185f}, {0.015f, kTileTop}}},
+    }};
+    const std::array<std::shared_ptr<const engine::Mesh> (*)(), kBiomeCount> actives = {
+        MeadowActive, WindmillsActive, QuarryActive, MarshActive, RuinsActive, HarbourActive};
+    std::array<BlockMeshes, kBiomeCount> made;
+    for (std::size_t i = 0; i < made.size(); ++i) made[i] = {BaseMesh(bases[i]), actives[i]()};
+    return made;
+  }();
   return meshes;
 }
 
@@ -267,59 +259,31 @@ std::shared_ptr<const engine::Mesh> BoardMesh(int index, IVec2 size) {
 
 constexpr Vec4 Rgb(float r, float g, float b) { return {r, g, b, 1.0f}; }
 
+// Each world's colours: plate, block, active, static block, road, background.
+const std::array<BiomeColours, kBiomeCount> kColours = {{
+    // meadow: grass under a blue sky, cream tiles, slate rocks
+    {Rgb(0.42f, 0.66f, 0.33f), Rgb(0.95f, 0.88f, 0.70f), Rgb(0.99f, 0.80f, 0.42f), Rgb(0.40f, 0.41f, 0.46f),
+     Rgb(1.0f, 1.0f, 1.0f), Rgb(0.60f, 0.79f, 0.92f)},
+    // orchard: tilled earth, blossom-white crates with apple-red rims
+    {Rgb(0.78f, 0.60f, 0.36f), Rgb(0.98f, 0.94f, 0.86f), Rgb(0.84f, 0.30f, 0.24f), Rgb(0.40f, 0.27f, 0.19f),
+     Rgb(1.0f, 0.96f, 0.9f), Rgb(0.97f, 0.87f, 0.68f)},
+    // quarry: grey stone, sandstone blocks, dark granite
+    {Rgb(0.55f, 0.54f, 0.51f), Rgb(0.97f, 0.76f, 0.46f), Rgb(1.0f, 0.88f, 0.66f), Rgb(0.28f, 0.29f, 0.32f),
+     Rgb(0.96f, 0.96f, 1.0f), Rgb(0.55f, 0.61f, 0.68f)},
+    // marsh: dark moss in misty water, pale lily pads, grey-green stones
+    {Rgb(0.22f, 0.38f, 0.31f), Rgb(0.84f, 0.93f, 0.70f), Rgb(0.96f, 0.62f, 0.74f), Rgb(0.52f, 0.57f, 0.50f),
+     Rgb(0.94f, 1.0f, 0.96f), Rgb(0.40f, 0.50f, 0.50f)},
+    // ruins: sandy floor at dusk, marble plinths, weathered stone
+    {Rgb(0.80f, 0.70f, 0.50f), Rgb(0.96f, 0.95f, 0.91f), Rgb(0.78f, 0.43f, 0.28f), Rgb(0.42f, 0.37f, 0.33f),
+     Rgb(1.0f, 0.94f, 0.86f), Rgb(0.84f, 0.60f, 0.47f)},
+    // harbour: a wooden pier in deep water, yellow crates, iron
+    {Rgb(0.56f, 0.43f, 0.31f), Rgb(0.98f, 0.79f, 0.28f), Rgb(0.72f, 0.76f, 0.80f), Rgb(0.27f, 0.31f, 0.37f),
+     Rgb(0.95f, 0.96f, 1.0f), Rgb(0.13f, 0.27f, 0.40f)},
+}};
+
+// The last world's for any index beyond the others.
 BiomeColours Colours(int index) {
-  BiomeColours c;
-  switch (index) {
-    case 0:  // meadow: grass under a blue sky, cream tiles, slate rocks
-      c.plate = Rgb(0.42f, 0.66f, 0.33f);
-      c.block = Rgb(0.95f, 0.88f, 0.70f);
-      c.active = Rgb(0.99f, 0.80f, 0.42f);
-      c.staticBlock = Rgb(0.40f, 0.41f, 0.46f);
-      c.road = Rgb(1.0f, 1.0f, 1.0f);
-      c.background = Rgb(0.60f, 0.79f, 0.92f);
-      break;
-    case 1:  // orchard: tilled earth, blossom-white crates with apple-red rims
-      c.plate = Rgb(0.78f, 0.60f, 0.36f);
-      c.block = Rgb(0.98f, 0.94f, 0.86f);
-      c.active = Rgb(0.84f, 0.30f, 0.24f);
-      c.staticBlock = Rgb(0.40f, 0.27f, 0.19f);
-      c.road = Rgb(1.0f, 0.96f, 0.9f);
-      c.background = Rgb(0.97f, 0.87f, 0.68f);
-      break;
-    case 2:  // quarry: grey stone, sandstone blocks, dark granite
-      c.plate = Rgb(0.55f, 0.54f, 0.51f);
-      c.block = Rgb(0.97f, 0.76f, 0.46f);
-      c.active = Rgb(1.0f, 0.88f, 0.66f);
-      c.staticBlock = Rgb(0.28f, 0.29f, 0.32f);
-      c.road = Rgb(0.96f, 0.96f, 1.0f);
-      c.background = Rgb(0.55f, 0.61f, 0.68f);
-      break;
-    case 3:  // marsh: dark moss in misty water, pale lily pads, grey-green stones
-      c.plate = Rgb(0.22f, 0.38f, 0.31f);
-      c.block = Rgb(0.84f, 0.93f, 0.70f);
-      c.active = Rgb(0.96f, 0.62f, 0.74f);
-      c.staticBlock = Rgb(0.52f, 0.57f, 0.50f);
-      c.road = Rgb(0.94f, 1.0f, 0.96f);
-      c.background = Rgb(0.40f, 0.50f, 0.50f);
-      break;
-    case 4:  // ruins: sandy floor at dusk, marble plinths, weathered stone
-      c.plate = Rgb(0.80f, 0.70f, 0.50f);
-      c.block = Rgb(0.96f, 0.95f, 0.91f);
-      c.active = Rgb(0.78f, 0.43f, 0.28f);
-      c.staticBlock = Rgb(0.42f, 0.37f, 0.33f);
-      c.road = Rgb(1.0f, 0.94f, 0.86f);
-      c.background = Rgb(0.84f, 0.60f, 0.47f);
-      break;
-    default:  // harbour: a wooden pier in deep water, yellow crates, iron
-      c.plate = Rgb(0.56f, 0.43f, 0.31f);
-      c.block = Rgb(0.98f, 0.79f, 0.28f);
-      c.active = Rgb(0.72f, 0.76f, 0.80f);
-      c.staticBlock = Rgb(0.27f, 0.31f, 0.37f);
-      c.road = Rgb(0.95f, 0.96f, 1.0f);
-      c.background = Rgb(0.13f, 0.27f, 0.40f);
-      break;
-  }
-  return c;
+  return kColours[static_cast<std::size_t>(index >= 0 && index < kBiomeCount ? index : kBiomeCount - 1)];
 }
 
 const char* Name(int index) {
@@ -366,18 +330,12 @@ std::shared_ptr<const engine::Mesh> GridMesh(IVec2 boardSize) {
 }
 
 std::shared_ptr<const engine::Texture> GridTexture() {
-  static const auto texture = [] {
-    constexpr int kSize = 32;
-    std::vector<std::uint8_t> pixels;
-    for (int y = 0; y < kSize; ++y) {
-      for (int x = 0; x < kSize; ++x) {
-        const int edge = std::min({x, y, kSize - 1 - x, kSize - 1 - y});
-        const std::uint8_t alpha = edge == 0 ? 255 : edge == 1 ? 110 : 0;
-        pixels.insert(pixels.end(), {255, 255, 255, alpha});
-      }
-    }
-    return std::make_shared<const engine::Texture>(kSize, kSize, std::move(pixels));
-  }();
+  constexpr int kSize = 32;
+  static const auto texture = Picture(kSize, kSize, [](int x, int y) {
+    const int edge = std::min({x, y, kSize - 1 - x, kSize - 1 - y});
+    const float alpha = edge == 0 ? 1.0f : edge == 1 ? 110.0f / 255.0f : 0.0f;
+    return Vec4{1.0f, 1.0f, 1.0f, alpha};
+  });
   return texture;
 }
 

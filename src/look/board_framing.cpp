@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/engine.hpp"
 #include "engine/render.hpp"
 #include "look/screen_layout.hpp"
 
@@ -143,8 +142,7 @@ BoardView FrameBoard(const std::vector<Vec3>& outline, const std::vector<HiddenL
   }
 }
 
-void BoardFraming::Apply(IVec2 screen) {
-  applied_ = screen;
+void BoardFraming::Fit(IVec2 screen) {
   const float aspect = screen.x > 0 && screen.y > 0
                            ? static_cast<float>(screen.x) / static_cast<float>(screen.y)
                            : 9.0f / 16.0f;
@@ -152,13 +150,6 @@ void BoardFraming::Apply(IVec2 screen) {
   GetObject().SetLocalPosition(view.position);
   GetObject().SetLocalRotation(view.rotation);
   if (auto* camera = GetComponent<engine::Camera>()) camera->fieldOfView = view.fieldOfView;
-}
-
-void BoardFraming::Awake() { Apply(engine::Engine::Current().ScreenSize()); }
-
-void BoardFraming::Update() {
-  const IVec2 screen = engine::Engine::Current().ScreenSize();
-  if (screen != applied_) Apply(screen);
 }
 
 }  // namespace tilepath

@@ -13,6 +13,7 @@
 #include "engine/object.hpp"
 #include "engine/render.hpp"
 #include "engine/ui.hpp"
+#include "look/screen_layout.hpp"
 
 namespace tilepath {
 
@@ -55,19 +56,13 @@ bool InView(const BoardView& view, float aspect, const engine::Vec3& centre, flo
 
 // On the level's camera: frames the board for the screen before the first
 // frame and again whenever the screen changes size.
-class BoardFraming : public engine::ComponentOf<BoardFraming> {
+class BoardFraming : public engine::ComponentOf<BoardFraming, ScreenFitted> {
  public:
   std::vector<engine::Vec3> outline;
   std::vector<HiddenLine> hidden;
 
-  void Apply(engine::IVec2 screen);
-
  protected:
-  void Awake() override;
-  void Update() override;
-
- private:
-  engine::IVec2 applied_{-1, -1};
+  void Fit(engine::IVec2 screen) override;
 };
 
 }  // namespace tilepath

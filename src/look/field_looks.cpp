@@ -49,22 +49,6 @@ constexpr float kHazardOuter = 0.46f;
 
 }  // namespace
 
-std::shared_ptr<const engine::Texture> Picture(int width, int height,
-                                               const std::function<Vec4(int, int)>& colourAt) {
-  std::vector<std::uint8_t> pixels;
-  // Rows of a picture run from the top, v from the bottom: colourAt takes v's
-  // row.
-  for (int top = 0; top < height; ++top) {
-    for (int column = 0; column < width; ++column) {
-      const Vec4 c = glm::clamp(colourAt(column, height - 1 - top), Vec4{0.0f}, Vec4{1.0f}) * 255.0f;
-      pixels.insert(pixels.end(),
-                    {static_cast<std::uint8_t>(c.r + 0.5f), static_cast<std::uint8_t>(c.g + 0.5f),
-                     static_cast<std::uint8_t>(c.b + 0.5f), static_cast<std::uint8_t>(c.a + 0.5f)});
-    }
-  }
-  return std::make_shared<const engine::Texture>(width, height, std::move(pixels));
-}
-
 // Chevrons pointing along +v on a dark belt, so a still picture shows which
 // way it runs, and the scrolling offset shows it moving.
 std::shared_ptr<const engine::Texture> BeltTexture() {

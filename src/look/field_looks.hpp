@@ -40,11 +40,6 @@ inline constexpr float kChainLength = 9.7f;
 // The height from which a falling ball is seen whole over the board.
 inline constexpr float kSeenFalling = 1.0f;
 
-// A picture of `width` by `height` pixels; `colourAt` takes a column and a
-// row counted from the bottom (v's direction).
-std::shared_ptr<const engine::Texture> Picture(int width, int height,
-                                               const std::function<engine::Vec4(int, int)>& colourAt);
-
 std::shared_ptr<const engine::Texture> BeltTexture();
 std::shared_ptr<const engine::Texture> StripeTexture();
 std::shared_ptr<const engine::Texture> HazardTexture();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <numbers>
 
@@ -274,6 +275,23 @@ std::shared_ptr<const engine::Mesh> MeshKit::Build() {
   vertices_.clear();
   indices_.clear();
   return mesh;
+}
+
+std::shared_ptr<const engine::Texture> Picture(int width, int height,
+                                               const std::function<engine::Vec4(int, int)>& colourAt) {
+  std::vector<std::uint8_t> pixels;
+  // Rows of a picture run from the top, v from the bottom: colourAt takes v's
+  // row.
+  for (int top = 0; top < height; ++top) {
+    for (int column = 0; column < width; ++column) {
+      const engine::Vec4 c =
+          glm::clamp(colourAt(column, height - 1 - top), engine::Vec4{0.0f}, engine::Vec4{1.0f}) * 255.0f;
+      pixels.insert(pixels.end(),
+                    {static_cast<std::uint8_t>(c.r + 0.5f), static_cast<std::uint8_t>(c.g + 0.5f),
+                     static_cast<std::uint8_t>(c.b + 0.5f), static_cast<std::uint8_t>(c.a + 0.5f)});
+    }
+  }
+  return std::make_shared<const engine::Texture>(width, height, std::move(pixels));
 }
 
 }  // namespace tilepath

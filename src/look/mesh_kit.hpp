@@ -101,4 +101,9 @@ std::vector<engine::Vec2> RegularPolygon(int corners, float radius, float start 
 // A star of `points` points between the radii `outer` and `inner`.
 std::vector<engine::Vec2> Star(int points, float outer, float inner, float start = 0.0f);
 
+// A picture of `width` by `height` pixels; `colourAt` takes a column and a
+// row counted from the bottom (v's direction).
+std::shared_ptr<const engine::Texture> Picture(int width, int height,
+                                               const std::function<engine::Vec4(int, int)>& colourAt);
+
 }  // namespace tilepath

@@ -280,15 +280,20 @@ void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground, f
   }
 }
 
+// Every road's piece into `kit` and the shadows of its bridges into `shadow`.
+void Pieces(MeshKit& kit, MeshKit& shadow, const std::vector<LevelRoad>& roads, float ground, float reach) {
+  for (const LevelRoad& road : roads) {
+    if (!road.ends.empty()) Piece(kit, shadow, road, ground, reach);
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<const engine::Mesh> MakeRoadMesh(const std::vector<LevelRoad>& roads, float ground,
                                                  float reach) {
   MeshKit kit;
   MeshKit shadow;
-  for (const LevelRoad& road : roads) {
-    if (!road.ends.empty()) Piece(kit, shadow, road, ground, reach);
-  }
+  Pieces(kit, shadow, roads, ground, reach);
   return kit.Build();
 }
 
@@ -296,49 +301,32 @@ std::shared_ptr<const engine::Mesh> MakeRoadShadowMesh(const std::vector<LevelRo
                                                        float reach) {
   MeshKit kit;
   MeshKit shadow;
-  for (const LevelRoad& road : roads) {
-    if (!road.ends.empty()) Piece(kit, shadow, road, ground, reach);
-  }
+  Pieces(kit, shadow, roads, ground, reach);
   return shadow.Empty() ? nullptr : shadow.Build();
 }
 
 std::shared_ptr<const engine::Texture> ShadowTexture() {
-  static const auto texture = [] {
-    constexpr int kSize = 16;
-    std::vector<std::uint8_t> pixels;
-    for (int top = 0; top < kSize; ++top) {
-      const float strength = static_cast<float>(kSize - 1 - top) / static_cast<float>(kSize - 1);
-      for (int column = 0; column < kSize; ++column) {
-        const float u = (static_cast<float>(column) + 0.5f) / static_cast<float>(kSize);
-        const float edge = std::min(u, 1.0f - u) / 0.3f;
-        const float soft = std::clamp(edge, 0.0f, 1.0f);
-        const auto alpha =
-            static_cast<std::uint8_t>(soft * soft * (3.0f - 2.0f * soft) * strength * 255.0f + 0.5f);
-        pixels.insert(pixels.end(), {0, 0, 0, alpha});
-      }
-    }
-    return std::make_shared<const engine::Texture>(kSize, kSize, std::move(pixels));
-  }();
+  constexpr int kSize = 16;
+  static const auto texture = Picture(kSize, kSize, [](int column, int row) {
+    const float strength = static_cast<float>(row) / static_cast<float>(kSize - 1);
+    const float u = (static_cast<float>(column) + 0.5f) / static_cast<float>(kSize);
+    const float edge = std::min(u, 1.0f - u) / 0.3f;
+    const float soft = std::clamp(edge, 0.0f, 1.0f);
+    return engine::Vec4{0.0f, 0.0f, 0.0f, soft * soft * (3.0f - 2.0f * soft) * strength};
+  });
   return texture;
 }
 
 std::shared_ptr<const engine::Texture> ContactShadowTexture() {
-  static const auto texture = [] {
-    constexpr int kSize = 32;
-    std::vector<std::uint8_t> pixels;
-    for (int y = 0; y < kSize; ++y) {
-      for (int x = 0; x < kSize; ++x) {
-        // Distance in from the square's edge, 0 to 1 over the outer share.
-        const float ux = (static_cast<float>(x) + 0.5f) / static_cast<float>(kSize);
-        const float uy = (static_cast<float>(y) + 0.5f) / static_cast<float>(kSize);
-        const float edge = std::min({ux, 1.0f - ux, uy, 1.0f - uy}) / 0.1f;
-        const float soft = std::clamp(edge, 0.0f, 1.0f);
-        const auto alpha = static_cast<std::uint8_t>(soft * soft * (3.0f - 2.0f * soft) * 255.0f + 0.5f);
-        pixels.insert(pixels.end(), {0, 0, 0, alpha});
-      }
-    }
-    return std::make_shared<const engine::Texture>(kSize, kSize, std::move(pixels));
-  }();
+  constexpr int kSize = 32;
+  static const auto texture = Picture(kSize, kSize, [](int x, int y) {
+    // Distance in from the square's edge, 0 to 1 over the outer share.
+    const float ux = (static_cast<float>(x) + 0.5f) / static_cast<float>(kSize);
+    const float uy = (static_cast<float>(y) + 0.5f) / static_cast<float>(kSize);
+    const float edge = std::min({ux, 1.0f - ux, uy, 1.0f - uy}) / 0.1f;
+    const float soft = std::clamp(edge, 0.0f, 1.0f);
+    return engine::Vec4{0.0f, 0.0f, 0.0f, soft * soft * (3.0f - 2.0f * soft)};
+  });
   return texture;
 }
 
@@ -359,15 +347,10 @@ std::shared_ptr<const engine::Texture> RoadTexture() {
       // Asphalt with a faint grain.
       return 0.21f + 0.02f * static_cast<float>((column * 7 + row * 13) % 3);
     };
-    std::vector<std::uint8_t> pixels;
-    // Rows of a picture run from the top; v runs from the bottom.
-    for (int top = 0; top < kHeight; ++top) {
-      for (int column = 0; column < kWidth; ++column) {
-        const auto value = static_cast<std::uint8_t>(shade(column, kHeight - 1 - top) * 255.0f + 0.5f);
-        pixels.insert(pixels.end(), {value, value, value, 255});
-      }
-    }
-    return std::make_shared<const engine::Texture>(kWidth, kHeight, std::move(pixels));
+    return Picture(kWidth, kHeight, [&shade](int column, int row) {
+      const float value = shade(column, row);
+      return engine::Vec4{value, value, value, 1.0f};
+    });
   }();
   return texture;
 }

@@ -61,12 +61,23 @@ Placement Placement::Scaled(float by) const {
   return placement;
 }
 
+void ScreenFitted::Apply(IVec2 screen) {
+  applied_ = screen;
+  Fit(screen);
+}
+
+void ScreenFitted::Awake() { Apply(engine::Engine::Current().ScreenSize()); }
+
+void ScreenFitted::Update() {
+  const IVec2 screen = engine::Engine::Current().ScreenSize();
+  if (screen != applied_) Apply(screen);
+}
+
 void ShapeLayout::Add(engine::RectTransform& rect, const Placement& upright, const Placement& sideways) {
   entries.push_back({&rect, upright, sideways});
 }
 
-void ShapeLayout::Apply(IVec2 screen) {
-  applied_ = screen;
+void ShapeLayout::Fit(IVec2 screen) {
   if (auto* canvas = GetComponent<engine::Canvas>()) canvas->referenceSize = CanvasSizeFor(screen);
   const bool sideways = IsLandscape(screen);
   for (Entry& entry : entries) {
@@ -79,13 +90,6 @@ void ShapeLayout::Apply(IVec2 screen) {
     rect.offsetMax = p.offsetMax;
     rect.GetObject().SetLocalScale({p.scale, p.scale, 1.0f});
   }
-}
-
-void ShapeLayout::Awake() { Apply(engine::Engine::Current().ScreenSize()); }
-
-void ShapeLayout::Update() {
-  const IVec2 screen = engine::Engine::Current().ScreenSize();
-  if (screen != applied_) Apply(screen);
 }
 
 }  // namespace tilepath

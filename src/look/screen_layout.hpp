@@ -69,10 +69,26 @@ struct Placement {
   Placement Scaled(float by) const;
 };
 
+// A component laid out for the screen's size: Fit runs before the first
+// frame and again whenever the screen changes size.
+class ScreenFitted : public engine::Component {
+ public:
+  // Lays out for `screen` now.
+  void Apply(engine::IVec2 screen);
+
+ protected:
+  virtual void Fit(engine::IVec2 screen) = 0;
+  void Awake() override;
+  void Update() override;
+
+ private:
+  engine::IVec2 applied_{-1, -1};
+};
+
 // On a canvas's object: sets the canvas's size for the screen and places
 // every rectangle it knows for the screen's shape, before the first frame
 // and again whenever the screen changes size.
-class ShapeLayout : public engine::ComponentOf<ShapeLayout> {
+class ShapeLayout : public engine::ComponentOf<ShapeLayout, ScreenFitted> {
  public:
   struct Entry {
     engine::Ref<engine::RectTransform> rect;
@@ -82,15 +98,9 @@ class ShapeLayout : public engine::ComponentOf<ShapeLayout> {
   std::vector<Entry> entries;
 
   void Add(engine::RectTransform& rect, const Placement& upright, const Placement& sideways);
-  // Lays everything out for `screen` now.
-  void Apply(engine::IVec2 screen);
 
  protected:
-  void Awake() override;
-  void Update() override;
-
- private:
-  engine::IVec2 applied_{-1, -1};
+  void Fit(engine::IVec2 screen) override;
 };
 
 }  // namespace tilepath

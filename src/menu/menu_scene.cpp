@@ -23,6 +23,7 @@
 #include "progress/picture_kit.hpp"
 #include "progress/scene_transitor.hpp"
 #include "progress/sound_clips.hpp"
+#include "progress/ui_kit.hpp"
 #include "tools/settings_panel.hpp"
 
 namespace tilepath {
@@ -33,17 +34,16 @@ using engine::Object;
 using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
+using ui_kit::kGold;
+using ui_kit::kWhite;
 
 // --- colours ---
 
 constexpr Vec4 kBackdrop{0.13f, 0.16f, 0.22f, 1.0f};
 constexpr Vec4 kBarColour{0.08f, 0.10f, 0.15f, 1.0f};
-constexpr Vec4 kBarButtonColour{0.24f, 0.29f, 0.39f, 1.0f};
-constexpr Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Vec4 kInk{0.05f, 0.05f, 0.07f, 1.0f};
 constexpr Vec4 kTrackColour{0.22f, 0.24f, 0.31f, 1.0f};
 constexpr Vec4 kFillColour{0.36f, 0.78f, 0.45f, 1.0f};
-constexpr Vec4 kGold{1.0f, 0.80f, 0.15f, 1.0f};
 constexpr Vec4 kLockShade{0.10f, 0.12f, 0.18f, 0.55f};
 constexpr Vec4 kWorldLockShade{0.04f, 0.05f, 0.08f, 0.9f};
 constexpr Vec4 kUnlockColour{0.30f, 0.70f, 0.40f, 1.0f};
@@ -150,7 +150,7 @@ engine::Button& IconButton(Object& parent, const std::string& name, Vec2 anchor,
                            std::shared_ptr<const engine::Texture> picture, engine::Image** icon = nullptr) {
   Object& object = Child(parent, name);
   Placed(object, anchor, size, at);
-  AddImage(object, kBarButtonColour, nullptr, 28.0f);
+  AddImage(object, ui_kit::kQuietButton, nullptr, 28.0f);
   auto& button = object.AddComponent<engine::Button>();
   Object& iconObject = Child(object, name + " icon");
   Stretched(iconObject, Vec2(18.0f), Vec2(18.0f));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "board/map.hpp"
@@ -28,6 +29,16 @@ std::string Child(const std::string& place, std::size_t index) { return place + 
 bool UnitStep(IVec2 step) { return SwipeIndex(step) >= 0; }
 
 bool KnownEnd(const IVec3& end) { return UnitStep({end.x, end.y}) && (end.z == 0 || end.z == 1); }
+
+// The first of items[0, i) that stands where items[i] does (both `where`),
+// if any.
+template <class Item>
+std::optional<std::size_t> EarlierAt(const std::vector<Item>& items, std::size_t i, IVec2 Item::*where) {
+  for (std::size_t j = 0; j < i; ++j) {
+    if (items[j].*where == items[i].*where) return j;
+  }
+  return std::nullopt;
+}
 
 class Layout {
  public:
@@ -64,14 +75,9 @@ class Layout {
       const std::string place = Child("/blocks", i);
       if (!Inside(block.cell)) {
         Add(place + "/cell", OutsideText(block.cell));
-      } else {
-        for (std::size_t j = 0; j < i; ++j) {
-          if (level_.blocks[j].cell == block.cell) {
-            Add(place + "/cell", "another block, /blocks/" + std::to_string(j) + ", already stands on " +
-                                     CellText(block.cell));
-            break;
-          }
-        }
+      } else if (const auto other = EarlierAt(level_.blocks, i, &LevelBlock::cell)) {
+        Add(place + "/cell", "another block, /blocks/" + std::to_string(*other) + ", already stands on " +
+                                 CellText(block.cell));
       }
       for (std::size_t p = 0; p < block.roads.size(); ++p) {
         for (std::size_t e = 0; e < block.roads[p].ends.size(); ++e) {
@@ -93,12 +99,9 @@ class Layout {
         Add(place + "/cell", OutsideText(field.cell));
         continue;
       }
-      for (std::size_t j = 0; j < i; ++j) {
-        if (level_.fields[j].cell == field.cell) {
-          Add(place + "/cell", "another field, /fields/" + std::to_string(j) + ", already lies on " +
-                                   CellText(field.cell) + " (a cell holds at most one field)");
-          break;
-        }
+      if (const auto other = EarlierAt(level_.fields, i, &LevelField::cell)) {
+        Add(place + "/cell", "another field, /fields/" + std::to_string(*other) + ", already lies on " +
+                                 CellText(field.cell) + " (a cell holds at most one field)");
       }
       if (field.kind == FieldKind::Rotor && field.turn != 90 && field.turn != -90) {
         Add(place + "/turn", "a rotor turns by 90 (clockwise seen from above) or -90 (anticlockwise), not " +
@@ -211,15 +214,11 @@ class Layout {
                 " is not one step outside the grid beside a border cell; a map road stands there");
         continue;
       }
-      bool twice = false;
-      for (std::size_t j = 0; j < i && !twice; ++j) {
-        if (level_.mapRoads[j].at == road.at) {
-          Add(place + "/at", "another map road, /mapRoads/" + std::to_string(j) + ", already stands at " +
-                                 CellText(road.at));
-          twice = true;
-        }
+      if (const auto other = EarlierAt(level_.mapRoads, i, &LevelMapRoad::at)) {
+        Add(place + "/at", "another map road, /mapRoads/" + std::to_string(*other) + ", already stands at " +
+                               CellText(road.at));
+        continue;
       }
-      if (twice) continue;
       if (!KnownEnd(road.entry)) {
         Add(place + "/entry",
             FormatEnd(road.entry) + " is not a road end: one of the four steps, at level 0 or 1");
