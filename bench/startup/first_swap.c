@@ -36,51 +36,58 @@ static void Step(const char* what) {
   if (steps && exec_ns >= 0 && !swapped) Write(what, MillisecondsSinceExec());
 }
 
-__attribute__((constructor)) static void Loaded(void) {
-  const char* value = getenv("TILEPATH_EXEC_NS");
-  if (value) exec_ns = atoll(value);
-  const char* s = getenv("TILEPATH_STARTUP_STEPS");
-  steps = s && *s == '1';
-  Step("libraries loaded");
-}
-
 typedef int (*InitFn)(unsigned);
 typedef SDL_Window* (*CreateWindowFn)(const char*, int, int, int, int, unsigned);
 typedef void* (*CreateContextFn)(SDL_Window*);
 typedef void (*SwapFn)(SDL_Window*);
 
-#define NEXT(name, type) \
-  static type next = NULL; \
-  if (!next) next = (type)dlsym(RTLD_NEXT, name)
+static InitFn next_init;
+static CreateWindowFn next_create_window;
+static CreateContextFn next_create_context;
+static SwapFn next_swap;
+
+// Looked up before main: a lookup takes the dynamic loader's lock, which a
+// thread loading a library holds, and would delay the step it times.
+static void Resolve(void) {
+  next_init = (InitFn)dlsym(RTLD_NEXT, "SDL_Init");
+  next_create_window = (CreateWindowFn)dlsym(RTLD_NEXT, "SDL_CreateWindow");
+  next_create_context = (CreateContextFn)dlsym(RTLD_NEXT, "SDL_GL_CreateContext");
+  next_swap = (SwapFn)dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+}
+
+__attribute__((constructor)) static void Loaded(void) {
+  const char* value = getenv("TILEPATH_EXEC_NS");
+  if (value) exec_ns = atoll(value);
+  const char* s = getenv("TILEPATH_STARTUP_STEPS");
+  steps = s && *s == '1';
+  Resolve();
+  Step("libraries loaded");
+}
 
 int SDL_Init(unsigned flags) {
-  NEXT("SDL_Init", InitFn);
   Step("SDL_Init begins");
-  const int result = next(flags);
+  const int result = next_init(flags);
   Step("SDL_Init ends");
   return result;
 }
 
 SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, unsigned flags) {
-  NEXT("SDL_CreateWindow", CreateWindowFn);
   Step("SDL_CreateWindow begins");
-  SDL_Window* window = next(title, x, y, w, h, flags);
+  SDL_Window* window = next_create_window(title, x, y, w, h, flags);
   Step("SDL_CreateWindow ends");
   return window;
 }
 
 void* SDL_GL_CreateContext(SDL_Window* window) {
-  NEXT("SDL_GL_CreateContext", CreateContextFn);
   Step("SDL_GL_CreateContext begins");
-  void* context = next(window);
+  void* context = next_create_context(window);
   Step("SDL_GL_CreateContext ends");
   return context;
 }
 
 void SDL_GL_SwapWindow(SDL_Window* window) {
-  NEXT("SDL_GL_SwapWindow", SwapFn);
   Step("first swap begins");
-  next(window);
+  next_swap(window);
   if (!swapped && exec_ns >= 0) Write("first swap", MillisecondsSinceExec());
   swapped = 1;
 }
