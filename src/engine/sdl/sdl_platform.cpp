@@ -178,12 +178,25 @@ struct SdlPlatform::Impl {
   }
 };
 
+namespace {
+// The driver's loading started by PrepareDriver, until a window takes it.
+std::unique_ptr<GlDriverWarmUp>& PreparedDriver() {
+  static std::unique_ptr<GlDriverWarmUp> prepared;
+  return prepared;
+}
+}  // namespace
+
+void SdlPlatform::PrepareDriver() {
+  if (!PreparedDriver()) PreparedDriver() = std::make_unique<GlDriverWarmUp>();
+}
+
 SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlPlatform::~SdlPlatform() = default;
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::string& error) {
   // The GL driver loads while SDL connects to the display.
-  auto warmUp = std::make_unique<GlDriverWarmUp>();
+  PrepareDriver();
+  std::unique_ptr<GlDriverWarmUp> warmUp = std::move(PreparedDriver());
   // A mouse drag is one touch (the mouse's own events), a finger is one touch
   // (the finger events): SDL must not make up the one from the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
