@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/autoplay.hpp"
@@ -18,6 +19,7 @@
 #include "engine/files.hpp"
 #include "engine/headless/headless_platform.hpp"
 #include "engine/sdl/sdl_platform.hpp"
+#include "menu/menu_scene.hpp"
 #include "progress/overlord.hpp"
 
 namespace {
@@ -179,6 +181,10 @@ int Run(const app::CliOptions& options) {
     return app::kNoDisplayExit;
   }
   if (Stop stop = CheckFolders(options)) return *stop;
+  // The GL driver and the menu's pictures take long to make: they are made
+  // on threads of their own while the content loads and the window opens.
+  if (!options.headless) engine::SdlPlatform::PrepareDriver();
+  const std::jthread pictures(tilepath::MakeMenuPictures);
   // The content, and the scene asked for, before any window opens.
   std::string contentError;
   const std::unique_ptr<app::GameContent> content = app::LoadGameContent(options.contentDir, contentError);

@@ -107,6 +107,12 @@ const Pictures& MenuPictures() {
   return pictures;
 }
 
+}  // namespace
+
+void MakeMenuPictures() { MenuPictures(); }
+
+namespace {
+
 // --- building blocks ---
 
 Object& Child(Object& parent, std::string name) {

@@ -42,4 +42,9 @@ inline constexpr float kSlideShareOfWidth = 0.08f;
 // built). `worlds` must outlive the scene: the controller reads it.
 MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds);
 
+// Makes the pictures the menu shows (its own and those the screens share)
+// unless they are made already. Any thread may call it: the game has them
+// made on a thread of its own while its window opens.
+void MakeMenuPictures();
+
 }  // namespace tilepath
