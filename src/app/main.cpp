@@ -184,7 +184,7 @@ int Run(const app::CliOptions& options) {
   // The GL driver and the menu's pictures take long to make: they are made
   // on threads of their own while the content loads and the window opens.
   if (!options.headless) engine::SdlPlatform::PrepareDriver();
-  const std::jthread pictures(tilepath::MakeMenuPictures);
+  std::jthread pictures(tilepath::MakeMenuPictures);
   // The content, and the scene asked for, before any window opens.
   std::string contentError;
   const std::unique_ptr<app::GameContent> content = app::LoadGameContent(options.contentDir, contentError);
@@ -210,6 +210,7 @@ int Run(const app::CliOptions& options) {
   std::unique_ptr<app::SandboxFolder> sandbox;
   if (Stop stop = Sandbox(options, dataDir, sandbox)) return *stop;
 
+  pictures.join();  // nothing uses the pictures before this
   engine::EngineConfig config;
   config.dataFolder = sandbox ? sandbox->Path() : dataDir;
   config.contentFolder = options.contentDir;

@@ -109,7 +109,19 @@ const Pictures& MenuPictures() {
 
 }  // namespace
 
-void MakeMenuPictures() { MenuPictures(); }
+void MakeMenuPictures() {
+  // Pictures are drawn when first used; here they are drawn at once, so that
+  // the menu's first frame does not wait for them.
+  const Pictures& menu = MenuPictures();
+  for (const auto* picture : {&menu.soundOn, &menu.soundOff, &menu.arrowLeft, &menu.arrowRight, &menu.cross,
+                              &menu.gear, &menu.star, &menu.padlock}) {
+    if (*picture) (*picture)->Pixels();
+  }
+  const GamePictures& shared = SharedPictures();
+  for (const auto* picture : {&shared.star, &shared.starOutline}) {
+    if (*picture) (*picture)->Pixels();
+  }
+}
 
 namespace {
 

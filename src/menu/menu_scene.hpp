@@ -42,9 +42,10 @@ inline constexpr float kSlideShareOfWidth = 0.08f;
 // built). `worlds` must outlive the scene: the controller reads it.
 MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds);
 
-// Makes the pictures the menu shows (its own and those the screens share)
-// unless they are made already. Any thread may call it: the game has them
-// made on a thread of its own while its window opens.
+// Draws the pictures the menu shows first (its own, and the shared stars)
+// unless they are drawn already. It may run on a thread of its own while the
+// window opens, as long as nothing else uses the pictures before it ends: the
+// game joins it before its engine starts.
 void MakeMenuPictures();
 
 }  // namespace tilepath
