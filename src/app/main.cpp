@@ -181,9 +181,8 @@ int Run(const app::CliOptions& options) {
     return app::kNoDisplayExit;
   }
   if (Stop stop = CheckFolders(options)) return *stop;
-  // The GL driver and the menu's pictures take long to make: they are made
-  // on threads of their own while the content loads and the window opens.
-  if (!options.headless) engine::SdlPlatform::PrepareDriver();
+  // The menu's pictures take long to draw: they are drawn on a thread of
+  // their own while the content loads and the window opens.
   std::jthread pictures(tilepath::MakeMenuPictures);
   // The content, and the scene asked for, before any window opens.
   std::string contentError;

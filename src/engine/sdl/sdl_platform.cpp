@@ -11,7 +11,6 @@
 #include "engine/log.hpp"
 #include "engine/openal/openal_audio.hpp"
 #include "engine/prefs.hpp"
-#include "engine/sdl/gl_driver_warm_up.hpp"
 #include "engine/sdl/sdl_input.hpp"
 #include "engine/sdl/sdl_platform.hpp"
 
@@ -41,7 +40,6 @@ struct SdlPlatform::Impl {
   FrameClock clock;
   OpenAlAudio audio;
   SdlInput input;
-  std::unique_ptr<GlDriverWarmUp> warmUp;
   IVec2 windowSize{0};
   IVec2 drawableSize{0};
   bool closeRequested = false;
@@ -66,7 +64,6 @@ struct SdlPlatform::Impl {
   std::map<SDL_JoystickID, SDL_GameController*> controllers;
 
   ~Impl() {
-    warmUp.reset();
     for (const auto& [id, controller] : controllers) SDL_GameControllerClose(controller);
     controllers.clear();
     audio.Close();
@@ -178,25 +175,10 @@ struct SdlPlatform::Impl {
   }
 };
 
-namespace {
-// The driver's loading started by PrepareDriver, until a window takes it.
-std::unique_ptr<GlDriverWarmUp>& PreparedDriver() {
-  static std::unique_ptr<GlDriverWarmUp> prepared;
-  return prepared;
-}
-}  // namespace
-
-void SdlPlatform::PrepareDriver() {
-  if (!PreparedDriver()) PreparedDriver() = std::make_unique<GlDriverWarmUp>();
-}
-
 SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlPlatform::~SdlPlatform() = default;
 
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::string& error) {
-  // The GL driver loads while SDL connects to the display.
-  PrepareDriver();
-  std::unique_ptr<GlDriverWarmUp> warmUp = std::move(PreparedDriver());
   // A mouse drag is one touch (the mouse's own events), a finger is one touch
   // (the finger events): SDL must not make up the one from the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -207,7 +189,6 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
     return nullptr;
   }
   auto impl = std::make_unique<Impl>();
-  impl->warmUp = std::move(warmUp);
   std::string lastError;
   const ContextKind* kind = impl->OpenWindow(config, lastError);
   if (!kind) {
@@ -263,7 +244,6 @@ const ContextKind* SdlPlatform::Impl::OpenWindow(const SdlConfig& config, std::s
 void SdlPlatform::Impl::OpenTheRest() {
   if (restOpened) return;
   restOpened = true;
-  if (warmUp) warmUp->Release();
   // Controllers are a bonus: without them the game plays on.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     Log(std::string("No game controller support: ") + SDL_GetError());

@@ -24,10 +24,6 @@ class SdlPlatform : public Platform {
   // Opens the window and its GL context; nullptr, with `error`, when that
   // cannot be done (no display, no GL).
   static std::unique_ptr<SdlPlatform> Create(const SdlConfig& config, std::string& error);
-  // Starts loading the GL driver that Create's window will use, on a thread
-  // of its own, so that it loads while the caller does other work (Create
-  // starts it itself when it was not started before).
-  static void PrepareDriver();
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
   ~SdlPlatform() override;
