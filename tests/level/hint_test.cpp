@@ -48,15 +48,34 @@ std::vector<ShippedLevel> ShippedLevels() {
   return levels;
 }
 
-// Taps the hint button and plays what it shows until the level is solved or
-// the hint says something other than a move; the number of moves played.
-int FollowHints(app::LevelSession& session, int limit, std::string& played) {
+// A player taps well after the board has come to rest: a tenth of a second.
+constexpr int kFramesBeforeTap = 6;
+
+// Taps the hint button `framesBeforeTap` frames after the board has come to
+// rest and plays what it shows, until the level is solved or the hint says
+// something other than a move; the number of moves played. `unready` counts
+// the taps that had to wait for the search.
+int FollowHints(app::LevelSession& session, int limit, std::string& played, int framesBeforeTap,
+                int& unready) {
   tilepath::HintDisplay& hint = *session.Hint();
   int moves = 0;
   while (!session.Controler().IsLevelCompleted() && moves < limit) {
+    int frames = 0;
+    session.RunUntil([&] { return frames++ == framesBeforeTap; });
+    const bool ready = hint.Ready().has_value();
     EXPECT_TRUE(hint.hintBtn->Click());
+    if (ready) {
+      EXPECT_FALSE(hint.Waiting()) << "after " << played;
+    } else {
+      // The progress mark until the search is done, and then the answer.
+      ++unready;
+      EXPECT_TRUE(hint.thinkingMark->ActiveInHierarchy()) << "after " << played;
+      EXPECT_FALSE(hint.ArrowShown()) << "after " << played;
+      EXPECT_TRUE(session.RunUntil([&] { return !hint.Waiting(); })) << "after " << played;
+      EXPECT_FALSE(hint.thinkingMark->ActiveInHierarchy()) << "after " << played;
+    }
     if (hint.Shown().kind != LevelHint::Kind::Move) break;
-    // The arrow is up in the frame of the tap, and goes with the swipe.
+    // The arrow is up in the frame of the answer, and goes with the swipe.
     EXPECT_TRUE(hint.ArrowShown()) << "after " << played;
     const std::string letter = hint.Shown().Text();
     played += letter;
@@ -90,15 +109,19 @@ class HintOnShippedLevel : public ::testing::TestWithParam<ShippedLevel> {
 TEST_P(HintOnShippedLevel, FollowedFromTheStartSolvesInMovesTo3) {
   const int movesTo3 = resolved_->Level().movesTo3;
   std::string played;
-  FollowHints(*session_, movesTo3 + 1, played);
+  int unready = 0;
+  FollowHints(*session_, movesTo3 + 1, played, kFramesBeforeTap, unready);
   EXPECT_TRUE(session_->Controler().IsLevelCompleted()) << "after " << played;
   EXPECT_EQ(session_->Controler().MoveCount(), movesTo3) << played;
+  // Searched while the player looks: every tap is answered in its own frame.
+  EXPECT_EQ(unready, 0) << played;
 }
 
 TEST_P(HintOnShippedLevel, AfterEveryWrongFirstMoveLeadsTheShortestWayLeft) {
   // Kept here: every Open builds the scene, and its display, anew.
   const std::shared_ptr<const tilepath::BoardRules> kept = session_->Hint()->rules;
   const tilepath::BoardRules& rules = *kept;
+  ASSERT_TRUE(session_->RunUntil([&] { return session_->Hint()->Ready().has_value(); }));
   ASSERT_TRUE(session_->Hint()->hintBtn->Click());
   const int right = session_->Hint()->Shown().swipe;
   for (int wrong = 0; wrong < 4; ++wrong) {
@@ -117,7 +140,9 @@ TEST_P(HintOnShippedLevel, AfterEveryWrongFirstMoveLeadsTheShortestWayLeft) {
       continue;
     }
     std::string played = first;
-    const int moves = FollowHints(*session_, 64, played);
+    // Tapped as soon as the board rests: a long search shows its progress mark first.
+    int unready = 0;
+    const int moves = FollowHints(*session_, 64, played, 0, unready);
     tilepath::HintDisplay& hint = *session_->Hint();
     if (expected.outcome == tilepath::SolveResult::Outcome::Unsolvable) {
       EXPECT_EQ(moves, 0);
