@@ -17,6 +17,7 @@
 #include "engine/log.hpp"
 #include "level/game_controler.hpp"
 #include "level/hint_display.hpp"
+#include "level/level_hint.hpp"
 #include "progress/scene_transitor.hpp"
 #include "support/headless_engine.hpp"
 #include "tools/board_model.hpp"
@@ -162,6 +163,157 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, HintOnShippedLevel, ::testing::ValuesIn(
                            return "w" + std::to_string(info.param.world) + "l" +
                                   std::to_string(info.param.level);
                          });
+
+// Long searches: the hint button on shipped levels after a first swipe.
+class HintAcrossFrames : public ::testing::Test {
+ protected:
+  // Opens the level, lets its search explore `budget` boards a frame from
+  // now on, and plays `first`, or the solver's first move when it is 0.
+  void OpenAndSwipe(int world, int level, char first, std::size_t budget) {
+    engine::SetLogEcho(false);
+    app::LevelChoice choice;
+    choice.world = world;
+    choice.level = level;
+    std::string error;
+    session_.reset();  // one engine at a time
+    resolved_ = app::ResolveLevel(choice, kContent, error);
+    ASSERT_TRUE(resolved_) << error;
+    session_ = std::make_unique<app::LevelSession>(*resolved_, "", kContent);
+    ASSERT_TRUE(session_->Open());
+    hint_ = session_->Hint();
+    ASSERT_TRUE(hint_->rules);
+    hint_->boardsPerFrame = budget;
+    if (first == 0) first = Expected().solution.at(0);
+    ASSERT_TRUE(session_->Press(*app::KeyForLetter(first)).counted);
+  }
+  void Frame() {
+    int frames = 0;
+    session_->RunUntil([&] { return frames++ == 1; });
+  }
+  // What the solver makes of the board as it stands.
+  tilepath::SolveResult Expected() const {
+    const auto cells = tilepath::ReadBoard(session_->Board(), *hint_->rules);
+    EXPECT_TRUE(cells);
+    return tilepath::SolveFrom(*hint_->rules, cells.value_or(hint_->rules->StartCells()));
+  }
+  // The display shows that: the arrow of the shortest way on, or that the
+  // board cannot be solved, with Restart.
+  void ExpectShown(const tilepath::SolveResult& expected) const {
+    EXPECT_FALSE(hint_->thinkingMark->ActiveInHierarchy());
+    if (expected.outcome == tilepath::SolveResult::Outcome::Unsolvable) {
+      EXPECT_EQ(hint_->Shown().Text(), "unsolved");
+      EXPECT_TRUE(hint_->StuckShown());
+      EXPECT_TRUE(hint_->restartBtn->GetObject().ActiveInHierarchy());
+      EXPECT_FALSE(hint_->ArrowShown());
+    } else {
+      ASSERT_EQ(expected.outcome, tilepath::SolveResult::Outcome::Solved);
+      EXPECT_EQ(hint_->Shown().Text(), expected.solution.substr(0, 1));
+      EXPECT_TRUE(hint_->ArrowShown());
+      EXPECT_FALSE(hint_->StuckShown());
+    }
+  }
+  bool MarkShown() const { return hint_->thinkingMark->ActiveInHierarchy(); }
+
+  std::unique_ptr<app::ResolvedLevel> resolved_;
+  std::unique_ptr<app::LevelSession> session_;
+  tilepath::HintDisplay* hint_ = nullptr;
+};
+
+TEST_F(HintAcrossFrames, ATapShowsTheMarkUntilTheSearchEndsAndNoFrameExploresMoreThanItsBudget) {
+  const struct {
+    const char* name;
+    int world, level;
+    char first;
+    std::size_t budget;
+  } cases[] = {
+      // The worst shipped board, lost: tens of thousands of boards to see.
+      {"w5l11 after R", 5, 11, 'R', tilepath::kHintBoardsPerFrame},
+      {"w2l11 on its way, 40 boards a frame", 2, 11, 0, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenAndSwipe(c.world, c.level, c.first, c.budget);
+    const tilepath::SolveResult expected = Expected();
+    // The search began in the frame the board came to rest.
+    ASSERT_TRUE(hint_->Searching());
+    EXPECT_FALSE(hint_->Ready());
+    EXPECT_EQ(hint_->Explored(), c.budget);
+
+    EXPECT_TRUE(hint_->hintBtn->Click());
+    EXPECT_TRUE(hint_->Waiting());
+    EXPECT_TRUE(MarkShown());
+    EXPECT_FALSE(hint_->ArrowShown());
+    EXPECT_FALSE(hint_->StuckShown());
+    EXPECT_EQ(hint_->Shown().kind, LevelHint::Kind::Unknown) << "nothing shown yet";
+    // A second tap searches nothing of its own.
+    EXPECT_TRUE(hint_->hintBtn->Click());
+    EXPECT_EQ(hint_->Explored(), c.budget);
+    EXPECT_TRUE(hint_->Waiting());
+
+    int frames = 0;
+    while (hint_->Waiting()) {
+      ASSERT_LT(frames, 100'000);
+      const std::size_t before = hint_->Explored();
+      Frame();
+      ++frames;
+      if (hint_->Searching()) {
+        EXPECT_EQ(hint_->Explored() - before, c.budget) << "frame " << frames;
+        EXPECT_TRUE(MarkShown()) << "frame " << frames;
+        EXPECT_FALSE(hint_->ArrowShown()) << "frame " << frames;
+      }
+    }
+    EXPECT_GT(frames, 10) << "the board must need many frames";
+    ExpectShown(expected);
+    EXPECT_EQ(hint_->Shown().states, expected.states);
+    EXPECT_FALSE(hint_->Searching()) << "the search ends with its answer";
+    EXPECT_EQ(session_->Controler().MoveCount(), 1) << "the hint moves nothing";
+    // Asked again on the same board, it answers at once.
+    EXPECT_TRUE(hint_->hintBtn->Click());
+    EXPECT_FALSE(hint_->Waiting());
+    ExpectShown(expected);
+  }
+}
+
+TEST_F(HintAcrossFrames, ASwipeDropsTheSearchAndTheNextHintReadsTheNewBoard) {
+  OpenAndSwipe(2, 11, 0, 40);
+  const tilepath::BoardRules& rules = *hint_->rules;
+  const tilepath::SolveResult before = Expected();
+  ASSERT_EQ(before.outcome, tilepath::SolveResult::Outcome::Solved);
+  // A swipe after which the hint is not the one for the board before.
+  const auto cells = tilepath::ReadBoard(session_->Board(), rules);
+  ASSERT_TRUE(cells);
+  int swipe = 0;
+  for (; swipe < 4; ++swipe) {
+    std::vector<tilepath::BoardRules::Cell> next = *cells;
+    if (!rules.Move(next.data(), swipe).counted) continue;
+    const tilepath::SolveResult after = tilepath::SolveFrom(rules, next);
+    if (after.outcome != tilepath::SolveResult::Outcome::Solved || after.solution[0] != before.solution[0])
+      break;
+  }
+  ASSERT_LT(swipe, 4) << "no swipe changes the hint";
+
+  EXPECT_TRUE(hint_->hintBtn->Click());
+  Frame();
+  Frame();
+  ASSERT_TRUE(hint_->Searching());
+  ASSERT_TRUE(hint_->Waiting());
+  const char letter = tilepath::kSwipeLetters[static_cast<std::size_t>(swipe)];
+  ASSERT_TRUE(session_->Press(*app::KeyForLetter(letter)).counted);
+  // The tap is dropped with the search; a new one looks at the new board.
+  EXPECT_FALSE(hint_->Waiting());
+  EXPECT_FALSE(MarkShown());
+  EXPECT_FALSE(hint_->ArrowShown());
+  EXPECT_TRUE(hint_->Searching() || hint_->Ready());
+  EXPECT_LE(hint_->Explored(), hint_->boardsPerFrame);
+  ASSERT_TRUE(session_->RunUntil([&] { return hint_->Ready().has_value(); }));
+  EXPECT_FALSE(hint_->ArrowShown()) << "nobody asked about this board";
+  EXPECT_FALSE(hint_->StuckShown());
+
+  const tilepath::SolveResult now = Expected();
+  EXPECT_TRUE(hint_->hintBtn->Click());
+  EXPECT_FALSE(hint_->Waiting()) << "ready: answered in the frame of the tap";
+  ExpectShown(now);
+}
 
 // A board that can be lost: the loose straight piece drops into the gap, or
 // slides left onto the wrecking ball and is gone.
