@@ -136,7 +136,8 @@ void HintDisplay::HideArrow() {
 void HintDisplay::ShowThinking(bool shown) {
   if (!thinkingMark || thinkingMark->ActiveSelf() == shown) return;
   thinkingMark->SetActive(shown);
-  if (shown) StartTask(Pulse());
+  pulseTask_.Stop();
+  if (shown) pulseTask_ = StartTask(Pulse());
 }
 
 void HintDisplay::Close() {
@@ -149,7 +150,7 @@ void HintDisplay::Close() {
 
 engine::Task HintDisplay::Pulse() {
   float t = 0.0f;
-  while (thinkingMark && thinkingMark->ActiveSelf()) {
+  while (thinkingMark) {
     if (thinkingPanel) {
       const float phase = std::fmod(t, kPulseSeconds) / kPulseSeconds;
       thinkingPanel->colour.a = 0.70f + 0.20f * std::sin(phase * 2.0f * std::numbers::pi_v<float>);

@@ -95,6 +95,7 @@ class HintDisplay : public engine::ComponentOf<HintDisplay> {
   LevelHint shown_;
   std::unique_ptr<HintSearch> search_;
   engine::TaskHandle searchTask_;
+  engine::TaskHandle pulseTask_;
   std::optional<LevelHint> ready_;
   bool asked_ = false;
   bool levelCompleted_ = false;
