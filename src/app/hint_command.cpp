@@ -68,8 +68,12 @@ int RunHintCommand(const std::vector<std::string>& args, const std::string& defa
   if (!session.Controler().IsLevelCompleted()) {
     tilepath::HintDisplay* hint = session.Hint();
     if (!hint || !hint->hintBtn || !hint->rules) return line.Fail("the level cannot be played by the solver");
-    // The player's tap: the same code the button runs in the game.
+    // The player's tap: the same code the button runs in the game, and the
+    // frames its search takes when the answer is not ready yet.
     hint->hintBtn->Click();
+    if (!session.RunUntil([hint] { return !hint->Waiting(); })) {
+      return line.Fail("the hint's search did not end", 1);
+    }
     answer = hint->Shown().Text();
     if (hint->Shown().kind == tilepath::LevelHint::Kind::Unknown) {
       return line.Fail("the search gave up without a hint", 1);

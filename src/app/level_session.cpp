@@ -78,4 +78,12 @@ LevelSession::KeyResult LevelSession::Press(engine::Key key) {
   return result;
 }
 
+bool LevelSession::RunUntil(const std::function<bool()>& done) {
+  for (int frames = 0; !done(); ++frames) {
+    if (frames == kMaxFramesPerMove) return false;
+    engine_.Step();
+  }
+  return true;
+}
+
 }  // namespace app

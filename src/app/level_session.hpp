@@ -5,6 +5,7 @@
 // at rest. The level tools' differential test plays through it too.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ class LevelSession {
   // Presses the key and runs frames until the board is at rest (nothing
   // moves and the move's completion test has run) or the level is completed.
   KeyResult Press(engine::Key key);
+  // Runs frames until `done` holds (tested before each frame), at most as
+  // many as one key may take; false when they ran out first.
+  bool RunUntil(const std::function<bool()>& done);
 
   tilepath::Map& Board() const { return *parts_.board.map; }
   tilepath::GameControler& Controler() const { return *parts_.controler; }

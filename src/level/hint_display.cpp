@@ -1,6 +1,8 @@
 #include "level/hint_display.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/engine.hpp"
 #include "progress/picture_kit.hpp"
@@ -15,6 +17,8 @@ namespace {
 constexpr float kGlideUnits = 260.0f;
 constexpr float kGlideSeconds = 1.1f;
 constexpr engine::Vec4 kArrowColour{1.0f, 0.84f, 0.22f, 1.0f};
+// The progress mark's backing breathes once every kPulseSeconds.
+constexpr float kPulseSeconds = 0.9f;
 
 }  // namespace
 
@@ -27,6 +31,8 @@ void HintDisplay::RemapReferences(const engine::CloneMap& clones) {
   clones.Remap(stuckPanel);
   clones.Remap(stuckTxt);
   clones.Remap(restartBtn);
+  clones.Remap(thinkingMark);
+  clones.Remap(thinkingPanel);
 }
 
 void HintDisplay::OnEnable() {
@@ -42,30 +48,64 @@ void HintDisplay::OnDisable() {
 void HintDisplay::Start() {
   if (!rules && hintBtn) hintBtn->GetObject().SetActive(false);
   if (!map) return;
-  // The arrow stays until the player swipes; the display goes with the level.
-  subscriptions_.Add(map->moveStartedStream().Subscribe([this](const engine::Signal&) { HideArrow(); }));
+  // A swipe changes the board: the arrow goes, and so does the search for
+  // the board that was. The display goes with the level.
+  subscriptions_.Add(map->moveStartedStream().Subscribe([this](const engine::Signal&) {
+    HideArrow();
+    DropSearch();
+  }));
   subscriptions_.Add(map->lvlCompletedStream().Subscribe([this](const engine::Signal&) { Close(); }));
+  if (map->MoveSettled()) BeginSearch();
 }
 
 void HintDisplay::Update() {
-  if (pending_ && map && map->MoveSettled()) {
-    pending_ = false;
-    Ask();
-  }
+  // The board has come to rest: look for its hint before anyone asks.
+  if (!search_ && !ready_ && map && map->MoveSettled()) BeginSearch();
 }
 
 void HintDisplay::Ask() {
   if (!map || !rules || levelCompleted_) return;
-  if (!map->MoveSettled()) {
-    pending_ = true;
+  if (ready_) {
+    Show(*ready_);
     return;
   }
-  Show(HintFor(*map, *rules, false));
+  // The search is under way, or starts when the board rests; a second tap
+  // changes nothing.
+  if (!asked_) {
+    asked_ = true;
+    ShowThinking(true);
+  }
+}
+
+void HintDisplay::BeginSearch() {
+  if (!map || !rules || levelCompleted_ || search_ || ready_) return;
+  search_ = std::make_unique<HintSearch>(*map, *rules, false);
+  searchTask_ = StartTask(Search());
+}
+
+void HintDisplay::DropSearch() {
+  searchTask_.Stop();
+  search_.reset();
+  ready_.reset();
+  asked_ = false;
+  ShowThinking(false);
+}
+
+engine::Task HintDisplay::Search() {
+  while (search_ && !search_->Step(std::max<std::size_t>(boardsPerFrame, 1))) co_await engine::NextFrame();
+  if (!search_) co_return;
+  ready_ = search_->Hint();
+  search_.reset();  // and the boards it kept
+  if (asked_) {
+    asked_ = false;
+    Show(*ready_);
+  }
 }
 
 void HintDisplay::Show(const LevelHint& hint) {
   shown_ = hint;
   HideArrow();
+  ShowThinking(false);
   if (stuckPanel) stuckPanel->SetActive(false);
   switch (hint.kind) {
     case LevelHint::Kind::Move:
@@ -93,12 +133,31 @@ void HintDisplay::HideArrow() {
   if (arrowRoot) arrowRoot->GetObject().SetActive(false);
 }
 
+void HintDisplay::ShowThinking(bool shown) {
+  if (!thinkingMark || thinkingMark->ActiveSelf() == shown) return;
+  thinkingMark->SetActive(shown);
+  pulseTask_.Stop();
+  if (shown) pulseTask_ = StartTask(Pulse());
+}
+
 void HintDisplay::Close() {
   levelCompleted_ = true;
-  pending_ = false;
+  DropSearch();
   HideArrow();
   if (stuckPanel) stuckPanel->SetActive(false);
   if (hintBtn) hintBtn->GetObject().SetActive(false);
+}
+
+engine::Task HintDisplay::Pulse() {
+  float t = 0.0f;
+  while (thinkingMark) {
+    if (thinkingPanel) {
+      const float phase = std::fmod(t, kPulseSeconds) / kPulseSeconds;
+      thinkingPanel->colour.a = 0.70f + 0.20f * std::sin(phase * 2.0f * std::numbers::pi_v<float>);
+    }
+    co_await engine::NextFrame();
+    t += engine::Time::DeltaTime();
+  }
 }
 
 engine::Task HintDisplay::Glide() {
@@ -153,6 +212,12 @@ HintDisplay& BuildHintDisplay(engine::Object& canvas, Map* map, std::shared_ptr<
   hint.restartBtn = &kit::TextButton(stuck, "hint restart", "Restart", {0.5f, 0.0f}, {360, 140}, {0, 100});
   hint.stuckPanel = &stuck;
   stuck.SetActive(false);
+
+  engine::Object& thinking = kit::Placed(root, "hint thinking", {0.5f, 0.5f}, {440, 130}, {0, 0});
+  hint.thinkingPanel = &kit::Fill(thinking, kit::kPanel, 40.0f);
+  kit::Label(thinking, "text", {0.5f, 0.5f}, {420, 110}, {0, 0}, HintDisplay::kThinkingText, 58.0f);
+  hint.thinkingMark = &thinking;
+  thinking.SetActive(false);
   return hint;
 }
 

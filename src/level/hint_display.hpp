@@ -3,10 +3,19 @@
 // stands, and an arrow glides over the board in that direction until the
 // player swipes. On a board that can no longer be solved it says so and
 // offers Restart. Hints are free and unlimited; they change no score.
+//
+// The search never holds up a frame: it runs as a frame task, at most
+// `boardsPerFrame` boards a frame, and starts by itself whenever the board
+// comes to rest (and at the level's start), so that the answer is usually
+// ready when the player taps. A tap before it is shows "Thinking…" over the
+// board until it is; a swipe drops the search, and the next rest starts one
+// for the new board.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "board/map.hpp"
 #include "engine/object.hpp"
@@ -32,20 +41,33 @@ class HintDisplay : public engine::ComponentOf<HintDisplay> {
   engine::Ref<engine::Object> stuckPanel;  // the board cannot be solved: message and Restart
   engine::Ref<engine::Text> stuckTxt;
   engine::Ref<engine::Button> restartBtn;
+  engine::Ref<engine::Object> thinkingMark;  // over the board while a tap waits for the search
+  engine::Ref<engine::Image> thinkingPanel;  // its backing, which pulses
+  std::size_t boardsPerFrame = kHintBoardsPerFrame;
 
+  static constexpr const char* kThinkingText = "Thinking…";
   static constexpr const char* kUnsolvableText = "No way to solve it from here";
   static constexpr const char* kUnknownText = "No hint found";
 
   // Restart from the stuck panel; the level controller listens.
   engine::Stream<ButtonType> buttonStream() const { return buttonSubject.AsStream(); }
 
-  // What a tap on the hint button does: finds the hint for the board now and
-  // shows it. While blocks are still moving it waits for them to rest.
+  // What a tap on the hint button does: shows the hint for the board now,
+  // at once when the search has found it, else as soon as it has. While
+  // blocks are still moving it waits for them to rest.
   void Ask();
   // The hint shown last (Unknown before the first).
   const LevelHint& Shown() const { return shown_; }
   bool ArrowShown() const { return arrowRoot && arrowRoot->GetObject().ActiveSelf(); }
   bool StuckShown() const { return stuckPanel && stuckPanel->ActiveSelf(); }
+  // A tap waits for its answer (the progress mark is up).
+  bool Waiting() const { return asked_; }
+  // The search for the board as it stands is under way, and how many boards
+  // it has explored so far.
+  bool Searching() const { return search_ != nullptr; }
+  std::size_t Explored() const { return search_ ? search_->Explored() : 0; }
+  // The hint for the board as it stands, when the search has found it.
+  const std::optional<LevelHint>& Ready() const { return ready_; }
 
   void RemapReferences(const engine::CloneMap& map) override;
 
@@ -58,13 +80,24 @@ class HintDisplay : public engine::ComponentOf<HintDisplay> {
  private:
   void Show(const LevelHint& hint);
   void HideArrow();
+  void ShowThinking(bool shown);
+  // Starts the search on the board as it stands; drops the one under way
+  // and what it found, when the board changes.
+  void BeginSearch();
+  void DropSearch();
   void Close();
+  engine::Task Search();
   engine::Task Glide();
+  engine::Task Pulse();
 
   engine::Subject<ButtonType> buttonSubject;
   engine::SubscriptionBag subscriptions_;
   LevelHint shown_;
-  bool pending_ = false;
+  std::unique_ptr<HintSearch> search_;
+  engine::TaskHandle searchTask_;
+  engine::TaskHandle pulseTask_;
+  std::optional<LevelHint> ready_;
+  bool asked_ = false;
   bool levelCompleted_ = false;
   int glide_ = 0;  // which glide task is current
 };

@@ -1,5 +1,7 @@
 #include "level/level_hint.hpp"
 
+#include <limits>
+
 #include "board/map.hpp"
 #include "tools/solver.hpp"
 
@@ -60,39 +62,59 @@ std::optional<std::vector<BoardRules::Cell>> ReadBoard(const Map& map, const Boa
   return cells;
 }
 
-LevelHint HintFor(const Map& map, const BoardRules& rules, bool levelCompleted) {
-  LevelHint hint;
+HintSearch::HintSearch(const Map& map, const BoardRules& rules, bool levelCompleted) : rules_(rules) {
   if (levelCompleted) {
-    hint.kind = LevelHint::Kind::Solved;
-    return hint;
+    hint_.kind = LevelHint::Kind::Solved;
+    done_ = true;
+    return;
   }
-  const std::optional<std::vector<BoardRules::Cell>> cells = ReadBoard(map, rules);
-  if (!cells) return hint;
+  std::optional<std::vector<BoardRules::Cell>> cells = ReadBoard(map, rules);
+  if (!cells) {
+    done_ = true;  // Unknown
+    return;
+  }
+  cells_ = std::move(*cells);
   SolveOptions options;
   options.maxStates = kHintMaxStates;
-  const SolveResult result = SolveFrom(rules, *cells, options);
-  hint.states = result.states;
+  search_.emplace(rules, cells_, options);
+  if (search_->Done()) Finish();
+}
+
+bool HintSearch::Step(std::size_t budget) {
+  if (!done_ && search_->Step(budget)) Finish();
+  return done_;
+}
+
+void HintSearch::Finish() {
+  done_ = true;
+  const SolveResult& result = search_->Result();
+  hint_.states = result.states;
   switch (result.outcome) {
     case SolveResult::Outcome::Solved:
       // A board already solved (only ever the start of a faulty level) is
       // completed by whichever swipe moves something: suggest the first that does.
       if (result.solution.empty()) {
-        for (int swipe = 0; swipe < 4 && hint.swipe < 0; ++swipe) {
-          std::vector<BoardRules::Cell> tried = *cells;
-          if (rules.Move(tried.data(), swipe).counted) hint.swipe = swipe;
+        for (int swipe = 0; swipe < 4 && hint_.swipe < 0; ++swipe) {
+          std::vector<BoardRules::Cell> tried = cells_;
+          if (rules_.Move(tried.data(), swipe).counted) hint_.swipe = swipe;
         }
       } else {
-        hint.swipe = SwipeIndex(result.solution.front());
+        hint_.swipe = SwipeIndex(result.solution.front());
       }
-      hint.kind = hint.swipe >= 0 ? LevelHint::Kind::Move : LevelHint::Kind::Unsolvable;
+      hint_.kind = hint_.swipe >= 0 ? LevelHint::Kind::Move : LevelHint::Kind::Unsolvable;
       break;
     case SolveResult::Outcome::Unsolvable:
-      hint.kind = LevelHint::Kind::Unsolvable;
+      hint_.kind = LevelHint::Kind::Unsolvable;
       break;
     case SolveResult::Outcome::GaveUp:
       break;
   }
-  return hint;
+}
+
+LevelHint HintFor(const Map& map, const BoardRules& rules, bool levelCompleted) {
+  HintSearch search(map, rules, levelCompleted);
+  search.Step(std::numeric_limits<std::size_t>::max());
+  return search.Hint();
 }
 
 }  // namespace tilepath

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -147,94 +148,153 @@ std::string MovesTo(const SeenBoards& seen, std::size_t index) {
 
 }  // namespace
 
-SolveResult SolveFrom(const BoardRules& rules, const std::vector<BoardRules::Cell>& cells,
-                      const SolveOptions& options) {
-  const auto began = std::chrono::steady_clock::now();
-  SolveResult result;
-  SeenBoards seen(rules.PackedSize(), std::max<std::size_t>(options.maxStates, 1), options.maxMemory);
-  auto finish = [&](SolveResult::Outcome outcome) {
+struct SolveSearch::Impl {
+  Impl(const BoardRules& r, const SolveOptions& o)
+      : rules(r),
+        options(o),
+        cellCount(static_cast<std::size_t>(r.CellCount())),
+        packedSize(r.PackedSize()),
+        seen(packedSize, std::max<std::size_t>(o.maxStates, 1), o.maxMemory),
+        next(cellCount * 4),
+        packed(packedSize * 4) {}
+
+  void Finish(SolveResult::Outcome outcome) {
     result.outcome = outcome;
     result.bytes = seen.PeakBytes();
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    return result;
-  };
+    done = true;
+  }
+  // Plays the four swipes from board `head` of the queue and adds what they
+  // reach; false when that ended the search.
+  bool Explore(std::size_t head);
 
-  const std::size_t cellCount = static_cast<std::size_t>(rules.CellCount());
-  const std::size_t packedSize = rules.PackedSize();
-  std::vector<BoardRules::Cell> board(cells);
-  // The four boards one swipe away from the board being played on, and the
-  // same packed.
-  std::vector<BoardRules::Cell> next(cellCount * 4);
-  std::vector<std::uint8_t> packed(packedSize * 4);
+  const BoardRules& rules;
+  const SolveOptions options;
+  const std::size_t cellCount;
+  const std::size_t packedSize;
+  SeenBoards seen;
+  SolveResult result;
+  std::size_t head = 0;      // the next board of the queue to explore
+  std::size_t explored = 0;  // boards explored
+  bool found = false;
+  bool done = false;
+  // The board being explored, the four boards one swipe away from it, and
+  // the same packed.
+  std::vector<BoardRules::Cell> board;
+  std::vector<BoardRules::Cell> next;
+  std::vector<std::uint8_t> packed;
   std::array<std::uint32_t, 4> tags{};
   std::array<bool, 4> counted{};
+};
 
-  rules.Pack(board.data(), packed.data());
-  if (seen.Add(packed.data(), SeenBoards::Tag(BoardRules::HashBytes(packed.data(), packedSize)), 0, 0) !=
-      SeenBoards::Added::New) {
-    result.limit = SolveResult::Limit::Memory;  // not even the start fits
-    return finish(SolveResult::Outcome::GaveUp);
-  }
-  result.states = 1;
-  std::optional<engine::IVec2> startLoop;
-  const bool startSolved = rules.Solved(board.data(), &startLoop);
-  if (startLoop) result.fault = ReachedFault{BoardFault::RoadLoop, *startLoop, ""};
-  if (startSolved) {
-    result.startSolved = true;
-    result.exhausted = true;  // the first swipe ends the level
-    return finish(SolveResult::Outcome::Solved);
-  }
-
-  bool found = false;
-  for (std::size_t head = 0; head < seen.Count(); ++head) {
-    if (seen.Solved(head)) continue;
-    rules.Unpack(seen.Board(head), board.data());
-    for (std::size_t swipe = 0; swipe < 4; ++swipe) {
-      BoardRules::Cell* child = &next[swipe * cellCount];
-      std::memcpy(child, board.data(), cellCount);
-      const MoveOutcome outcome = rules.Move(child, static_cast<int>(swipe));
-      counted[swipe] = outcome.counted;
-      if (!outcome.counted) continue;
-      if (outcome.fault != BoardFault::None && !result.fault) {
-        result.fault =
-            ReachedFault{outcome.fault, outcome.faultCell, MovesTo(seen, head) + kSwipeLetters[swipe]};
-      }
-      std::uint8_t* key = &packed[swipe * packedSize];
-      rules.Pack(child, key);
-      tags[swipe] = SeenBoards::Tag(BoardRules::HashBytes(key, packedSize));
-      seen.Prefetch(tags[swipe]);
+bool SolveSearch::Impl::Explore(std::size_t from) {
+  rules.Unpack(seen.Board(from), board.data());
+  for (std::size_t swipe = 0; swipe < 4; ++swipe) {
+    BoardRules::Cell* child = &next[swipe * cellCount];
+    std::memcpy(child, board.data(), cellCount);
+    const MoveOutcome outcome = rules.Move(child, static_cast<int>(swipe));
+    counted[swipe] = outcome.counted;
+    if (!outcome.counted) continue;
+    if (outcome.fault != BoardFault::None && !result.fault) {
+      result.fault =
+          ReachedFault{outcome.fault, outcome.faultCell, MovesTo(seen, from) + kSwipeLetters[swipe]};
     }
-    for (std::size_t swipe = 0; swipe < 4; ++swipe) {
-      if (!counted[swipe]) continue;
-      const std::size_t index = seen.Count();
-      const SeenBoards::Added added =
-          seen.Add(&packed[swipe * packedSize], tags[swipe], static_cast<std::uint32_t>(head),
-                   static_cast<std::uint8_t>(swipe));
-      if (added == SeenBoards::Added::Old) continue;
-      if (added == SeenBoards::Added::Full || added == SeenBoards::Added::OutOfMemory) {
-        result.states = index;
-        result.limit =
-            added == SeenBoards::Added::Full ? SolveResult::Limit::States : SolveResult::Limit::Memory;
-        return finish(found ? SolveResult::Outcome::Solved : SolveResult::Outcome::GaveUp);
-      }
-      std::optional<engine::IVec2> loop;
-      const bool isSolved = rules.Solved(&next[swipe * cellCount], &loop);
-      if (isSolved) seen.MarkSolved(index);
-      if (loop && !result.fault)
-        result.fault = ReachedFault{BoardFault::RoadLoop, *loop, MovesTo(seen, index)};
-      if (isSolved && !found) {
-        found = true;
-        result.solution = MovesTo(seen, index);
-        if (!options.exploreAll) {
-          result.states = seen.Count();
-          return finish(SolveResult::Outcome::Solved);
-        }
+    std::uint8_t* key = &packed[swipe * packedSize];
+    rules.Pack(child, key);
+    tags[swipe] = SeenBoards::Tag(BoardRules::HashBytes(key, packedSize));
+    seen.Prefetch(tags[swipe]);
+  }
+  for (std::size_t swipe = 0; swipe < 4; ++swipe) {
+    if (!counted[swipe]) continue;
+    const std::size_t index = seen.Count();
+    const SeenBoards::Added added =
+        seen.Add(&packed[swipe * packedSize], tags[swipe], static_cast<std::uint32_t>(from),
+                 static_cast<std::uint8_t>(swipe));
+    if (added == SeenBoards::Added::Old) continue;
+    if (added == SeenBoards::Added::Full || added == SeenBoards::Added::OutOfMemory) {
+      result.states = index;
+      result.limit =
+          added == SeenBoards::Added::Full ? SolveResult::Limit::States : SolveResult::Limit::Memory;
+      Finish(found ? SolveResult::Outcome::Solved : SolveResult::Outcome::GaveUp);
+      return false;
+    }
+    std::optional<engine::IVec2> loop;
+    const bool isSolved = rules.Solved(&next[swipe * cellCount], &loop);
+    if (isSolved) seen.MarkSolved(index);
+    if (loop && !result.fault) result.fault = ReachedFault{BoardFault::RoadLoop, *loop, MovesTo(seen, index)};
+    if (isSolved && !found) {
+      found = true;
+      result.solution = MovesTo(seen, index);
+      if (!options.exploreAll) {
+        result.states = seen.Count();
+        Finish(SolveResult::Outcome::Solved);
+        return false;
       }
     }
   }
-  result.states = seen.Count();
-  result.exhausted = true;
-  return finish(found ? SolveResult::Outcome::Solved : SolveResult::Outcome::Unsolvable);
+  return true;
+}
+
+SolveSearch::SolveSearch(const BoardRules& rules, const std::vector<BoardRules::Cell>& cells,
+                         const SolveOptions& options)
+    : impl_(std::make_unique<Impl>(rules, options)) {
+  const auto began = std::chrono::steady_clock::now();
+  Impl& s = *impl_;
+  s.board = cells;
+  rules.Pack(s.board.data(), s.packed.data());
+  if (s.seen.Add(s.packed.data(), SeenBoards::Tag(BoardRules::HashBytes(s.packed.data(), s.packedSize)), 0,
+                 0) != SeenBoards::Added::New) {
+    s.result.limit = SolveResult::Limit::Memory;  // not even the start fits
+    s.Finish(SolveResult::Outcome::GaveUp);
+  } else {
+    s.result.states = 1;
+    std::optional<engine::IVec2> startLoop;
+    const bool startSolved = rules.Solved(s.board.data(), &startLoop);
+    if (startLoop) s.result.fault = ReachedFault{BoardFault::RoadLoop, *startLoop, ""};
+    if (startSolved) {
+      s.result.startSolved = true;
+      s.result.exhausted = true;  // the first swipe ends the level
+      s.Finish(SolveResult::Outcome::Solved);
+    }
+  }
+  s.result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+}
+
+SolveSearch::~SolveSearch() = default;
+SolveSearch::SolveSearch(SolveSearch&&) noexcept = default;
+SolveSearch& SolveSearch::operator=(SolveSearch&&) noexcept = default;
+
+bool SolveSearch::Step(std::size_t budget) {
+  Impl& s = *impl_;
+  if (s.done) return true;
+  const auto began = std::chrono::steady_clock::now();
+  for (std::size_t spent = 0; spent < budget;) {
+    if (s.head == s.seen.Count()) {
+      s.result.states = s.seen.Count();
+      s.result.exhausted = true;
+      s.Finish(s.found ? SolveResult::Outcome::Solved : SolveResult::Outcome::Unsolvable);
+      break;
+    }
+    const std::size_t from = s.head++;
+    if (s.seen.Solved(from)) continue;  // the game ends there: nothing to explore
+    ++spent;
+    ++s.explored;
+    if (!s.Explore(from)) break;
+  }
+  s.result.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  return s.done;
+}
+
+bool SolveSearch::Done() const { return impl_->done; }
+std::size_t SolveSearch::Explored() const { return impl_->explored; }
+std::size_t SolveSearch::Seen() const { return impl_->seen.Count(); }
+const SolveResult& SolveSearch::Result() const { return impl_->result; }
+
+SolveResult SolveFrom(const BoardRules& rules, const std::vector<BoardRules::Cell>& cells,
+                      const SolveOptions& options) {
+  SolveSearch search(rules, cells, options);
+  while (!search.Step(std::numeric_limits<std::size_t>::max())) {
+  }
+  return search.Result();
 }
 
 SolveResult Solve(const BoardRules& rules, const SolveOptions& options) {

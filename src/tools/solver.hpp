@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,35 @@ struct SolveResult {
   std::size_t bytes = 0;   // the most the boards seen took at once
   double seconds = 0.0;
   std::optional<ReachedFault> fault;  // the first one met, when any
+};
+
+// One search, carried out a slice at a time: each Step explores no more than
+// the boards it is allowed, and the next Step goes on where it stopped, so a
+// game can spread a long search over many frames. Solve and SolveFrom run
+// one to its end. The rules must outlive the search.
+class SolveSearch {
+ public:
+  // Starts from `cells` (CellCount() of them, as the model lays them out);
+  // only the first board is looked at here.
+  SolveSearch(const BoardRules& rules, const std::vector<BoardRules::Cell>& cells,
+              const SolveOptions& options = {});
+  ~SolveSearch();
+  SolveSearch(SolveSearch&&) noexcept;
+  SolveSearch& operator=(SolveSearch&&) noexcept;
+
+  // Explores at most `budget` more boards (each plays the four swipes from one
+  // board of the queue); true once the search is over.
+  bool Step(std::size_t budget);
+  bool Done() const;
+  std::size_t Explored() const;  // boards explored so far
+  std::size_t Seen() const;      // different boards met so far
+  // What the search found; final once Done. `seconds` is the time spent in
+  // the search's own calls.
+  const SolveResult& Result() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 SolveResult Solve(const BoardRules& rules, const SolveOptions& options = {});

@@ -3,12 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "app/level_choice.hpp"
 #include "support/run_binary.hpp"
+#include "tools/board_model.hpp"
+#include "tools/solver.hpp"
 
 namespace {
 
 const std::string kSamples = std::string(TILEPATH_CONTENT_DIR) + "/levels/samples/";
+
+// The line for a shipped level after one swipe, from the solver on the model.
+std::string ModelHint(int world, int level, char swipe) {
+  app::LevelChoice choice;
+  choice.world = world;
+  choice.level = level;
+  std::string error;
+  const auto resolved = app::ResolveLevel(choice, TILEPATH_CONTENT_DIR, error);
+  const auto rules = resolved ? tilepath::BoardRules::Build(resolved->file, world, error) : nullptr;
+  if (!rules) return error;
+  std::vector<tilepath::BoardRules::Cell> cells = rules->StartCells();
+  rules->Move(cells.data(), tilepath::SwipeIndex(swipe));
+  const tilepath::SolveResult result = tilepath::SolveFrom(*rules, cells);
+  if (result.outcome == tilepath::SolveResult::Outcome::Unsolvable) return "unsolved";
+  return result.solution.substr(0, 1);
+}
 
 TEST(HintCommand, PrintsTheNextMoveOrWhatTheBoardHasBecome) {
   // The first move of the solver's solution is the hint at the start.
@@ -25,6 +45,8 @@ TEST(HintCommand, PrintsTheNextMoveOrWhatTheBoardHasBecome) {
       {{"--world", "2", "--level", "3", "--moves", solution}, "solved"},
       // The piece rests on the wrecking ball: gone.
       {{kSamples + "wrecking_ball.json", "--world", "0", "--moves", "R"}, "unsolved"},
+      // A search of many frames: the line waits for its end.
+      {{"--world", "5", "--level", "11", "--moves", "R"}, ModelHint(5, 11, 'R')},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args{"hint"};

@@ -245,6 +245,66 @@ TEST(Solver, ReportsAFaultWithTheMovesThatShowIt) {
       << "in the belt world a blocked belt is part of the game";
 }
 
+TEST(SolveSearch, InSlicesFindsWhatOneRunFinds) {
+  SolveOptions memory;
+  memory.maxMemory = std::size_t{1} << 20;
+  SolveOptions states;
+  states.maxStates = 1000;
+  SolveOptions all;
+  all.exploreAll = true;
+  const struct {
+    const char* name;
+    tilepath::LevelFile file;
+    int world;
+    SolveOptions options;
+  } cases[] = {
+      {"solved", test::ParseTestLevel(kTurns), 0, {}},
+      {"solved, every board explored", test::ParseTestLevel(kTurns), 0, all},
+      {"unsolvable", Load(kSamples + "teleporter.json"), tilepath::Map::kBeltWorldID, {}},
+      {"a fault on the way", test::ParseTestLevel(kBlockedBelt), 0, {}},
+      {"stopped by the memory limit", test::ParseTestLevel(kManyBoards), 0, memory},
+      {"stopped by the state limit", test::ParseTestLevel(kManyBoards), 0, states},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto rules = Rules(c.file, c.world);
+    ASSERT_TRUE(rules);
+    const SolveResult whole = tilepath::Solve(*rules, c.options);
+    for (const std::size_t budget : {std::size_t{1}, std::size_t{7}, std::size_t{1000}}) {
+      SCOPED_TRACE(budget);
+      tilepath::SolveSearch search(*rules, rules->StartCells(), c.options);
+      EXPECT_FALSE(search.Step(0)) << "nothing explored, nothing found";
+      EXPECT_EQ(search.Explored(), 0u);
+      int steps = 0;
+      for (bool done = false; !done; ++steps) {
+        const std::size_t before = search.Explored();
+        done = search.Step(budget);
+        EXPECT_LE(search.Explored() - before, budget) << "step " << steps;
+        if (!done) {
+          EXPECT_EQ(search.Explored() - before, budget) << "only the last step falls short of its budget";
+        }
+        ASSERT_LT(steps, 1'000'000);
+      }
+      EXPECT_TRUE(search.Done());
+      EXPECT_TRUE(search.Step(budget)) << "a finished search stays finished";
+      const SolveResult& sliced = search.Result();
+      EXPECT_EQ(sliced.outcome, whole.outcome);
+      EXPECT_EQ(sliced.limit, whole.limit);
+      EXPECT_EQ(sliced.solution, whole.solution);
+      EXPECT_EQ(sliced.states, whole.states);
+      EXPECT_EQ(sliced.bytes, whole.bytes);
+      EXPECT_EQ(sliced.exhausted, whole.exhausted);
+      EXPECT_EQ(sliced.fault.has_value(), whole.fault.has_value());
+      if (sliced.fault && whole.fault) {
+        EXPECT_EQ(sliced.fault->moves, whole.fault->moves);
+      }
+      if (budget == 1) {
+        EXPECT_GT(steps, 2) << "the case must need several slices";
+      }
+    }
+  }
+}
+
 TEST(BoardPacking, RoundTripsEveryCellWidth) {
   // A block without roads is one kind; a piece with two ends is four (its
   // turns). A 7 x 5 board packs 1, 2, 4 or 8 bits a cell.
