@@ -5,6 +5,15 @@ namespace {
 
 constexpr const char* kShaderPrefix = "#version 300 es\nprecision highp float;\n";
 
+// What the driver says of a shader or a program whose compile or link failed
+// (`getLog` is glGetShaderInfoLog or glGetProgramInfoLog).
+template <class GetLog>
+std::string InfoLog(GLuint object, GetLog getLog) {
+  char log[1024] = {};
+  getLog(object, sizeof log, nullptr, log);
+  return log;
+}
+
 GLuint Compile(const char* what, GLenum type, const char* defines, const char* body, std::string& error) {
   const GLuint shader = glCreateShader(type);
   const char* sources[] = {kShaderPrefix, defines, body};
@@ -13,10 +22,8 @@ GLuint Compile(const char* what, GLenum type, const char* defines, const char* b
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
-    char log[1024] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
     error = std::string(what) + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
-            " shader did not compile: " + log;
+            " shader did not compile: " + InfoLog(shader, glGetShaderInfoLog);
     glDeleteShader(shader);
     return 0;
   }
@@ -43,9 +50,7 @@ GLuint LinkProgram(const char* what, const char* vertexBody, const char* fragmen
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
-    char log[1024] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    error = std::string(what) + " shaders did not link: " + log;
+    error = std::string(what) + " shaders did not link: " + InfoLog(program, glGetProgramInfoLog);
     glDeleteProgram(program);
     return 0;
   }
