@@ -3,25 +3,30 @@
 # return of the first SDL_GL_SwapWindow), under a virtual display with
 # Mesa's software renderer. Several binaries are run in turn, round after
 # round, so that a change in the machine's load falls on all of them alike.
-#   bench/startup.sh [-n ROUNDS] [-s WxH] [--steps] [BINARY...]
+#   bench/startup.sh [-n ROUNDS] [-s WxH] [--steps] [--floor] [BINARY...]
 # BINARY defaults to build/release/tilepath (./run --version builds it).
 # Prints each round's figures, then per binary the median, the lowest and
 # the highest, with the load average before and after. --steps also prints
 # each run's milestones (libraries loaded, SDL_Init, the window, the
-# context, the first swap).
+# context, the first swap). --floor runs, as one more binary, an SDL program
+# that opens the game's kind of window and only clears it: the floor that
+# any SDL game's start stands on here (the machine's speed varies from day
+# to day; the floor shows by how much).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 rounds=15
 size=1080x1920
 steps=0
+floor=0
 binaries=()
 while [[ $# -gt 0 ]]; do
   case $1 in
     -n) rounds=$2; shift 2 ;;
     -s) size=$2; shift 2 ;;
     --steps) steps=1; shift ;;
-    -h | --help) sed -n '2,11s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    --floor) floor=1; shift ;;
+    -h | --help) sed -n '2,15s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) binaries+=("$1"); shift ;;
   esac
 done
@@ -40,6 +45,11 @@ trap cleanup EXIT
 
 cc -O2 -Wall -Wextra -Werror -o "$work/launch" "$root/bench/startup/launch.c"
 cc -O2 -Wall -Wextra -Werror -shared -fPIC -o "$work/first_swap.so" "$root/bench/startup/first_swap.c" -ldl
+if [[ $floor == 1 ]]; then
+  # shellcheck disable=SC2046 # pkg-config's words are separate arguments
+  cc -O2 -Wall -Wextra -Werror -o "$work/floor" "$root/bench/startup/floor.c" $(pkg-config --cflags --libs sdl2)
+  binaries+=("$work/floor")
+fi
 
 # One display for every run, big enough for the window. It must not reset
 # when a run ends (the next run would wait for the reset).
@@ -78,7 +88,9 @@ for round in $(seq "$rounds"); do
 done
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in "${!binaries[@]}"; do
-  sort -g "$work/times-$i" | grep -v failed | awk -v name="${binaries[$i]}" '
+  name=${binaries[$i]}
+  [[ $name == "$work/floor" ]] && name="floor (an SDL window, cleared)"
+  sort -g "$work/times-$i" | grep -v failed | awk -v name="$name" '
     { t[NR] = $1 }
     END {
       if (NR == 0) { printf "%s: no run drew a frame\n", name; exit }
