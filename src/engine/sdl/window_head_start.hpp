@@ -34,7 +34,7 @@ class WindowHeadStart {
   // here when no window opened.
   ~WindowHeadStart();
 
-  // Whether the driver's libraries are being loaded (or were).
+  // Whether the driver's libraries are being loaded and not yet waited for.
   bool Loading() const { return loader_.joinable(); }
   // Waits until they are; what was loaded, one path a line (for tests).
   std::string Wait();
@@ -47,7 +47,7 @@ class WindowHeadStart {
 
 // The driver library Mesa would load beside its GLX or EGL library found at
 // `vendorLibrary`, honouring LIBGL_DRIVERS_PATH as Mesa does: its software
-// rasteriser, which in Mesa's packages is the same file as its hardware
+// rasteriser, which Debian's Mesa builds as one file with its hardware
 // drivers; empty when there is none.
 std::string MesaDriverBeside(const std::string& vendorLibrary, const char* driversPath);
 
