@@ -297,7 +297,10 @@ PlayableLevelParts BuildPlayableLevel(engine::Scene& scene, const LevelFile& fil
   controler.hintDisplay = parts.hint;
   parts.controler = &controler;
   parts.input = &input;
-  if (file.tip) parts.tip = &BuildTipOverlay(ui, *file.tip, &input);
+  if (file.tip) {
+    parts.tip = &BuildTipOverlay(ui, layout, *file.tip, &input);
+    layout.Apply(scene.GetEngine().ScreenSize());  // with the tip's panel
+  }
 
   AddSceneTransitor(scene);
   return parts;

@@ -156,7 +156,8 @@ void TipOverlay::Start() {
   }));
 }
 
-TipOverlay& BuildTipOverlay(Object& canvas, const LevelTip& tip, GameInputManager* input) {
+TipOverlay& BuildTipOverlay(Object& canvas, ShapeLayout& layout, const LevelTip& tip,
+                            GameInputManager* input) {
   Object& root = kit::Stretched(canvas, "tip");
   auto& overlay = root.AddComponent<TipOverlay>();
   overlay.input = input;
@@ -171,6 +172,12 @@ TipOverlay& BuildTipOverlay(Object& canvas, const LevelTip& tip, GameInputManage
 
   Object& panel = kit::Placed(root, "tip panel", {0.5f, 0.0f}, {kPanelWidth, height},
                               {0.0f, kPanelBottom + height * 0.5f});
+  // Held sideways the hint button stands in the right column: the tip goes
+  // down to the screen's foot, over the lower part of the board as upright.
+  const Vec2 panelSize{kPanelWidth, height};
+  layout.Add(*panel.GetComponent<engine::RectTransform>(),
+             Placement::At({0.5f, 0.0f}, panelSize, {0.0f, kPanelBottom + height * 0.5f}),
+             Placement::At({0.5f, 0.0f}, panelSize, {0.0f, kMargin + height * 0.5f}));
   kit::Fill(panel, {0.05f, 0.06f, 0.09f, 0.9f}, 44.0f).raycastTarget = false;
   overlay.panel = &panel;
   const auto align = picture ? engine::Text::Align::Left : engine::Text::Align::Centre;

@@ -10,6 +10,7 @@
 #include "engine/stream.hpp"
 #include "level/game_input_manager.hpp"
 #include "level/level_file.hpp"
+#include "look/screen_layout.hpp"
 
 namespace tilepath {
 
@@ -32,7 +33,9 @@ class TipOverlay : public engine::ComponentOf<TipOverlay> {
   engine::SubscriptionBag subscriptions_;
 };
 
-// Builds the tip's overlay under `canvas`, shown from the start.
-TipOverlay& BuildTipOverlay(engine::Object& canvas, const LevelTip& tip, GameInputManager* input);
+// Builds the tip's overlay under `canvas`, shown from the start; its panel is
+// placed by the canvas's `layout` for each shape of the screen.
+TipOverlay& BuildTipOverlay(engine::Object& canvas, ShapeLayout& layout, const LevelTip& tip,
+                            GameInputManager* input);
 
 }  // namespace tilepath

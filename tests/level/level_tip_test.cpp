@@ -1,6 +1,7 @@
 // Tips in the real level scene: the first level of every shipped world shows
 // its tip from the start and drops it at the first swipe; a level without a
-// tip shows none.
+// tip shows none; the tip lies over the lower part of the board, clear of the
+// display, upright and held sideways.
 #include "level/level_tip.hpp"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,12 @@
 #include "engine/font.hpp"
 #include "engine/log.hpp"
 #include "level/game_controler.hpp"
+#include "level/hint_display.hpp"
+#include "level/level_play_scene.hpp"
+#include "look/screen_layout.hpp"
+#include "progress/catalogue.hpp"
+#include "progress/overlord.hpp"
+#include "support/headless_engine.hpp"
 
 namespace {
 
@@ -63,6 +70,43 @@ TEST(LevelTip, ALevelWithoutATipShowsNone) {
   app::LevelSession session(*resolved, "", kContent);
   ASSERT_TRUE(session.Open());
   EXPECT_EQ(session.Tip(), nullptr);
+}
+
+class TipPlacement : public test::HeadlessEngine {
+ protected:
+  TipPlacement() { tilepath::Overlord::saveData = std::make_unique<tilepath::GameSaveData>(); }
+  ~TipPlacement() override { tilepath::Overlord::saveData.reset(); }
+};
+
+TEST_F(TipPlacement, TheTipLiesOverTheLowerPartOfTheBoardClearOfTheDisplay) {
+  std::string error;
+  const auto list = tilepath::LoadCatalogue(engine::JoinPath(kContent, "catalogue.json"), error);
+  ASSERT_TRUE(list) << error;
+  const tilepath::WorldData& world = list->worlds.front();
+  const auto file = tilepath::LoadLevelFile(engine::JoinPath(kContent, world.levels.front().file), error);
+  ASSERT_TRUE(file && file->tip) << error;
+  for (const engine::IVec2 screen : {engine::IVec2{1080, 1920}, engine::IVec2{780, 1688},
+                                     engine::IVec2{1920, 1080}, engine::IVec2{844, 390}}) {
+    SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+    platform_.SetScreenSize(screen);
+    tilepath::PlayableLevelParts parts;
+    Open([&](engine::Scene& scene) {
+      parts = tilepath::BuildPlayableLevel(scene, *file, world.levels.front(), world, *list);
+    });
+    Frames(2);
+    ASSERT_TRUE(parts.tip && parts.tip->Shown() && parts.hint && parts.hint->hintBtn);
+    const engine::Vec2 size(screen);
+    const engine::Rect panel = parts.tip->panel->GetComponent<engine::RectTransform>()->ScreenRect();
+    const engine::Rect area = tilepath::BoardArea(screen);
+    const engine::Rect board{area.min * size, area.max * size};
+    EXPECT_TRUE(board.Contains(panel.min) && board.Contains(panel.max)) << "within the board's part";
+    const float lowest = board.min.y + board.Size().y / 3.0f;
+    EXPECT_LT(panel.Centre().y, lowest) << "over the lower part of the board";
+    const engine::Rect hint = parts.hint->hintBtn->GetComponent<engine::RectTransform>()->ScreenRect();
+    const bool apart = panel.max.x <= hint.min.x || hint.max.x <= panel.min.x || panel.max.y <= hint.min.y ||
+                       hint.max.y <= panel.min.y;
+    EXPECT_TRUE(apart) << "clear of the hint button";
+  }
 }
 
 }  // namespace
