@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "board/block.hpp"
+#include "board/effects_manager.hpp"
 #include "board/map.hpp"
+#include "board/map_road.hpp"
+#include "board/special_field.hpp"
 #include "engine/engine.hpp"
 #include "engine/headless/headless_platform.hpp"
 #include "engine/log.hpp"
 #include "engine/particles.hpp"
-#include "roads/effects_manager.hpp"
-#include "roads/map_road.hpp"
-#include "roads/special_field.hpp"
 
 namespace tilepath {
 // The benchmarks time the completion test on its own.

@@ -19,11 +19,11 @@
 #include "engine/files.hpp"
 #include "engine/headless/headless_platform.hpp"
 #include "level/hint_display.hpp"
-#include "level/level_hint.hpp"
 #include "level/level_play_scene.hpp"
 #include "progress/catalogue.hpp"
-#include "tools/board_model.hpp"
-#include "tools/solver.hpp"
+#include "solve/board_model.hpp"
+#include "solve/level_hint.hpp"
+#include "solve/solver.hpp"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/files.hpp"
-#include "level/level_file.hpp"
+#include "format/level_file.hpp"
 #include "progress/catalogue.hpp"
-#include "tools/board_model.hpp"
-#include "tools/solver.hpp"
+#include "solve/board_model.hpp"
+#include "solve/solver.hpp"
 
 namespace {
 

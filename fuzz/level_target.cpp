@@ -4,7 +4,7 @@
 #include <string>
 
 #include "error_line.hpp"
-#include "level/level_file.hpp"
+#include "format/level_file.hpp"
 #include "targets.hpp"
 #include "tools/level_checker.hpp"
 
@@ -24,7 +24,7 @@ std::string CheckReaderRules(const LevelFile& level) {
   for (std::size_t b = 0; b < level.blocks.size(); ++b) {
     const LevelBlock& block = level.blocks[b];
     if (block.roads.size() > LevelFile::kMaxPieces) return At("too many pieces on block", b);
-    for (const LevelRoad& road : block.roads) {
+    for (const Road& road : block.roads) {
       if (road.ends.empty()) return At("an empty road piece on block", b);
       ends += road.ends.size();
       for (auto it = road.ends.begin(); it != road.ends.end(); ++it) {

@@ -60,7 +60,10 @@ build_tree() {
   # Configured every time with the options asked for now, so that a tree
   # configured before with other options (testing off, another build type)
   # never builds what was asked for then.
-  if ! cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${args[@]}" >"$dir/configure.log" 2>&1; then
+  # The players' build by default: no tests, no benchmarks, and a new
+  # compiler's new warning does not stop it (./test asks for all three).
+  if ! cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
+    -DBUILD_TESTING=OFF -DTILEPATH_BENCH=OFF -DTILEPATH_WERROR=OFF "${args[@]}" >"$dir/configure.log" 2>&1; then
     show_failure "$dir/configure.log" "configuring $dir"
     return 1
   fi

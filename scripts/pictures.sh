@@ -6,6 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/deps.sh"
+"$root/scripts/deps.sh" xvfb xauth
 source "$root/scripts/build.sh"
 build_tree "$root/build/release" Release -- tilepath
 game=$root/build/release/tilepath

@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir=${1:-$root/build/web}
 
-if [[ -x $root/scripts/deps.sh ]]; then "$root/scripts/deps.sh" emscripten cmake ninja-build libglm-dev nlohmann-json3-dev libstb-dev python3-fonttools brotli; fi
+if [[ -x $root/scripts/deps.sh ]]; then "$root/scripts/deps.sh" web; fi
 if ! command -v em++ >/dev/null; then
   echo "tilepath: em++ not found (apt-get install emscripten)" >&2
   exit 1

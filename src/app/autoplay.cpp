@@ -8,8 +8,8 @@
 #include "level/end_menu.hpp"
 #include "level/game_controler.hpp"
 #include "progress/scene_transitor.hpp"
-#include "tools/board_model.hpp"
-#include "tools/solver.hpp"
+#include "solve/board_model.hpp"
+#include "solve/solver.hpp"
 
 namespace app {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
-#include "level/level_file.hpp"
+#include "format/level_file.hpp"
 #include "progress/catalogue.hpp"
 
 namespace app {

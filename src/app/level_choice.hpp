@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/options.hpp"
-#include "level/level_file.hpp"
+#include "format/level_file.hpp"
 #include "progress/catalogue.hpp"
-#include "tools/solver.hpp"
+#include "solve/solver.hpp"
 
 namespace app {
 

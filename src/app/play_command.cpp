@@ -10,6 +10,7 @@
 #include "app/level_choice.hpp"
 #include "app/level_session.hpp"
 #include "app/sandbox_folder.hpp"
+#include "board/effects_manager.hpp"
 #include "board/map.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
@@ -18,7 +19,6 @@
 #include "level/game_controler.hpp"
 #include "level/level_play_scene.hpp"
 #include "progress/overlord.hpp"
-#include "roads/effects_manager.hpp"
 
 namespace app {
 

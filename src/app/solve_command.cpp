@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "app/level_choice.hpp"
-#include "tools/board_model.hpp"
-#include "tools/solver.hpp"
+#include "solve/board_model.hpp"
+#include "solve/solver.hpp"
 
 namespace app {
 

@@ -2,10 +2,10 @@
 
 #include <utility>
 
+#include "board/effects_manager.hpp"
+#include "board/special_field.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "roads/effects_manager.hpp"
-#include "roads/special_field.hpp"
 
 namespace tilepath {
 

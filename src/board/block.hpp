@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "board/block_command.hpp"
+#include "board/map_road.hpp"
 #include "engine/math.hpp"
 #include "engine/object.hpp"
 #include "engine/task.hpp"
-#include "roads/map_road.hpp"
-#include "roads/road.hpp"
+#include "format/road.hpp"
 
 namespace tilepath {
 

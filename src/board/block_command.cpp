@@ -1,6 +1,6 @@
 #include "board/block_command.hpp"
 
-#include "roads/special_field.hpp"
+#include "board/special_field.hpp"
 
 namespace tilepath {
 

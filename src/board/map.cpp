@@ -6,10 +6,10 @@
 #include <optional>
 #include <utility>
 
+#include "board/road_completion_tester.hpp"
+#include "board/special_field.hpp"
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
-#include "roads/road_completion_tester.hpp"
-#include "roads/special_field.hpp"
 
 namespace tilepath {
 

@@ -11,10 +11,10 @@
 
 #include "board/block.hpp"
 #include "board/grid.hpp"
+#include "board/map_road.hpp"
 #include "engine/math.hpp"
 #include "engine/object.hpp"
 #include "engine/stream.hpp"
-#include "roads/map_road.hpp"
 
 namespace tilepath {
 

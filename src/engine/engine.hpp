@@ -134,8 +134,8 @@ class SceneLoad {
 };
 
 struct EngineConfig {
-  std::string dataFolder{};  // empty: the platform's default
-  int loadFrames = 0;      // frames a scene load takes before it is ready (tests)
+  std::string dataFolder{};     // empty: the platform's default
+  int loadFrames = 0;           // frames a scene load takes before it is ready (tests)
   std::string contentFolder{};  // where levels, the catalogue, the font and sounds are
 };
 

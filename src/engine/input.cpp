@@ -6,18 +6,26 @@
 
 namespace engine {
 
-void InputEvents::TouchDown(int id, Vec2 position) { events_.push_back({Event::Kind::Down, id, position, Key::Count}); }
-void InputEvents::TouchMove(int id, Vec2 position) { events_.push_back({Event::Kind::Move, id, position, Key::Count}); }
-void InputEvents::TouchUp(int id, Vec2 position) { events_.push_back({Event::Kind::Up, id, position, Key::Count}); }
-void InputEvents::TouchCancel(int id) { events_.push_back({Event::Kind::Cancel, id, Vec2{0.0f}, Key::Count}); }
+void InputEvents::TouchDown(int id, Vec2 position) {
+  events_.push_back({Event::Kind::Down, id, position, Key::Count});
+}
+void InputEvents::TouchMove(int id, Vec2 position) {
+  events_.push_back({Event::Kind::Move, id, position, Key::Count});
+}
+void InputEvents::TouchUp(int id, Vec2 position) {
+  events_.push_back({Event::Kind::Up, id, position, Key::Count});
+}
+void InputEvents::TouchCancel(int id) {
+  events_.push_back({Event::Kind::Cancel, id, Vec2{0.0f}, Key::Count});
+}
 void InputEvents::KeyDown(Key key) { events_.push_back({Event::Kind::KeyDown, 0, Vec2{0.0f}, key}); }
 void InputEvents::KeyUp(Key key) { events_.push_back({Event::Kind::KeyUp, 0, Vec2{0.0f}, key}); }
 
 void Input::BeginFrame(const InputEvents& events) {
   // Fingers that ended or were cancelled last frame are gone now.
-  fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
-                                [](const Finger& f) { return f.ended || f.canceled; }),
-                 fingers_.end());
+  fingers_.erase(
+      std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.ended || f.canceled; }),
+      fingers_.end());
   for (Finger& finger : fingers_) {
     finger.previous = finger.position;
     finger.began = false;

@@ -66,8 +66,8 @@ class Input {
     int id;
     Vec2 position;
     Vec2 previous;
-    bool began;    // went down since the last frame
-    bool ended;    // went up since the last frame
+    bool began;  // went down since the last frame
+    bool ended;  // went up since the last frame
     bool canceled;
     bool moved;
     bool endPending;  // began and ended between two frames: ends next frame

@@ -48,7 +48,9 @@ class Task {
  public:
   struct promise_type {
     static void* operator new(std::size_t size) { return detail::AllocateTaskFrame(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept { detail::FreeTaskFrame(frame, size); }
+    static void operator delete(void* frame, std::size_t size) noexcept {
+      detail::FreeTaskFrame(frame, size);
+    }
     WakeCondition wake;
     Task get_return_object() { return Task(coro::coroutine_handle<promise_type>::from_promise(*this)); }
     coro::suspend_always initial_suspend() noexcept { return {}; }

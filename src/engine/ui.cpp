@@ -55,7 +55,8 @@ Vec2 ApplyAncestorScales(const Object& object, Vec2 point) {
     }
     const Rect r = rect->CanvasRect();
     Canvas* canvas = rect->GetCanvas();
-    const Vec2 pivot = canvas ? canvas->UnitsToPixels(r.min + rect->pivot * r.Size()) : r.min + rect->pivot * r.Size();
+    const Vec2 pivot =
+        canvas ? canvas->UnitsToPixels(r.min + rect->pivot * r.Size()) : r.min + rect->pivot * r.Size();
     const Vec3 s = p->LocalScale();
     point = pivot + Vec2(s.x, s.y) * (point - pivot);
   }
@@ -275,9 +276,9 @@ Button* ButtonOf(Object* object) {
 
 std::vector<Canvas*> CanvasesInDrawOrder(const Engine& engine) {
   std::vector<Canvas*> canvases = engine.FindComponents<Canvas>();
-  canvases.erase(std::remove_if(canvases.begin(), canvases.end(),
-                                [](Canvas* c) { return !c->IsActiveAndEnabled(); }),
-                 canvases.end());
+  canvases.erase(
+      std::remove_if(canvases.begin(), canvases.end(), [](Canvas* c) { return !c->IsActiveAndEnabled(); }),
+      canvases.end());
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   return canvases;

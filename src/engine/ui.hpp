@@ -95,7 +95,7 @@ class Image : public ComponentOf<Image, Graphic> {
 class Text : public ComponentOf<Text, Graphic> {
  public:
   enum class Align { Left, Centre, Right };
-  std::string text;  // UTF-8
+  std::string text;        // UTF-8
   float fontSize = 48.0f;  // layout units
   Align alignment = Align::Centre;
 };

@@ -3,15 +3,11 @@
 #include <string>
 
 #include "engine/engine.hpp"
-#include "progress/sound_manager.hpp"
+#include "sound/sound_request.hpp"
 
 namespace tilepath {
 
-namespace {
-void Request(SoundType type) {
-  if (SoundManager* sound = SoundManager::SoundManagerInstance()) sound->RequestSound(type);
-}
-}  // namespace
+namespace {}  // namespace
 
 void EndMenu::RemapReferences(const engine::CloneMap& map) {
   map.Remap(restartBtn);
@@ -56,7 +52,7 @@ void EndMenu::SetUp(std::int32_t gained, std::int32_t startScore, bool nextLevel
     if (bestTags[i]) bestTags[i]->GetObject().SetActive(at < before && at < gained);
   }
   if (nextBtn) nextBtn->interactable = nextLevelAvailable;
-  Request(SoundType::Success);
+  RequestSound(SoundType::Success);
 }
 
 void EndMenu::AddPoints() { StartTask(CountPoints()); }
@@ -75,13 +71,13 @@ engine::Task EndMenu::CountPoints() {
 }
 
 engine::Task EndMenu::FlySign(engine::Ref<engine::RectTransform> copy) {
-  Request(SoundType::Slide);
+  RequestSound(SoundType::Slide);
   if (!copy || !scoreImg) co_return;
   const float initialDistance = glm::distance(copy->Position(), scoreImg->Position());
   while (copy && scoreImg) {
     const engine::Vec3 target = scoreImg->Position();
     if (glm::distance(copy->Position(), target) <= 0.01f) {
-      Request(SoundType::Ding);
+      RequestSound(SoundType::Ding);
       ++score;
       ShowScore();
       co_return;

@@ -6,15 +6,11 @@
 #include "engine/log.hpp"
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
-#include "progress/sound_manager.hpp"
+#include "sound/sound_request.hpp"
 
 namespace tilepath {
 
-namespace {
-void Request(SoundType type) {
-  if (SoundManager* sound = SoundManager::SoundManagerInstance()) sound->RequestSound(type);
-}
-}  // namespace
+namespace {}  // namespace
 
 void GameControler::Start() {
   SubscribeStreams();
@@ -67,7 +63,7 @@ void GameControler::SubscribeStreams() {
 }
 
 void GameControler::OnMoveStarted() {
-  Request(SoundType::Slide);
+  RequestSound(SoundType::Slide);
   ++moveCount;
   if (gameUIControler && levelData) {
     gameUIControler->UpdateMovesCounter(moveCount, NextThreshold(*levelData, moveCount),
@@ -76,7 +72,7 @@ void GameControler::OnMoveStarted() {
 }
 
 void GameControler::OnButton(ButtonType button) {
-  Request(SoundType::ButtonClick);
+  RequestSound(SoundType::ButtonClick);
   switch (button) {
     case ButtonType::NextLvl:
       LoadNextLevel();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "board/effects_manager.hpp"
 #include "board/map.hpp"
 #include "engine/object.hpp"
 #include "engine/stream.hpp"
@@ -14,9 +15,8 @@
 #include "level/game_input_manager.hpp"
 #include "level/game_ui_controler.hpp"
 #include "level/hint_display.hpp"
-#include "progress/button_type.hpp"
 #include "progress/catalogue.hpp"
-#include "roads/effects_manager.hpp"
+#include "ui/button_type.hpp"
 
 namespace tilepath {
 

@@ -11,7 +11,7 @@
 #include "engine/stream.hpp"
 #include "engine/ui.hpp"
 #include "level/end_menu.hpp"
-#include "progress/button_type.hpp"
+#include "ui/button_type.hpp"
 
 namespace tilepath {
 

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "engine/engine.hpp"
-#include "progress/picture_kit.hpp"
-#include "progress/ui_kit.hpp"
+#include "ui/picture_kit.hpp"
+#include "ui/ui_kit.hpp"
 
 namespace tilepath {
 

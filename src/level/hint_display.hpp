@@ -23,8 +23,8 @@
 #include "engine/stream.hpp"
 #include "engine/task.hpp"
 #include "engine/ui.hpp"
-#include "level/level_hint.hpp"
-#include "progress/button_type.hpp"
+#include "solve/level_hint.hpp"
+#include "ui/button_type.hpp"
 
 namespace tilepath {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "board/effects_manager.hpp"
 #include "board/map.hpp"
 #include "engine/button_focus.hpp"
 #include "engine/ui.hpp"
@@ -13,11 +14,10 @@
 #include "level/hint_display.hpp"
 #include "level/level_tip.hpp"
 #include "look/screen_layout.hpp"
-#include "progress/picture_kit.hpp"
 #include "progress/scene_transitor.hpp"
-#include "progress/ui_kit.hpp"
-#include "roads/effects_manager.hpp"
-#include "tools/board_model.hpp"
+#include "solve/board_model.hpp"
+#include "ui/picture_kit.hpp"
+#include "ui/ui_kit.hpp"
 
 namespace tilepath {
 

@@ -7,7 +7,7 @@
 
 #include "board/block.hpp"
 #include "engine/engine.hpp"
-#include "level/level_file.hpp"
+#include "format/level_file.hpp"
 #include "level/level_scene.hpp"
 #include "progress/catalogue.hpp"
 

@@ -12,19 +12,19 @@
 #include <vector>
 
 #include "board/block.hpp"
+#include "board/effects_manager.hpp"
 #include "board/map.hpp"
+#include "board/map_road.hpp"
+#include "board/special_field.hpp"
 #include "engine/audio.hpp"
 #include "engine/log.hpp"
 #include "engine/particles.hpp"
+#include "format/road.hpp"
 #include "look/board_framing.hpp"
 #include "look/field_looks.hpp"
 #include "look/mesh_kit.hpp"
-#include "progress/sound_clips.hpp"
-#include "progress/sound_manager.hpp"
-#include "roads/effects_manager.hpp"
-#include "roads/map_road.hpp"
-#include "roads/road.hpp"
-#include "roads/special_field.hpp"
+#include "sound/sound_clips.hpp"
+#include "sound/sound_manager.hpp"
 #include "tools/level_editor_mb.hpp"
 
 namespace tilepath {
@@ -104,8 +104,7 @@ SoundType FieldSound(FieldKind kind) {
 
 // Gives `roads` (an object drawing road pieces lying at `ground`) the
 // shadow of its bridges, when it has any.
-void AddBridgeShadow(engine::Scene& scene, Object& roads, const std::vector<LevelRoad>& pieces,
-                     float ground) {
+void AddBridgeShadow(engine::Scene& scene, Object& roads, const std::vector<Road>& pieces, float ground) {
   if (auto mesh = MakeRoadShadowMesh(pieces, ground)) {
     AddTextured(scene, roads, "Shadow", std::move(mesh), ShadowTexture(), kBridgeShadow);
   }
@@ -145,7 +144,7 @@ Block& BuildBlock(engine::Scene& scene, const LevelBlock& data, const Biome& bio
               {0.0f, 0.004f, 0.0f});
   auto& block = object.AddComponent<Block>();
   block.isStatic = data.isStatic;
-  for (const LevelRoad& road : data.roads) block.roads.push_back(Road{road.ends});
+  block.roads = data.roads;
   return block;
 }
 
@@ -230,9 +229,9 @@ MapRoad& BuildMapRoad(engine::Scene& scene, const LevelMapRoad& data, const Biom
   // The road runs from the far side of its cell to the edge of the board.
   const IVec3 back{-data.entry.x, -data.entry.y, data.entry.z};
   Object& road = AddTextured(scene, object, "Road",
-                             MakeRoadMesh({LevelRoad{{back, data.entry}}}, kStaticBlockHeight, kMapRoadReach),
+                             MakeRoadMesh({Road{{back, data.entry}}}, kStaticBlockHeight, kMapRoadReach),
                              RoadTexture(), biome.colours.road);
-  AddBridgeShadow(scene, road, {LevelRoad{{back, data.entry}}}, kStaticBlockHeight);
+  AddBridgeShadow(scene, road, {Road{{back, data.entry}}}, kStaticBlockHeight);
   auto& mapRoad = object.AddComponent<MapRoad>();
   mapRoad.mapPosition = data.at;
   mapRoad.end = data.entry;

@@ -17,7 +17,7 @@
 
 #include "engine/engine.hpp"
 #include "engine/render.hpp"
-#include "level/level_file.hpp"
+#include "format/level_file.hpp"
 #include "look/biomes.hpp"
 #include "look/road_mesh.hpp"
 

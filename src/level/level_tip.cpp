@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "progress/picture_kit.hpp"
-#include "progress/ui_kit.hpp"
+#include "ui/picture_kit.hpp"
+#include "ui/ui_kit.hpp"
 
 namespace tilepath {
 

@@ -8,8 +8,8 @@
 
 #include "engine/object.hpp"
 #include "engine/stream.hpp"
+#include "format/level_file.hpp"
 #include "level/game_input_manager.hpp"
-#include "level/level_file.hpp"
 #include "look/screen_layout.hpp"
 
 namespace tilepath {

@@ -22,7 +22,7 @@
 
 #include "engine/math.hpp"
 #include "engine/render.hpp"
-#include "tools/level_editor_mb.hpp"
+#include "look/biome_colours.hpp"
 
 namespace tilepath {
 

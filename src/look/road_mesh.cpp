@@ -161,7 +161,7 @@ void Shadow(MeshKit& shadow, const std::vector<PathPoint>& path, float ground) {
   }
 }
 
-void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground, float reach) {
+void Piece(MeshKit& kit, MeshKit& shadow, const Road& road, float ground, float reach) {
   const auto surface = [&](const IVec3& end) {
     return (end.z > 0 ? kBridgeHeight : ground) + kRoadThickness;
   };
@@ -281,23 +281,22 @@ void Piece(MeshKit& kit, MeshKit& shadow, const LevelRoad& road, float ground, f
 }
 
 // Every road's piece into `kit` and the shadows of its bridges into `shadow`.
-void Pieces(MeshKit& kit, MeshKit& shadow, const std::vector<LevelRoad>& roads, float ground, float reach) {
-  for (const LevelRoad& road : roads) {
+void Pieces(MeshKit& kit, MeshKit& shadow, const std::vector<Road>& roads, float ground, float reach) {
+  for (const Road& road : roads) {
     if (!road.ends.empty()) Piece(kit, shadow, road, ground, reach);
   }
 }
 
 }  // namespace
 
-std::shared_ptr<const engine::Mesh> MakeRoadMesh(const std::vector<LevelRoad>& roads, float ground,
-                                                 float reach) {
+std::shared_ptr<const engine::Mesh> MakeRoadMesh(const std::vector<Road>& roads, float ground, float reach) {
   MeshKit kit;
   MeshKit shadow;
   Pieces(kit, shadow, roads, ground, reach);
   return kit.Build();
 }
 
-std::shared_ptr<const engine::Mesh> MakeRoadShadowMesh(const std::vector<LevelRoad>& roads, float ground,
+std::shared_ptr<const engine::Mesh> MakeRoadShadowMesh(const std::vector<Road>& roads, float ground,
                                                        float reach) {
   MeshKit kit;
   MeshKit shadow;

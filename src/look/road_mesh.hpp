@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/render.hpp"
-#include "level/level_file.hpp"
+#include "format/level_file.hpp"
 #include "look/biomes.hpp"
 
 namespace tilepath {
@@ -30,12 +30,12 @@ inline constexpr float kMapRoadReach = 0.5f;
 
 // The mesh of `roads` in the block's own frame (cell centre at the origin),
 // the level-0 roads lying at height `ground` and reaching `reach` out.
-std::shared_ptr<const engine::Mesh> MakeRoadMesh(const std::vector<LevelRoad>& roads,
+std::shared_ptr<const engine::Mesh> MakeRoadMesh(const std::vector<Road>& roads,
                                                  float ground = kBlockBaseHeight, float reach = kTileReach);
 
 // The soft shadow the bridges of `roads` cast onto their block, to be drawn
 // see-through with ShadowTexture(); nullptr when there are no bridges.
-std::shared_ptr<const engine::Mesh> MakeRoadShadowMesh(const std::vector<LevelRoad>& roads,
+std::shared_ptr<const engine::Mesh> MakeRoadShadowMesh(const std::vector<Road>& roads,
                                                        float ground = kBlockBaseHeight,
                                                        float reach = kTileReach);
 

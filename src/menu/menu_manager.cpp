@@ -7,15 +7,11 @@
 #include "engine/log.hpp"
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
-#include "progress/sound_manager.hpp"
+#include "sound/sound_manager.hpp"
 
 namespace tilepath {
 
 namespace {
-
-void Request(SoundType type) {
-  if (SoundManager* sound = SoundManager::SoundManagerInstance()) sound->RequestSound(type);
-}
 
 std::vector<LevelSaveData> RecordsOfWorld(const std::vector<LevelSaveData>& records, std::int32_t world) {
   std::vector<LevelSaveData> found;
@@ -79,7 +75,8 @@ void MenuManager::SubscribeStreams() {
     subscriptions_.Add(inputManager->SlideStream()
                            .Merge(uiManager->MenuWPBtnStream())
                            .Where([this](const bool&) {
-                             return WorldPanel::MovingPanels() < 2 && !(settingsScreen && settingsScreen->IsOpen());
+                             return WorldPanel::MovingPanels() < 2 &&
+                                    !(settingsScreen && settingsScreen->IsOpen());
                            })
                            .Subscribe([this](const bool& left) { ChangePanel(left); }));
   }
@@ -131,14 +128,14 @@ void MenuManager::SetUpUI() {
 void MenuManager::ChangePanel(bool left) {
   if (left) {
     if (activeWorldPanelIndex <= 0) return;
-    Request(SoundType::Slide);
+    RequestSound(SoundType::Slide);
     if (WorldPanel* shown = worldPanels[static_cast<std::size_t>(activeWorldPanelIndex)].Get()) {
       shown->Activate(false, false);
     }
     --activeWorldPanelIndex;
   } else {
     if (activeWorldPanelIndex >= PanelCount() - 1) return;
-    Request(SoundType::Slide);
+    RequestSound(SoundType::Slide);
     if (WorldPanel* shown = worldPanels[static_cast<std::size_t>(activeWorldPanelIndex)].Get()) {
       shown->Activate(false, true);
     }
@@ -164,16 +161,16 @@ void MenuManager::HandleMenuButton(ButtonType button) {
     default:
       break;  // the rest only click
   }
-  Request(SoundType::ButtonClick);
+  RequestSound(SoundType::ButtonClick);
 }
 
 void MenuManager::HandleLevelClick(std::int32_t sceneID) {
-  Request(SoundType::ButtonClick);
+  RequestSound(SoundType::ButtonClick);
   ExitMenu(sceneID);
 }
 
 void MenuManager::HandleWorldUnlock(std::int32_t worldIndex) {
-  Request(SoundType::ButtonClick);
+  RequestSound(SoundType::ButtonClick);
   if (!Overlord::saveData) return;
   Overlord::saveData->unlockedWorlds.push_back(worldIndex);
   Overlord::Save();

@@ -17,8 +17,8 @@
 #include "menu/menu_ui_manager.hpp"
 #include "menu/settings_screen.hpp"
 #include "menu/world_panel.hpp"
-#include "progress/button_type.hpp"
 #include "progress/catalogue.hpp"
+#include "ui/button_type.hpp"
 
 namespace tilepath {
 

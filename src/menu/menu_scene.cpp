@@ -18,13 +18,13 @@
 #include "menu/menu_notice.hpp"
 #include "menu/menu_particle_manager.hpp"
 #include "menu/menu_ui_manager.hpp"
+#include "menu/settings_panel.hpp"
 #include "menu/settings_screen.hpp"
 #include "menu/world_panel.hpp"
-#include "progress/picture_kit.hpp"
 #include "progress/scene_transitor.hpp"
-#include "progress/sound_clips.hpp"
-#include "progress/ui_kit.hpp"
-#include "tools/settings_panel.hpp"
+#include "sound/sound_clips.hpp"
+#include "ui/picture_kit.hpp"
+#include "ui/ui_kit.hpp"
 
 namespace tilepath {
 

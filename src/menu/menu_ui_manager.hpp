@@ -14,7 +14,7 @@
 #include "engine/stream.hpp"
 #include "engine/task.hpp"
 #include "engine/ui.hpp"
-#include "progress/button_type.hpp"
+#include "ui/button_type.hpp"
 
 namespace tilepath {
 

@@ -8,9 +8,9 @@
 #include "menu/menu_manager.hpp"
 #include "progress/catalogue.hpp"
 #include "progress/overlord.hpp"
-#include "progress/picture_kit.hpp"
 #include "progress/scene_transitor.hpp"
-#include "progress/ui_kit.hpp"
+#include "ui/picture_kit.hpp"
+#include "ui/ui_kit.hpp"
 
 namespace tilepath {
 

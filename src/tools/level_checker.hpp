@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "level/level_file.hpp"
-#include "tools/solver.hpp"
+#include "format/level_file.hpp"
+#include "solve/solver.hpp"
 
 namespace tilepath {
 

@@ -6,11 +6,11 @@
 
 #include "board/block.hpp"
 #include "board/map.hpp"
+#include "board/map_road.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
-#include "roads/map_road.hpp"
 
 namespace tilepath {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/level_choice.hpp"
+#include "solve/board_model.hpp"
+#include "solve/solver.hpp"
 #include "support/run_binary.hpp"
-#include "tools/board_model.hpp"
-#include "tools/solver.hpp"
 
 namespace {
 

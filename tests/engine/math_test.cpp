@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "engine/math.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -23,8 +23,8 @@ TEST(Math, PositiveTurnAboutYIsClockwiseSeenFromAbove) {
 
 TEST(Math, EulerAppliesZThenXThenY) {
   const Vec3 angles(30, 50, 70);
-  const Quat expected = engine::AngleAxis(50, {0, 1, 0}) * engine::AngleAxis(30, {1, 0, 0}) *
-                        engine::AngleAxis(70, {0, 0, 1});
+  const Quat expected =
+      engine::AngleAxis(50, {0, 1, 0}) * engine::AngleAxis(30, {1, 0, 0}) * engine::AngleAxis(70, {0, 0, 1});
   const Vec3 v(0.3f, -1.2f, 2.0f);
   ExpectNear(engine::Euler(angles) * v, expected * v);
   // The order matters: x after z differs from z after x.
@@ -73,9 +73,9 @@ TEST(Math, AnglesBetweenVectors) {
     float unsignedAngle, signedAngle;
   };
   const Case cases[] = {
-      {{0, 1}, {10, 9}, 48.01f, -48.01f}, {{0, 1}, {3, 10}, 16.70f, -16.70f},
+      {{0, 1}, {10, 9}, 48.01f, -48.01f},    {{0, 1}, {3, 10}, 16.70f, -16.70f},
       {{0, 1}, {-10, -9}, 131.99f, 131.99f}, {{1, 0}, {-60, -10}, 170.54f, -170.54f},
-      {{1, 0}, {60, 30}, 26.57f, 26.57f},   {{1, 0}, {0, 0}, 0.0f, 0.0f},
+      {{1, 0}, {60, 30}, 26.57f, 26.57f},    {{1, 0}, {0, 0}, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
     EXPECT_NEAR(engine::Angle(c.from, c.to), c.unsignedAngle, 0.01f) << c.to.x << "," << c.to.y;

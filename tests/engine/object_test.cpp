@@ -69,8 +69,8 @@ TEST_F(ObjectTest, SceneBuildHooksRunInOrder) {
   EXPECT_EQ(gJournal, (std::vector<std::string>{"a.awake", "a.enable", "b.awake", "b.enable"}));
   gJournal.clear();
   Frames(2);
-  EXPECT_EQ(gJournal, (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update", "a.update",
-                                                "b.update"}));
+  EXPECT_EQ(gJournal,
+            (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update", "a.update", "b.update"}));
 }
 
 TEST_F(ObjectTest, ShowingAndHidingRunTheirHooksAndAnInactiveObjectWakesWhenShown) {

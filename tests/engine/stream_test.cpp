@@ -1,10 +1,10 @@
-#include <memory>
-#include <string>
-#include <vector>
+#include "engine/stream.hpp"
 
 #include <gtest/gtest.h>
 
-#include "engine/stream.hpp"
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 

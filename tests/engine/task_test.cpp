@@ -1,8 +1,9 @@
+#include "engine/task.hpp"
+
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/task.hpp"
 #include "support/headless_engine.hpp"
 
 namespace {
@@ -72,7 +73,7 @@ TEST_F(TaskTest, WaitResumesInTheFirstFrameAtWhichTheTimeHasPassed) {
   Probe& probe = MakeProbe();
   // Started before the first frame (time 0): 0.3 s at 60 fps is frame 18.
   probe.StartTask(probe.WaitThenNote(0.3, "early"));
-  Frames(5);  // frames 0..4; now in frame 4 at time 4/60
+  Frames(5);                                         // frames 0..4; now in frame 4 at time 4/60
   probe.StartTask(probe.WaitThenNote(0.3, "late"));  // due at 4/60 + 0.3, frame 22
   probe.StartTask(probe.WaitThenNote(0.0, "zero"));  // a zero wait still waits for the next frame
   Frames(30);

@@ -3,7 +3,7 @@
 
 #include "engine/ui.hpp"
 #include "level/game_ui_controler.hpp"
-#include "progress/sound_clips.hpp"
+#include "sound/sound_clips.hpp"
 #include "support/headless_engine.hpp"
 #include "support/helpers.hpp"
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "board/block.hpp"
+#include "board/effects_manager.hpp"
 #include "board/map.hpp"
+#include "board/map_road.hpp"
+#include "board/special_field.hpp"
 #include "engine/audio.hpp"
 #include "engine/particles.hpp"
-#include "progress/sound_manager.hpp"
-#include "roads/effects_manager.hpp"
-#include "roads/map_road.hpp"
-#include "roads/special_field.hpp"
+#include "sound/sound_manager.hpp"
 #include "support/headless_engine.hpp"
 #include "support/helpers.hpp"
 #include "tools/level_editor_mb.hpp"

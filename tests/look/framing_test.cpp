@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "board/map.hpp"
-#include "level/level_file.hpp"
+#include "board/special_field.hpp"
+#include "format/level_file.hpp"
 #include "level/level_scene.hpp"
 #include "look/board_framing.hpp"
 #include "look/field_looks.hpp"
 #include "look/screen_layout.hpp"
 #include "progress/catalogue.hpp"
-#include "roads/special_field.hpp"
 #include "support/headless_engine.hpp"
 
 namespace {

@@ -8,11 +8,11 @@
 
 #include "board/block.hpp"
 #include "board/map.hpp"
-#include "level/level_file.hpp"
+#include "board/special_field.hpp"
+#include "format/level_file.hpp"
 #include "level/level_scene.hpp"
 #include "look/biomes.hpp"
 #include "look/road_mesh.hpp"
-#include "roads/special_field.hpp"
 #include "support/headless_engine.hpp"
 #include "tools/level_editor_mb.hpp"
 
@@ -22,7 +22,7 @@ using engine::IVec2;
 using engine::IVec3;
 using engine::Vec3;
 using tilepath::LevelFile;
-using tilepath::LevelRoad;
+using tilepath::Road;
 
 LevelFile MustParse(const std::string& text) {
   std::string error;
@@ -54,7 +54,7 @@ TEST(RoadMesh, EveryLevelZeroPieceLiesOnItsTile) {
   const IVec3 edges[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
   const float edge = tilepath::kTileSize * 0.5f + 1e-5f;
   for (int set = 1; set < 16; ++set) {
-    LevelRoad piece;
+    Road piece;
     for (int e = 0; e < 4; ++e) {
       if (set & (1 << e)) piece.ends.push_back(edges[e]);
     }
@@ -72,8 +72,7 @@ TEST(RoadMesh, EveryLevelZeroPieceLiesOnItsTile) {
   }
   // A map road runs on to the board's edge.
   float reach = 0.0f;
-  const auto mapRoad =
-      tilepath::MakeRoadMesh({LevelRoad{{{-1, 0, 0}, {1, 0, 0}}}}, 0.1f, tilepath::kMapRoadReach);
+  const auto mapRoad = tilepath::MakeRoadMesh({Road{{{-1, 0, 0}, {1, 0, 0}}}}, 0.1f, tilepath::kMapRoadReach);
   for (const auto& vertex : mapRoad->Vertices()) reach = std::max(reach, vertex.position.x);
   EXPECT_FLOAT_EQ(reach, 0.5f);
 }

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "format/level_file.hpp"
 #include "level/game_ui_controler.hpp"
-#include "level/level_file.hpp"
 #include "level/level_play_scene.hpp"
 #include "look/screen_layout.hpp"
 #include "menu/menu_scene.hpp"

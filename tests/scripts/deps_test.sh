@@ -25,4 +25,15 @@ rc=$?
 [[ $(printf '%s\n' "$out" | wc -l) -eq 1 ]] || fail "expected one line, got: $out"
 [[ $out == *"apt-get install"*"tilepath-no-such-package"* ]] || fail "the line names no install command: $out"
 [[ $out != *" bash"* ]] || fail "the line names an installed package: $out"
+
+# No Debian package tools: one line naming what is needed, and a try.
+out=$(PATH=$tmp/empty /bin/bash "$tmp/deps.sh" test 2>&1) || fail "deps.sh stopped without dpkg-query: $out"
+[[ $(printf '%s\n' "$out" | wc -l) -eq 1 ]] || fail "expected one line without dpkg-query, got: $out"
+[[ $out == *"libsdl2-dev"*"libgtest-dev"* ]] || fail "the line names no packages: $out"
+
+# The players' list holds nothing only the tests need.
+out=$(PATH=$tmp/empty /bin/bash "$tmp/deps.sh" run 2>&1)
+for package in libgtest-dev libbenchmark-dev xvfb strace clang-format desktop-file-utils; do
+  [[ $out != *"$package"* ]] || fail "the players' list holds $package: $out"
+done
 echo "ok"

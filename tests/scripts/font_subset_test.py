@@ -52,7 +52,7 @@ class FontSubset(unittest.TestCase):
         done = run('check', '--src', src, '--content', content, '--font', self.out)
         self.assertEqual(done.returncode, 0, done.stderr)
         # The texts of today need these; glyphs nothing uses are left out.
-        for c in '0123456789%∞—' + font_subset.ALWAYS.strip():
+        for c in '0123456789%∞' + font_subset.ALWAYS.strip():
             self.assertIn(c, have)
         self.assertNotIn('Ж', have)
         self.assertLess(os.path.getsize(self.out), os.path.getsize(FONT) / 10)

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/headless/recording_audio.hpp"
-#include "level/level_file.hpp"
+#include "format/level_file.hpp"
 
 namespace test {
 

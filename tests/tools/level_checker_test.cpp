@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "board/map.hpp"
-#include "level/level_file.hpp"
+#include "format/level_file.hpp"
 #include "support/headless_engine.hpp"
 #include "support/helpers.hpp"
 #include "support/run_binary.hpp"

@@ -2,7 +2,8 @@
 
 namespace engine {
 
-HeadlessPlatform::HeadlessPlatform(IVec2 size, double frameDuration) : size_(size), frameDuration_(frameDuration) {}
+HeadlessPlatform::HeadlessPlatform(IVec2 size, double frameDuration)
+    : size_(size), frameDuration_(frameDuration) {}
 
 double HeadlessPlatform::BeginFrame(InputEvents& events) {
   if (!input_.empty()) {

@@ -1,0 +1,59 @@
+#include "sound/sound_manager.hpp"
+
+#include "engine/engine.hpp"
+
+namespace tilepath {
+
+namespace {
+// Reads as none once the scene of the last sound manager is gone.
+engine::Ref<SoundManager> gInstance;
+}  // namespace
+
+SoundManager* SoundManager::SoundManagerInstance() { return gInstance.Get(); }
+
+void RequestSound(SoundType type) {
+  if (SoundManager* sounds = SoundManager::SoundManagerInstance()) sounds->RequestSound(type);
+}
+
+void SoundManager::Awake() {
+  gInstance = this;
+  engine::AudioListener::SetVolume(engine::Engine::Current().GetPrefs().GetFloat(kVolumeKey, 1.0f));
+}
+
+engine::AudioSource* SoundManager::SourceFor(SoundType type) const {
+  switch (type) {
+    case SoundType::Slide:
+      return slideSound.Get();
+    case SoundType::Connection:
+      return connectionSound.Get();
+    case SoundType::Explosion:
+      return explosionSound.Get();
+    case SoundType::ButtonClick:
+      return buttonSound.Get();
+    case SoundType::Ding:
+      return dingSound.Get();
+    case SoundType::Success:
+      return successSound.Get();
+  }
+  return nullptr;  // a value outside the enumeration
+}
+
+void SoundManager::RequestSound(SoundType type) {
+  if (engine::AudioListener::Volume() == 0.0f) return;
+  if (engine::AudioSource* source = SourceFor(type)) source->Play();
+}
+
+void SoundManager::SwitchVolume() {
+  const float volume = engine::AudioListener::Volume() > 0.0f ? 0.0f : 1.0f;
+  engine::Engine::Current().GetPrefs().SetFloat(kVolumeKey, volume);
+  engine::AudioListener::SetVolume(volume);
+}
+
+void SoundManager::RemapReferences(const engine::CloneMap& map) {
+  for (engine::Ref<engine::AudioSource>* source :
+       {&slideSound, &connectionSound, &explosionSound, &buttonSound, &dingSound, &successSound}) {
+    map.Remap(*source);
+  }
+}
+
+}  // namespace tilepath

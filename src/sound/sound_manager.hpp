@@ -1,0 +1,42 @@
+// The game's six sound effects and the sound switch. One per scene that plays
+// sounds; the one created last is reached through SoundManagerInstance().
+#pragma once
+
+#include <cstdint>
+
+#include "engine/audio.hpp"
+#include "engine/object.hpp"
+#include "sound/sound_request.hpp"
+
+namespace tilepath {
+
+class SoundManager : public engine::ComponentOf<SoundManager> {
+ public:
+  engine::Ref<engine::AudioSource> slideSound;
+  engine::Ref<engine::AudioSource> connectionSound;
+  engine::Ref<engine::AudioSource> explosionSound;
+  engine::Ref<engine::AudioSource> buttonSound;
+  engine::Ref<engine::AudioSource> dingSound;
+  engine::Ref<engine::AudioSource> successSound;
+
+  // The sound manager created last, or nullptr once its scene is gone.
+  static SoundManager* SoundManagerInstance();
+
+  // Plays the sound of `type` from its start, unless sound is off.
+  void RequestSound(SoundType type);
+  // Toggles sound on or off and remembers the choice ("Volume").
+  void SwitchVolume();
+
+  // The source that plays `type`, or nullptr (none set, or not a sound type).
+  engine::AudioSource* SourceFor(SoundType type) const;
+
+  // The preference that keeps the sound switch: 0 (off) or 1 (on).
+  static constexpr const char* kVolumeKey = "Volume";
+
+  void RemapReferences(const engine::CloneMap& map) override;
+
+ protected:
+  void Awake() override;
+};
+
+}  // namespace tilepath
