@@ -600,6 +600,18 @@ async function serverAnswers() {
     { what: 'a hashed file, gzip only', path: file, headers: { 'Accept-Encoding': 'gzip' }, status: 200,
       expect: { 'content-encoding': 'gzip', vary: /Accept-Encoding/, 'cache-control': /max-age=31536000.*immutable/, 'content-type': 'application/wasm' } },
     { what: 'brotli refused (q=0)', path: file, headers: { 'Accept-Encoding': 'br;q=0, gzip' }, status: 200, expect: { 'content-encoding': 'gzip' } },
+    // "*": every coding the header does not name, q=0 taking it back.
+    ...[
+      ['*', 'br'],
+      ['*;q=0', undefined],
+      ['br;q=0, *', 'gzip'],
+      ['BR ;Q=0 , *', 'gzip'],
+      ['gzip;q=0, br;q=0, *;q=0.5', undefined],
+      ['*;q=0, gzip', 'gzip'],
+    ].map(([accept, encoding]) => ({
+      what: `Accept-Encoding: ${accept}`, path: file, headers: { 'Accept-Encoding': accept }, status: 200,
+      expect: { 'content-encoding': encoding },
+    })),
     { what: 'no encoding asked', path: file, status: 200, length: wasm.size,
       expect: { 'content-encoding': undefined, 'content-length': String(wasm.size), vary: /Accept-Encoding/ } },
     { what: 'HEAD', path: file, method: 'HEAD', status: 200, length: 0, expect: { 'content-length': String(wasm.size) } },
