@@ -233,8 +233,12 @@ var tilepathLoader = {
   // The service worker keeps this build for the next visit and for offline
   // play; registered once the game runs, so that it never competes with the
   // first load. The browser looks for a newer build (sw.js) whenever the
-  // page is opened; one found installs beside this one and takes over at
-  // the next visit.
+  // page is opened; one found installs beside this one and, once it holds
+  // every file of its build, takes over at once (sw.js: skipWaiting,
+  // clients.claim) and drops this build's files. The game already open
+  // plays on, as it has all of them in memory; the next load of the page,
+  // a reload or the closing screen's restart included, starts the new
+  // build.
   keepOffline: function() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     navigator.serviceWorker.register('sw.js').catch(function(error) {
