@@ -1036,6 +1036,34 @@ onPhone('WebGL 2 draws the world menu: the completion bar at the top, the open l
   return problems;
 });
 
+// The page makes the game's WebGL context before the program runs, and the
+// program asks for one too: both from the page's one list of attributes.
+onPhone('the canvas\'s WebGL 2 context has the attributes the page lists and the program asked for', async ({ page }) => {
+  const seen = JSON.parse(
+    await page.evaluate(
+      'JSON.stringify((context => ({webgl2: context instanceof WebGL2RenderingContext,' +
+        ' has: context && context.getContextAttributes(), listed: Module.tilepathContextAttributes}))' +
+        '(document.getElementById("canvas").getContext("webgl2")))',
+    ),
+  );
+  const asked = (await page.probe()).context;
+  if (!seen.webgl2) return ['the canvas has no WebGL 2 context'];
+  if (!seen.listed) return ['the page lists no attributes (Module.tilepathContextAttributes)'];
+  if (!asked) return ['the probe shows no attributes the program asked for'];
+  const problems = [];
+  const { majorVersion, ...named } = asked;
+  if (majorVersion !== 2) problems.push(`the program asked for WebGL ${majorVersion}`);
+  for (const name of Object.keys(seen.listed)) {
+    if (!(name in named)) problems.push(`the page lists ${name}, which the program does not ask for`);
+  }
+  for (const [name, value] of Object.entries(named)) {
+    const [listed, has] = [seen.listed[name], seen.has[name]].map((v) => JSON.stringify(v));
+    if (listed !== JSON.stringify(value)) problems.push(`${name}: the program asked for ${JSON.stringify(value)}, the page lists ${listed}`);
+    if (has !== JSON.stringify(value)) problems.push(`${name}: the context has ${has}, the program asked for ${JSON.stringify(value)}`);
+  }
+  return problems;
+});
+
 onPhone('a touch swipe reaches the engine as one touch: began, moved, ended', async ({ page }) => {
   await page.evaluate('Module.tilepathProbe.clear()');
   const from = { x: 100, y: 600 };
