@@ -972,26 +972,32 @@ const theLevel = fixture(firstLevel);
 // on in it from one check to the next.
 const phone = fixture(
   async () => {
-      const browser = await launch();
-      try {
-        return { ...(await openGame(browser, { strict: true })), browser };
-      } catch (error) {
-        await browser.close().catch(() => {});
-        throw error;
-      }
-    },
-    ({ browser }) => browser.close(),
-  );
+    const browser = await launch();
+    try {
+      return { ...(await openGame(browser, { strict: true })), browser };
+    } catch (error) {
+      await browser.close().catch(() => {});
+      throw error;
+    }
+  },
+  ({ browser }) => browser.close(),
+);
 
-  check('the first level and its solution: the catalogue and the desktop solver', { uses: [theLevel] }, async (level) => {
+const levelKnown = check(
+  'the first level and its solution: the catalogue and the desktop solver',
+  { uses: [theLevel] },
+  async (level) => {
     console.log(`      ${level.file}: ${level.solution} (${level.points} points)`);
     return [];
-  });
+  },
+);
+// What a check that plays the level starts from.
+const withLevel = { uses: [theLevel], needs: [levelKnown] };
 
-  const started = check(
-    'the game starts on the world menu without page errors, silent until touched',
-    { uses: [phone] },
-    async ({ page, load, errors }) => {
+const started = check(
+  'the game starts on the world menu without page errors, silent until touched',
+  { uses: [phone] },
+  async ({ page, load, errors }) => {
     await load();
     const state = await page.frames(10);
     const problems = [...errors];
@@ -1272,19 +1278,19 @@ onPhone('an unreadable save is kept aside, and the menu says so until tapped', a
 
 // --- a level, played as the player would ---
 let inLevel = false;
-onPhone('tapping level 1 on the menu opens its level', { uses: [theLevel] }, async ({ page, screenshot }, level) => {
+onPhone('tapping level 1 on the menu opens its level', withLevel, async ({ page, screenshot }, level) => {
   const { problems, play } = await openFirstLevel(page, level, screenshot, 'level.png');
   inLevel = Boolean(play);
   return problems;
 });
 
-onPhone('a tap on Hint shows the arrow of the solver\'s first move at once', { uses: [theLevel] }, ({ page }, level) =>
+onPhone('a tap on Hint shows the arrow of the solver\'s first move at once', withLevel, ({ page }, level) =>
   hintShowsItsArrow(page, inLevel ? level : null),
 );
 
 const solved = onPhone(
   'the solver\'s moves as touch swipes solve the level, and its end menu opens',
-  { uses: [theLevel] },
+  withLevel,
   async ({ page, screenshot }, level) => {
     if (!inLevel) return ['the level did not open'];
     const problems = await solveLevel(page, level);
@@ -1403,7 +1409,7 @@ check('without WebGL 2 the page says so', withoutWebgl);
 check('the server: the best encoding, caching by name, ranges, HEAD, 404, loopback', serverAnswers);
 check('first and second visit over phone connections (figures)', visitFigures);
 check('installable: the manifest with its icons, a service worker with this build', installable);
-check('offline: a reload starts the game, a level is solved, the progress stays', { uses: [theLevel] }, offlinePlay);
+check('offline: a reload starts the game, a level is solved, the progress stays', withLevel, offlinePlay);
 check('a new build replaces the installed one whole, the progress kept', newBuildReplacesTheOld);
 check('started from the home screen the menu has no exit button', asInstalledApp);
 check('the loading screen follows the bytes; a failed load says what and retries', loadingScreen);
