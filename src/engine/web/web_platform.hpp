@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 #include "engine/engine.hpp"
@@ -58,6 +59,10 @@ class WebPlatform : public Platform {
   WebAudioState AudioState() const;
   // The event that opened the sound device ("" while it is closed).
   const std::string& AudioOpenedBy() const;
+  // The WebGL context's attributes as the program asked for them: an object
+  // under the browser's names ("alpha", "powerPreference"...) and
+  // "majorVersion".
+  const nlohmann::json& ContextAttributes() const;
 
  private:
   struct Impl;

@@ -162,6 +162,7 @@ EMSCRIPTEN_KEEPALIVE const char* tilepath_probe_state() {
   if (engine::WebPlatform* platform = engine::State().platform) {
     root["audio"] = engine::AudioName(platform->AudioState());
     root["audioOpenedBy"] = platform->AudioOpenedBy();
+    root["context"] = platform->ContextAttributes();
   }
   engine::State().json = root.dump();
   return engine::State().json.c_str();
