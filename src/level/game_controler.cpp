@@ -106,7 +106,7 @@ void GameControler::RestartLevel() {
   if (levelData) Load(levelData->SceneID);
 }
 
-void GameControler::ExitToMenu() { Load(SceneIndex::Menu); }
+void GameControler::ExitToMenu() { Load(backSceneIndex); }
 
 void GameControler::LoadNextLevel() {
   SceneTransitor* transitor = SceneTransitor::instance();
@@ -120,9 +120,10 @@ void GameControler::LoadNextLevel() {
 void GameControler::LevelCompleted() {
   if (!levelData) return;
   const std::int32_t gained = PointsFor(*levelData, moveCount);
-  GameSaveData* save = Overlord::saveData.get();
+  GameSaveData* save = ownLevelCompleted ? nullptr : Overlord::saveData.get();
+  if (ownLevelCompleted) ownLevelCompleted(moveCount, gained);
   if (!save) {
-    engine::Log("No save data, level completed");
+    if (!ownLevelCompleted) engine::Log("No save data, level completed");
     levelCompleted = true;
     if (effectsManager) effectsManager->DestroyBarriers();
     StartTask(DelayEndMenu(gained, 0, 0));
@@ -158,7 +159,7 @@ engine::Task GameControler::DelayEndMenu(std::int32_t gained, std::int32_t befor
   co_await engine::WaitSeconds(barriers * 0.1 + 2.0);
   if (gameUIControler) gameUIControler->Disable();
   bool available = false;
-  if (Overlord::saveData) {
+  if (Overlord::saveData && !ownLevelCompleted) {
     available = (toUnlockNextWorld != -1 && toUnlockNextWorld <= score) ||
                 (nextLevelData != nullptr && nextLevelData->pointsToUnlock <= score);
   }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "board/effects_manager.hpp"
 #include "board/map.hpp"
@@ -32,6 +33,11 @@ class GameControler : public engine::ComponentOf<GameControler> {
   engine::Ref<EffectsManager> effectsManager;
   // The hint button's display; its Restart offer comes here like the HUD's.
   engine::Ref<HintDisplay> hintDisplay;
+  // A level outside the catalogue (one being made, or one of the player's
+  // own): its end is told here instead of written to the save, and Menu
+  // goes back to `backSceneIndex`.
+  std::function<void(std::int32_t moves, std::int32_t points)> ownLevelCompleted;
+  std::int32_t backSceneIndex = SceneIndex::Menu;
 
   std::int32_t MoveCount() const { return moveCount; }
   bool IsLevelCompleted() const { return levelCompleted; }

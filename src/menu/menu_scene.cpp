@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "editor/editor_scene.hpp"
 #include "engine/particles.hpp"
 #include "engine/render.hpp"
 #include "engine/ui.hpp"
@@ -476,6 +477,17 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds) {
     AddImage(curtain, kBackdrop).raycastTarget = false;
   }
   parts.ui = &BuildMenuBar(canvas, layout);
+
+  // "Create": the level editor. Upright under the world panels, sideways at
+  // the foot of the bar.
+  if (EditorScenes::editor >= 0) {
+    const Vec2 size{420.0f, 150.0f};
+    engine::Button& create =
+        ui_kit::TextButton(canvas, "Create button", "Create", {0.5f, 0.0f}, size, {0, 120});
+    create.GetObject().AddComponent<EditorEntry>();
+    layout.Add(*create.GetComponent<engine::RectTransform>(), Placement::At({0.5f, 0.0f}, size, {0, 120}),
+               Placement::At({0.0f, 0.0f}, size, {kMenuWidth * 0.5f, 120}));
+  }
 
   Object& settings = Child(canvas, "Settings panel");
   Stretched(settings);

@@ -1,0 +1,520 @@
+#include "editor/editor_scene.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "board/map.hpp"
+#include "engine/log.hpp"
+#include "engine/render.hpp"
+#include "format/level_writer.hpp"
+#include "level/game_controler.hpp"
+#include "level/hint_display.hpp"
+#include "level/level_play_scene.hpp"
+#include "level/level_scene.hpp"
+#include "look/board_framing.hpp"
+#include "look/screen_layout.hpp"
+#include "progress/scene_transitor.hpp"
+#include "solve/board_model.hpp"
+#include "ui/picture_kit.hpp"
+#include "ui/ui_kit.hpp"
+
+namespace tilepath {
+
+namespace {
+
+using engine::IVec2;
+using engine::Object;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+// Upright: two rows of buttons across the top, the palette's three rows
+// and the message line at the foot. Sideways: the buttons in two columns on
+// the left, the palette in three columns on the right, the message under
+// the board.
+constexpr float kTopBand = 340.0f;
+constexpr float kPaletteRow = 170.0f;
+constexpr float kMessageHeight = 130.0f;
+constexpr float kFootBand = 3.0f * kPaletteRow + kMessageHeight + 10.0f;
+constexpr float kLeftColumn = 400.0f;
+constexpr float kRightColumn = 570.0f;
+constexpr float kSidewaysMessage = 150.0f;
+constexpr Vec2 kTopButton{146.0f, 150.0f};
+constexpr Vec2 kSideButton{184.0f, 136.0f};
+constexpr Vec2 kToolButton{170.0f, 150.0f};
+constexpr Vec2 kSideToolButton{178.0f, 150.0f};
+static_assert(kTopButton.x >= kMinTouchUnits && kSideButton.y >= kMinTouchUnits &&
+              kToolButton.y >= kMinTouchUnits && kTopButton.y >= kMinTouchUnits);
+constexpr int kUprightTools = 6;   // a palette row upright
+constexpr int kSidewaysTools = 3;  // a palette row sideways
+constexpr Vec4 kPointer{1.0f, 0.25f, 0.2f, 0.9f};
+
+const char* const kSwipeNames[] = {"right", "left", "up", "down"};
+
+std::string WorldLabel(std::int32_t world) { return "World " + std::to_string(world + 1); }
+
+// The first letter up, for a sentence standing alone.
+std::string Sentence(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
+// Keeps a rectangle over a point of the board, wherever the camera shows it.
+class BoardPin : public engine::ComponentOf<BoardPin> {
+ public:
+  engine::Ref<engine::Camera> camera;
+  Vec3 at{0.0f};
+
+ protected:
+  void Update() override {
+    auto* rect = GetComponent<engine::RectTransform>();
+    if (!camera || !rect) return;
+    const Vec3 screen = camera->WorldToScreenPoint(at);
+    rect->SetPosition({screen.x, screen.y, 0.0f});
+  }
+  void Start() override { Update(); }
+};
+
+}  // namespace
+
+EditorSession& EditorSession::Current() {
+  static EditorSession session;
+  return session;
+}
+
+void EditorSession::Open(const LevelFile& level, std::int32_t worldIndex, std::string filePath) {
+  draft = LevelDraft(level);
+  world = std::clamp(worldIndex, 0, LevelCode::kWorlds - 1);
+  message.clear();
+  pointed.reset();
+  proof.reset();
+  path = std::move(filePath);
+}
+
+engine::Rect EditorBoardArea(IVec2 screen) {
+  const Vec2 canvas = CanvasSizeFor(screen);
+  if (IsLandscape(screen)) {
+    return engine::Rect{{kLeftColumn / canvas.x, kSidewaysMessage / canvas.y},
+                        {1.0f - kRightColumn / canvas.x, 1.0f}};
+  }
+  return engine::Rect{{0.0f, kFootBand / canvas.y}, {1.0f, 1.0f - kTopBand / canvas.y}};
+}
+
+// --- the controller ---
+
+void EditorControler::OnEnable() {
+  EditorSession& session = EditorSession::Current();
+  const auto on = [](const engine::Ref<engine::Button>& button, std::function<void()> action) {
+    if (button) button->OnClick().AddListener(std::move(action));
+  };
+  on(menuBtn, [] {
+    if (SceneTransitor* transitor = SceneTransitor::instance()) {
+      transitor->LoadScene(SceneIndex::Menu);
+    } else {
+      engine::Engine::Current().LoadSceneAsync(SceneIndex::Menu)->AllowActivation();
+    }
+  });
+  on(undoBtn, [this] { Undo(); });
+  on(redoBtn, [this] { Redo(); });
+  on(worldBtn, [this, &session] {
+    session.world = (session.world + 1) % LevelCode::kWorlds;
+    session.proof.reset();
+    session.message = WorldLabel(session.world) + ": its rules and its look";
+    session.pointed.reset();
+    Rebuild();
+  });
+  on(checkBtn, [this] { Check(); });
+  on(tryBtn, [this] { Try(); });
+  const auto resize = [this, &session](IVec2 by) {
+    return [this, &session, by] { Edited(session.draft.Resize(session.draft.Level().size + by)); };
+  };
+  on(narrowerBtn, resize({-1, 0}));
+  on(widerBtn, resize({1, 0}));
+  on(lowerBtn, resize({0, -1}));
+  on(tallerBtn, resize({0, 1}));
+  for (std::size_t i = 0; i < toolBtns.size(); ++i) {
+    on(toolBtns[i], [this, &session, i] {
+      session.tool = static_cast<EditTool>(i);
+      Rebuild();
+    });
+  }
+}
+
+void EditorControler::OnDisable() {
+  for (engine::Button* button : {menuBtn.Get(), undoBtn.Get(), redoBtn.Get(), worldBtn.Get(), checkBtn.Get(),
+                                 tryBtn.Get(), saveBtn.Get(), shareBtn.Get(), pasteBtn.Get(),
+                                 narrowerBtn.Get(), widerBtn.Get(), lowerBtn.Get(), tallerBtn.Get()}) {
+    if (button) button->OnClick().RemoveAllListeners();
+  }
+  for (const auto& button : toolBtns) {
+    if (button) button->OnClick().RemoveAllListeners();
+  }
+}
+
+std::optional<IVec2> EditorControler::CellAt(Vec2 pixels) const {
+  if (!camera) return std::nullopt;
+  const Vec3 near = camera->ScreenToWorldPoint({pixels.x, pixels.y, 1.0f});
+  const Vec3 far = camera->ScreenToWorldPoint({pixels.x, pixels.y, 50.0f});
+  if (std::abs(far.y - near.y) < 1e-6f) return std::nullopt;
+  const float t = (tapHeight - near.y) / (far.y - near.y);
+  if (t < 0.0f) return std::nullopt;
+  const Vec3 ground = near + t * (far - near);
+  const IVec2 cell{static_cast<int>(std::floor(ground.x)), static_cast<int>(std::floor(ground.z))};
+  const IVec2 size = EditorSession::Current().draft.Level().size;
+  if (cell.x < -1 || cell.y < -1 || cell.x > size.x || cell.y > size.y) return std::nullopt;
+  return cell;
+}
+
+void EditorControler::Update() {
+  const engine::Input& input = engine::Input::Current();
+  if (input.GetKeyDown(engine::Key::Escape) && menuBtn) menuBtn->Click();
+  const IVec2 screen = engine::Engine::Current().ScreenSize();
+  const engine::Rect area = EditorBoardArea(screen);
+  const Vec2 size{static_cast<float>(screen.x), static_cast<float>(screen.y)};
+  for (const engine::Touch& touch : input.Touches()) {
+    if (touch.phase == engine::TouchPhase::Began && pressFinger_ < 0) {
+      const Vec2 share = touch.position / size;
+      if (!area.Contains(share)) continue;
+      pressCell_ = CellAt(touch.position);
+      if (pressCell_) pressFinger_ = touch.fingerId;
+    } else if (touch.fingerId == pressFinger_ &&
+               (touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled)) {
+      const std::optional<IVec2> from = pressCell_;
+      const std::optional<IVec2> to = CellAt(touch.position);
+      pressFinger_ = -1;
+      pressCell_.reset();
+      if (touch.phase == engine::TouchPhase::Canceled || !from || !to) continue;
+      if (*from == *to) {
+        TapCell(*from);
+      } else {
+        Drag(*from, *to);
+      }
+      return;  // the scene is built again
+    }
+  }
+}
+
+void EditorControler::TapCell(IVec2 cell) {
+  EditorSession& session = EditorSession::Current();
+  Edited(session.draft.Tap(session.tool, cell));
+}
+
+void EditorControler::Drag(IVec2 from, IVec2 to) { Edited(EditorSession::Current().draft.Move(from, to)); }
+
+void EditorControler::Undo() {
+  EditorSession& session = EditorSession::Current();
+  if (!session.draft.Undo()) return;
+  Edited(std::nullopt);
+}
+
+void EditorControler::Redo() {
+  EditorSession& session = EditorSession::Current();
+  if (!session.draft.Redo()) return;
+  Edited(std::nullopt);
+}
+
+void EditorControler::Edited(const std::optional<EditFault>& fault) {
+  EditorSession& session = EditorSession::Current();
+  if (fault) {
+    session.message = Sentence(fault->sentence);
+    session.pointed = fault->cell;
+  } else {
+    session.message.clear();
+    session.pointed.reset();
+    session.proof.reset();
+  }
+  Rebuild();
+}
+
+void EditorControler::Rebuild() {
+  search_.reset();
+  if (EditorScenes::editor >= 0) {
+    engine::Engine::Current().LoadSceneAsync(EditorScenes::editor)->AllowActivation();
+  } else if (messageTxt) {
+    messageTxt->text = EditorSession::Current().message;  // a scene built on its own
+  }
+}
+
+void EditorControler::Check() {
+  EditorSession& session = EditorSession::Current();
+  if (search_) return;
+  session.proof.reset();
+  session.pointed.reset();
+  if (session.draft.HasLoneTeleporter()) {
+    session.message = "A teleporter waits for its partner: place the other one of its pair";
+    Rebuild();
+    return;
+  }
+  search_ = std::make_unique<ProofSearch>(session.draft.Level(), session.world);
+  if (thinkingMark) thinkingMark->SetActive(true);
+  if (messageTxt) messageTxt->text = "";
+  proveTask_ = StartTask(Prove());
+}
+
+engine::Task EditorControler::Prove() {
+  while (search_ && !search_->Step(std::max<std::size_t>(boardsPerFrame, 1))) co_await engine::NextFrame();
+  if (!search_) co_return;
+  EditorSession& session = EditorSession::Current();
+  if (search_->Proof()) {
+    session.proof = search_->Proof();
+    session.message = "Proven: \u2605\u2605\u2605 in " + std::to_string(session.proof->movesTo3) +
+                      " moves, \u2605\u2605 in " + std::to_string(session.proof->movesTo2) + "; first move " +
+                      kSwipeNames[std::string_view("RLUD").find(session.proof->solution.front())];
+  } else {
+    const EditFault fault = FaultAt(session.draft.Level(), search_->Error());
+    session.message = Sentence(fault.sentence);
+    session.pointed = fault.cell;
+  }
+  search_.reset();
+  Rebuild();
+}
+
+void EditorControler::Try() {
+  EditorSession& session = EditorSession::Current();
+  if (session.draft.HasLoneTeleporter()) {
+    session.message = "A teleporter waits for its partner: place the other one of its pair";
+    Rebuild();
+    return;
+  }
+  if (EditorScenes::trial < 0) return;
+  if (SceneTransitor* transitor = SceneTransitor::instance()) {
+    transitor->LoadScene(EditorScenes::trial);
+  } else {
+    engine::Engine::Current().LoadSceneAsync(EditorScenes::trial)->AllowActivation();
+  }
+}
+
+// --- the scene ---
+
+namespace {
+
+engine::Button& Button(Object& parent, ShapeLayout& layout, const std::string& name, const std::string& text,
+                       const Placement& upright, const Placement& sideways, bool lit, float fontSize) {
+  engine::Text* label = nullptr;
+  engine::Button& button = ui_kit::TextButton(
+      parent, name, text, upright.anchorMin, upright.offsetMax - upright.offsetMin,
+      (upright.offsetMax + upright.offsetMin) * 0.5f, lit ? ui_kit::kButton : ui_kit::kQuietButton, &label);
+  if (label) {
+    label->fontSize = fontSize;
+    label->colour = lit ? ui_kit::kInk : ui_kit::kWhite;
+  }
+  layout.Add(*button.GetComponent<engine::RectTransform>(), upright, sideways);
+  return button;
+}
+
+}  // namespace
+
+void BuildEditorScene(engine::Scene& scene, const WorldList& list) {
+  (void)list;
+  EditorSession& session = EditorSession::Current();
+  const LevelFile& level = session.draft.Level();
+  const IVec2 screen = scene.GetEngine().ScreenSize();
+
+  LevelSceneOptions options;
+  options.worldID = session.world;
+  options.levelName = "the level being made";
+  const LevelSceneParts parts = BuildLevelScene(scene, level, options);
+  // Framed for the editor's screen, with the whole ring round the board in
+  // sight: that is where map roads go.
+  if (parts.camera) {
+    if (auto* framing = parts.camera->GetComponent<BoardFraming>()) {
+      framing->area = EditorBoardArea;
+      const Object& board = parts.map->GetObject();
+      const auto* plate =
+          board.ChildCount() > 0 ? board.Child(0).GetComponent<engine::MeshRenderer>() : nullptr;
+      if (plate && plate->mesh) {
+        std::vector<IVec2> ring;
+        for (int x = 0; x < level.size.x; ++x) {
+          ring.push_back({x, -1});
+          ring.push_back({x, level.size.y});
+        }
+        for (int y = 0; y < level.size.y; ++y) {
+          ring.push_back({-1, y});
+          ring.push_back({level.size.x, y});
+        }
+        const std::vector<Vec3> more =
+            BoardOutline(*plate->mesh, board.Child(0).LocalPosition(), level.size, ring);
+        framing->outline.insert(framing->outline.end(), more.begin(), more.end());
+      }
+      framing->Apply(screen);
+    }
+  }
+
+  Object& ui = scene.CreateObject("editor ui");
+  ui.AddComponent<engine::Canvas>();
+  auto& layout = ui.AddComponent<ShapeLayout>();
+  Object& controlObject = scene.CreateObject("editor control");
+  auto& control = controlObject.AddComponent<EditorControler>();
+  control.camera = parts.camera;
+
+  // Bands behind the buttons.
+  const auto band = [&](const char* name, const Placement& upright, const Placement& sideways) {
+    Object& object = scene.CreateObject(name, &ui);
+    layout.Add(object.AddComponent<engine::RectTransform>(), upright, sideways);
+    auto& image = object.AddComponent<engine::Image>();
+    image.colour = {0.10f, 0.13f, 0.18f, 0.92f};
+    image.raycastTarget = false;
+  };
+  band("top band", Placement::Between({0, 1}, {1, 1}, {0, -kTopBand}, {0, 0}),
+       Placement::Between({0, 0}, {0, 1}, {0, 0}, {kLeftColumn, 0}));
+  band("foot band", Placement::Between({0, 0}, {1, 0}, {0, 0}, {0, kFootBand}),
+       Placement::Between({1, 0}, {1, 1}, {-kRightColumn, 0}, {0, 0}));
+
+  // The buttons: upright in two rows of seven across the top; sideways in
+  // two columns down the left.
+  struct Spec {
+    const char* name;
+    std::string text;
+    engine::Ref<engine::Button>* slot;
+  };
+  const IVec2 size = level.size;
+  const std::vector<Spec> specs = {
+      {"menu", "Menu", &control.menuBtn},     {"undo", "Undo", &control.undoBtn},
+      {"redo", "Redo", &control.redoBtn},     {"world", WorldLabel(session.world), &control.worldBtn},
+      {"check", "Check", &control.checkBtn},  {"try", "Try", &control.tryBtn},
+      {"save", "Save", &control.saveBtn},     {"narrower", "\u2212Col", &control.narrowerBtn},
+      {"wider", "+Col", &control.widerBtn},   {"lower", "\u2212Row", &control.lowerBtn},
+      {"taller", "+Row", &control.tallerBtn}, {"paste", "Paste", &control.pasteBtn},
+      {"share", "Share", &control.shareBtn},
+  };
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    const auto k = static_cast<float>(i);
+    const float row = i < 7 ? 0.0f : 1.0f;
+    const float column = i < 7 ? k : k - 7.0f;
+    const float step = kLayoutShortSide / 7.0f;
+    const Placement upright = Placement::At(
+        {0.5f, 1.0f}, kTopButton, {-kLayoutShortSide * 0.5f + step * (column + 0.5f), -85.0f - 170.0f * row});
+    const Placement sideways = Placement::At(
+        {0.0f, 1.0f}, kSideButton,
+        {100.0f + 200.0f * static_cast<float>(i % 2), -77.0f - 154.0f * static_cast<float>(i / 2)});
+    const bool lit = i == 4 || (i == 12 && session.proof);
+    engine::Button& button = Button(ui, layout, std::string(specs[i].name) + " button", specs[i].text,
+                                    upright, sideways, lit, 40.0f);
+    *specs[i].slot = &button;
+  }
+  control.undoBtn->interactable = session.draft.CanUndo();
+  control.redoBtn->interactable = session.draft.CanRedo();
+  control.narrowerBtn->interactable = size.x > LevelDraft::kMinSide;
+  control.widerBtn->interactable = size.x < LevelDraft::kMaxTouchSide;
+  control.lowerBtn->interactable = size.y > LevelDraft::kMinSide;
+  control.tallerBtn->interactable = size.y < LevelDraft::kMaxTouchSide;
+  // Only a proven level is shared.
+  control.shareBtn->interactable = session.proof.has_value();
+
+  // The palette: three rows of six at the foot upright, six rows of three
+  // on the right sideways. The chosen tool is lit.
+  for (std::size_t i = 0; i < kEditTools; ++i) {
+    const auto tool = static_cast<EditTool>(i);
+    const float uc = static_cast<float>(i % kUprightTools);
+    const float ur = static_cast<float>(i / kUprightTools);
+    const float sc = static_cast<float>(i % kSidewaysTools);
+    const float sr = static_cast<float>(i / kSidewaysTools);
+    const float step = kLayoutShortSide / static_cast<float>(kUprightTools);
+    const Placement upright =
+        Placement::At({0.5f, 0.0f}, kToolButton,
+                      {-kLayoutShortSide * 0.5f + step * (uc + 0.5f), kPaletteRow * (2.5f - ur) + 5.0f});
+    const Placement sideways = Placement::At({1.0f, 1.0f}, kSideToolButton,
+                                             {-kRightColumn + 100.0f + 186.0f * sc, -90.0f - 180.0f * sr});
+    engine::Button& button = Button(ui, layout, std::string(EditToolName(tool)) + " tool", EditToolName(tool),
+                                    upright, sideways, tool == session.tool, 34.0f);
+    control.toolBtns.emplace_back(&button);
+  }
+
+  // The message line, and the board's size beside it.
+  engine::Text& message = ui_kit::Label(ui, "message", {0.5f, 0.0f}, {1040, kMessageHeight},
+                                        {0, 3.0f * kPaletteRow + kMessageHeight * 0.5f + 5.0f}, "", 38.0f);
+  layout.Add(*message.GetComponent<engine::RectTransform>(),
+             Placement::At({0.5f, 0.0f}, {1040, kMessageHeight},
+                           {0, 3.0f * kPaletteRow + kMessageHeight * 0.5f + 5.0f}),
+             Placement::Between({0, 0}, {1, 0}, {kLeftColumn + 20.0f, 0},
+                                {-kRightColumn - 20.0f, kSidewaysMessage}));
+  const std::string sizeText = std::to_string(size.x) + " x " + std::to_string(size.y);
+  const std::string shown = session.message.empty() ? sizeText + " \u00b7 " + EditToolName(session.tool) +
+                                                          ": tap to place, again to turn"
+                                                    : session.message;
+  std::string wrapped;
+  for (const std::string& line : ui_kit::WrapText(shown, 38.0f, 1000.0f))
+    wrapped += (wrapped.empty() ? "" : "\n") + line;
+  message.text = wrapped;
+  control.messageTxt = &message;
+
+  // The cell a message is about, ringed on the board.
+  if (session.pointed && parts.camera) {
+    Object& pin = ui_kit::Placed(ui, "pointed cell", {0, 0}, {150, 150}, {0, 0});
+    ui_kit::PictureOn(pin, SharedPictures().starOutline, kPointer).raycastTarget = false;
+    auto& boardPin = pin.AddComponent<BoardPin>();
+    boardPin.camera = parts.camera;
+    boardPin.at = CellCentre(*session.pointed) + Vec3{0.0f, 0.3f, 0.0f};
+  }
+  // A proven level's first move, as the hint's arrow shows it.
+  if (session.proof && !session.proof->solution.empty() && parts.camera) {
+    const auto swipe = std::string_view("RLUD").find(session.proof->solution.front());
+    Object& arrow = ui_kit::Placed(ui, "first move", {0, 0}, {260, 260}, {0, 0});
+    ui_kit::PictureOn(arrow, SharedPictures().arrows[swipe], ui_kit::kGold).raycastTarget = false;
+    auto& boardPin = arrow.AddComponent<BoardPin>();
+    boardPin.camera = parts.camera;
+    boardPin.at = Vec3{static_cast<float>(size.x) * 0.5f, 0.6f, static_cast<float>(size.y) * 0.5f};
+  }
+
+  // "Thinking…" over the board while Check searches.
+  Object& thinking = ui_kit::Placed(ui, "thinking", {0.5f, 0.5f}, {520, 150}, {0, 0});
+  ui_kit::Fill(thinking, ui_kit::kPanel, 40.0f).raycastTarget = false;
+  ui_kit::Label(thinking, "text", {0.5f, 0.5f}, {500, 130}, {0, 0}, HintDisplay::kThinkingText, 60.0f);
+  thinking.SetActive(false);
+  control.thinkingMark = &thinking;
+
+  layout.Apply(screen);
+  AddSceneTransitor(scene);
+}
+
+void BuildTrialScene(engine::Scene& scene, const WorldList& list) {
+  EditorSession& session = EditorSession::Current();
+  static LevelData trialLevel;
+  static WorldData trialWorld;
+  trialWorld = WorldData{};
+  trialWorld.ID = session.world;
+  trialWorld.Name = "Try";
+  trialLevel = LevelData{};
+  trialLevel.ID = 1;
+  trialLevel.SceneID = EditorScenes::trial;
+  trialLevel.movesTo3 = session.proof ? session.proof->movesTo3 : 9999;
+  trialLevel.movesTo2 = session.proof ? session.proof->movesTo2 : 9999;
+  const PlayableLevelParts parts =
+      BuildPlayableLevel(scene, session.draft.Level(), trialLevel, trialWorld, list);
+  if (parts.controler) {
+    parts.controler->backSceneIndex = EditorScenes::editor >= 0 ? EditorScenes::editor : SceneIndex::Menu;
+    parts.controler->ownLevelCompleted = [](std::int32_t moves, std::int32_t points) {
+      EditorSession& now = EditorSession::Current();
+      now.message = "Solved in " + std::to_string(moves) + " moves: " + std::to_string(points) +
+                    (points == 1 ? " star" : " stars");
+      now.pointed.reset();
+    };
+  }
+}
+
+}  // namespace tilepath
+
+namespace tilepath {
+
+void EditorEntry::OnEnable() {
+  if (auto* button = GetComponent<engine::Button>()) {
+    button->OnClick().AddListener([] {
+      if (EditorScenes::editor < 0) return;
+      if (SceneTransitor* transitor = SceneTransitor::instance()) {
+        transitor->LoadScene(EditorScenes::editor);
+      } else {
+        engine::Engine::Current().LoadSceneAsync(EditorScenes::editor)->AllowActivation();
+      }
+    });
+  }
+}
+
+void EditorEntry::OnDisable() {
+  if (auto* button = GetComponent<engine::Button>()) button->OnClick().RemoveAllListeners();
+}
+
+}  // namespace tilepath
