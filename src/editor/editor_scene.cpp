@@ -489,8 +489,8 @@ void BuildTrialScene(engine::Scene& scene, const WorldList& list) {
     parts.controler->backSceneIndex = EditorScenes::editor >= 0 ? EditorScenes::editor : SceneIndex::Menu;
     parts.controler->ownLevelCompleted = [](std::int32_t moves, std::int32_t points) {
       EditorSession& now = EditorSession::Current();
-      now.message = "Solved in " + std::to_string(moves) + " moves: " + std::to_string(points) +
-                    (points == 1 ? " star" : " stars");
+      now.message = "Solved in " + std::to_string(moves) + (moves == 1 ? " move: " : " moves: ") +
+                    std::to_string(points) + (points == 1 ? " star" : " stars");
       now.pointed.reset();
     };
   }
