@@ -87,6 +87,8 @@ std::vector<engine::SceneEntry> GameScenes(GameContent& content, const std::stri
   scenes.push_back({"editor try", [&content, captureDir](engine::Scene& scene) {
                       AddScreenRecorder(scene, captureDir);
                       tilepath::BuildTrialScene(scene, content.list);
+                      if (auto* editor = scene.FindComponent<tilepath::LevelEditorMb>(true))
+                        editor->captureFolder = captureDir;
                     }});
   return scenes;
 }

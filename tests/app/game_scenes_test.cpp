@@ -101,7 +101,7 @@ TEST(GameScenes, LevelFilesReadWhenTheirScenesAreBuilt) {
       [&reports](const tilepath::LevelData& level, const tilepath::WorldData& in, const std::string& why) {
         reports.push_back({level.ID, in.Name, why});
       }));
-  ASSERT_EQ(engine.SceneCount(), 13);
+  ASSERT_EQ(engine.SceneCount(), 15);  // the menu, twelve levels, the editor and its trial
   engine.OpenScene(0);
   engine.Step();
   for (const auto& level : content->levels) EXPECT_FALSE(level) << "the menu reads no level file";
