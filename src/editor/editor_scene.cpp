@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "board/map.hpp"
+#include "editor/my_levels.hpp"
+#include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
 #include "format/level_writer.hpp"
@@ -87,6 +89,7 @@ EditorSession& EditorSession::Current() {
 }
 
 void EditorSession::Open(const LevelFile& level, std::int32_t worldIndex, std::string filePath) {
+  fromMyLevels = false;
   draft = LevelDraft(level);
   world = std::clamp(worldIndex, 0, LevelCode::kWorlds - 1);
   message.clear();
@@ -128,6 +131,7 @@ void EditorControler::OnEnable() {
     Rebuild();
   });
   on(checkBtn, [this] { Check(); });
+  on(saveBtn, [this] { Save(); });
   on(tryBtn, [this] { Try(); });
   const auto resize = [this, &session](IVec2 by) {
     return [this, &session, by] { Edited(session.draft.Resize(session.draft.Level().size + by)); };
@@ -286,6 +290,27 @@ void EditorControler::Try() {
   } else {
     engine::Engine::Current().LoadSceneAsync(EditorScenes::trial)->AllowActivation();
   }
+}
+
+void EditorControler::Save() {
+  EditorSession& session = EditorSession::Current();
+  session.pointed.reset();
+  if (session.draft.HasLoneTeleporter()) {
+    session.message = "A teleporter waits for its partner: place the other one of its pair";
+  } else {
+    std::string error;
+    const std::optional<std::string> path =
+        SaveMyLevel(engine::Engine::Current().DataFolder(), session.path, session.draft.Level(),
+                    session.world, session.proof ? session.proof->movesTo3 : 0, error);
+    if (path) {
+      session.path = *path;
+      session.message = "Saved to your levels as level " +
+                        engine::FileNameOf(*path).substr(0, engine::FileNameOf(*path).size() - 5);
+    } else {
+      session.message = "Not saved: " + error;
+    }
+  }
+  Rebuild();
 }
 
 // --- the scene ---
@@ -486,9 +511,16 @@ void BuildTrialScene(engine::Scene& scene, const WorldList& list) {
   const PlayableLevelParts parts =
       BuildPlayableLevel(scene, session.draft.Level(), trialLevel, trialWorld, list);
   if (parts.controler) {
-    parts.controler->backSceneIndex = EditorScenes::editor >= 0 ? EditorScenes::editor : SceneIndex::Menu;
+    parts.controler->backSceneIndex =
+        EditorScenes::editor >= 0 && !session.fromMyLevels ? EditorScenes::editor : SceneIndex::Menu;
     parts.controler->ownLevelCompleted = [](std::int32_t moves, std::int32_t points) {
       EditorSession& now = EditorSession::Current();
+      if (now.fromMyLevels && !now.path.empty()) {
+        engine::Prefs& prefs = engine::Engine::Current().GetPrefs();
+        const std::string key =
+            MyLevelStarsKey(engine::FileNameOf(now.path).substr(0, engine::FileNameOf(now.path).size() - 5));
+        if (prefs.GetInt(key, 0) < points) prefs.SetInt(key, points);
+      }
       now.message = "Solved in " + std::to_string(moves) + (moves == 1 ? " move: " : " moves: ") +
                     std::to_string(points) + (points == 1 ? " star" : " stars");
       now.pointed.reset();
@@ -515,6 +547,112 @@ void EditorEntry::OnEnable() {
 
 void EditorEntry::OnDisable() {
   if (auto* button = GetComponent<engine::Button>()) button->OnClick().RemoveAllListeners();
+}
+
+}  // namespace tilepath
+
+namespace tilepath {
+
+namespace {
+
+void LoadScene(int index) {
+  if (index < 0) return;
+  if (SceneTransitor* transitor = SceneTransitor::instance()) {
+    transitor->LoadScene(index);
+  } else {
+    engine::Engine::Current().LoadSceneAsync(index)->AllowActivation();
+  }
+}
+
+// At most this many rows fit the panel held either way.
+constexpr std::size_t kListedLevels = 6;
+
+std::string StarsText(std::int32_t best) {
+  std::string text;
+  for (int i = 0; i < 3; ++i) text += i < best ? "\u2605" : "\u2606";
+  return text;
+}
+
+}  // namespace
+
+void PlayMyLevel(const MyLevel& level) {
+  EditorSession& session = EditorSession::Current();
+  session.Open(level.level, level.world, level.path);
+  session.fromMyLevels = true;
+  if (level.movesTo3 > 0) session.proof = LevelProof{level.movesTo3, level.movesTo2, ""};
+  LoadScene(EditorScenes::trial);
+}
+
+void EditMyLevel(const MyLevel& level) {
+  EditorSession& session = EditorSession::Current();
+  session.Open(level.level, level.world, level.path);
+  LoadScene(EditorScenes::editor);
+}
+
+engine::Object& BuildMyLevelsPanel(engine::Object& canvas, const std::string& dataFolder) {
+  engine::Scene& scene = canvas.GetScene();
+  Object& root = scene.CreateObject("My levels", &canvas);
+  root.AddComponent<engine::RectTransform>().Stretch();
+  auto& list = root.AddComponent<MyLevelsPanel>();
+  Object& panel = ui_kit::Stretched(root, "My levels panel");
+  ui_kit::Fill(panel, {0.04f, 0.05f, 0.08f, 0.94f});
+  list.panel = &panel;
+  Object& box = ui_kit::Placed(panel, "list", {0.5f, 0.5f}, {1000, 1060}, {0, 0});
+  ui_kit::Label(box, "title", {0.5f, 1.0f}, {900, 110}, {0, -60}, "My levels", 72.0f);
+  const MyLevelList mine = ListMyLevels(dataFolder);
+  std::string note = mine.message;
+  if (mine.levels.empty() && note.empty()) note = "None yet: make one with Create";
+  if (mine.levels.size() > kListedLevels)
+    note = "And " + std::to_string(mine.levels.size() - kListedLevels) + " more in the data folder's levels";
+  std::string wrapped;
+  for (const std::string& line : ui_kit::WrapText(note, 34.0f, 940.0f))
+    wrapped += (wrapped.empty() ? "" : "\n") + line;
+  ui_kit::Label(box, "note", {0.5f, 0.0f}, {960, 110}, {0, 235}, wrapped, 34.0f);
+  for (std::size_t i = 0; i < std::min(mine.levels.size(), kListedLevels); ++i) {
+    const MyLevel& level = mine.levels[i];
+    const float y = -180.0f - 118.0f * static_cast<float>(i);
+    engine::Text* label = nullptr;
+    engine::Button& play = ui_kit::TextButton(
+        box, "my level " + level.name,
+        "Level " + level.name + " \u00b7 " + WorldLabel(level.world) + "  " + StarsText(level.best),
+        {0.5f, 1.0f}, {700, 108}, {-130, y}, ui_kit::kQuietButton, &label);
+    if (label) {
+      label->fontSize = 44.0f;
+      label->colour = ui_kit::kWhite;
+    }
+    list.playBtns.emplace_back(&play);
+    list.editBtns.emplace_back(
+        &ui_kit::TextButton(box, "edit my level " + level.name, "Edit", {0.5f, 1.0f}, {220, 108}, {350, y}));
+    list.levels.push_back(level);
+  }
+  list.closer = &ui_kit::TextButton(box, "close my levels", "Close", {0.5f, 0.0f}, {360, 140}, {0, 95});
+  panel.SetActive(false);
+  return root;
+}
+
+void MyLevelsPanel::OnEnable() {
+  if (opener)
+    opener->OnClick().AddListener([this] {
+      if (panel) panel->SetActive(true);
+    });
+  if (closer)
+    closer->OnClick().AddListener([this] {
+      if (panel) panel->SetActive(false);
+    });
+  for (std::size_t i = 0; i < playBtns.size() && i < levels.size(); ++i) {
+    if (playBtns[i]) playBtns[i]->OnClick().AddListener([this, i] { PlayMyLevel(levels[i]); });
+    if (editBtns[i]) editBtns[i]->OnClick().AddListener([this, i] { EditMyLevel(levels[i]); });
+  }
+}
+
+void MyLevelsPanel::OnDisable() {
+  for (const auto* buttons : {&playBtns, &editBtns}) {
+    for (const auto& button : *buttons) {
+      if (button) button->OnClick().RemoveAllListeners();
+    }
+  }
+  if (opener) opener->OnClick().RemoveAllListeners();
+  if (closer) closer->OnClick().RemoveAllListeners();
 }
 
 }  // namespace tilepath

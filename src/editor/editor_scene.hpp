@@ -19,6 +19,7 @@
 #include <string>
 
 #include "editor/level_draft.hpp"
+#include "editor/my_levels.hpp"
 #include "engine/engine.hpp"
 #include "engine/object.hpp"
 #include "engine/task.hpp"
@@ -44,6 +45,9 @@ struct EditorSession {
   std::optional<LevelProof> proof;
   // The file the level was saved to or opened from ("" until then).
   std::string path;
+  // Played from the menu's list of the player's levels: Try's Menu goes
+  // back to the menu and the stars earned are kept.
+  bool fromMyLevels = false;
 
   // The one session of the run.
   static EditorSession& Current();
@@ -81,6 +85,7 @@ class EditorControler : public engine::ComponentOf<EditorControler> {
   void Check();
   bool Checking() const { return search_ != nullptr; }
   void Try();
+  void Save();
   void Undo();
   void Redo();
 
@@ -109,6 +114,27 @@ void BuildTrialScene(engine::Scene& scene, const WorldList& list);
 }  // namespace tilepath
 
 namespace tilepath {
+
+// Plays one of the player's levels (from the menu's list) in the trial
+// scene, or opens it in the editor.
+void PlayMyLevel(const MyLevel& level);
+void EditMyLevel(const MyLevel& level);
+
+// The menu's list of the player's levels: a panel over the menu with a row
+// for each (its number, world and best stars: Play, and Edit), read from the
+// data folder when the menu is built. Hidden until `opener` is pressed.
+engine::Object& BuildMyLevelsPanel(engine::Object& canvas, const std::string& dataFolder);
+class MyLevelsPanel : public engine::ComponentOf<MyLevelsPanel> {
+ public:
+  engine::Ref<engine::Button> opener, closer;
+  engine::Ref<engine::Object> panel;
+  std::vector<engine::Ref<engine::Button>> playBtns, editBtns;
+  std::vector<MyLevel> levels;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};
 
 // On a button (the menu's "Create"): opens the editor.
 class EditorEntry : public engine::ComponentOf<EditorEntry> {

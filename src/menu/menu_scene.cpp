@@ -481,12 +481,18 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds) {
   // "Create": the level editor. Upright under the world panels, sideways at
   // the foot of the bar.
   if (EditorScenes::editor >= 0) {
-    const Vec2 size{420.0f, 150.0f};
+    const Vec2 size{380.0f, 150.0f};
     engine::Button& create =
-        ui_kit::TextButton(canvas, "Create button", "Create", {0.5f, 0.0f}, size, {0, 120});
+        ui_kit::TextButton(canvas, "Create button", "Create", {0.5f, 0.0f}, size, {-210, 120});
     create.GetObject().AddComponent<EditorEntry>();
-    layout.Add(*create.GetComponent<engine::RectTransform>(), Placement::At({0.5f, 0.0f}, size, {0, 120}),
-               Placement::At({0.0f, 0.0f}, size, {kMenuWidth * 0.5f, 120}));
+    layout.Add(*create.GetComponent<engine::RectTransform>(), Placement::At({0.5f, 0.0f}, size, {-210, 120}),
+               Placement::At({0.0f, 0.0f}, size, {220, 120}));
+    engine::Button& mine = ui_kit::TextButton(canvas, "My levels button", "My levels", {0.5f, 0.0f}, size,
+                                              {210, 120}, ui_kit::kQuietButton);
+    layout.Add(*mine.GetComponent<engine::RectTransform>(), Placement::At({0.5f, 0.0f}, size, {210, 120}),
+               Placement::At({0.0f, 0.0f}, size, {620, 120}));
+    Object& list = BuildMyLevelsPanel(canvas, scene.GetEngine().DataFolder());
+    list.GetComponent<MyLevelsPanel>()->opener = &mine;
   }
 
   Object& settings = Child(canvas, "Settings panel");
