@@ -90,6 +90,23 @@ class EditorSceneTest : public ::testing::Test {
     Press(tool + " tool");
     Touch(CellOnScreen(cell));
   }
+  // The level of ALevelBuiltByTapsIsCheckedAndTried, by taps.
+  void BuildDropLevel() {
+    Place("Fixed", {0, 1});
+    Touch(CellOnScreen({1, 1}));
+    Place("Straight", {0, 1});
+    Touch(CellOnScreen({1, 1}));
+    Place("Rock", {2, 0});
+    Place("Straight", {2, 2});
+    Place("Map road", {-1, 1});
+    Touch(CellOnScreen({3, 1}));
+  }
+  std::string TextOf(const std::string& button) {
+    engine::Button* found = ButtonNamed(button);
+    if (!found) return "";
+    auto* text = found->GetObject().Child(0).GetComponent<engine::Text>();
+    return text ? text->text : "";
+  }
   std::string Level() { return tilepath::LevelFileText(EditorSession::Current().draft.Level()); }
 
   test::TinyWorld world_;
@@ -186,6 +203,37 @@ TEST_F(EditorSceneTest, CheckSaysWhenALevelCannotBeSolvedAndARefusedTapPointsAtI
   for (engine::Image* image : engine_->FindComponents<engine::Image>())
     ringed = ringed || image->GetObject().Name() == "pointed cell";
   EXPECT_TRUE(ringed);
+}
+
+// Saved, the level is listed on the menu; played from there, its stars are
+// kept and the list shows them.
+TEST_F(EditorSceneTest, ASavedLevelIsListedOnTheMenuWithItsBestStars) {
+  BuildDropLevel();
+  Press("check button");
+  Frames(3);
+  Press("save button");
+  EXPECT_EQ(EditorSession::Current().message, "Saved to your levels as level 1");
+  const std::string path = data_.Path() + "/levels/1.json";
+  EXPECT_EQ(EditorSession::Current().path, path);
+  std::string error;
+  EXPECT_TRUE(tilepath::LoadLevelFile(path, error)) << error;
+
+  Press("menu button");
+  Frames(90);
+  ASSERT_EQ(engine_->ActiveSceneIndex(), 0);
+  Press("My levels button");
+  EXPECT_EQ(TextOf("my level 1"), "Level 1 \u00b7 World 1  \u2606\u2606\u2606");
+  Press("my level 1");
+  Frames(90);
+  ASSERT_EQ(engine_->ActiveSceneIndex(), tilepath::EditorScenes::trial);
+  platform_.PressKey(engine::Key::Down);
+  Frames(240);
+  platform_.PressKey(engine::Key::Escape);
+  Frames(90);
+  ASSERT_EQ(engine_->ActiveSceneIndex(), 0);
+  Press("My levels button");
+  EXPECT_EQ(TextOf("my level 1"), "Level 1 \u00b7 World 1  \u2605\u2605\u2605");
+  EXPECT_TRUE(tilepath::Overlord::saveData->levelSaveDatas.empty());
 }
 
 }  // namespace
