@@ -132,6 +132,8 @@ void EditorControler::OnEnable() {
   });
   on(checkBtn, [this] { Check(); });
   on(saveBtn, [this] { Save(); });
+  on(shareBtn, [this] { Share(); });
+  on(pasteBtn, [this] { Paste(); });
   on(tryBtn, [this] { Try(); });
   const auto resize = [this, &session](IVec2 by) {
     return [this, &session, by] { Edited(session.draft.Resize(session.draft.Level().size + by)); };
@@ -311,6 +313,69 @@ void EditorControler::Save() {
     }
   }
   Rebuild();
+}
+
+std::string LevelLink(const std::string& code) {
+  const std::string page = engine::Engine::Current().GetPlatform().PageAddress();
+  return page.empty() ? code : page + "#level=" + code;
+}
+
+void EditorControler::Share() {
+  EditorSession& session = EditorSession::Current();
+  if (!session.proof) return;  // only a proven level is shared
+  LevelCode code;
+  code.world = session.world;
+  code.movesTo3 = session.proof->movesTo3;
+  code.level = session.draft.Level();
+  std::string error;
+  const std::optional<std::string> text = EncodeLevelCode(code, error);
+  session.pointed.reset();
+  if (!text) {
+    session.message = "Not shared: " + error;
+  } else {
+    const std::string link = LevelLink(*text);
+    session.message = engine::Engine::Current().GetPlatform().ShareText(link)
+                          ? "Shared: " + link
+                          : "This device cannot share; the level's code: " + *text;
+  }
+  Rebuild();
+}
+
+void EditorControler::Paste() {
+  EditorSession& session = EditorSession::Current();
+  const std::string text = engine::Engine::Current().GetPlatform().ClipboardText();
+  session.pointed.reset();
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    session.message = "Nothing to paste: copy a level code or a level's link first";
+    Rebuild();
+    return;
+  }
+  // The reader's rules now; the par when Check proves it, a slice a frame.
+  std::string error;
+  const std::optional<LevelCode> code = DecodeLevelCode(text, error);
+  if (!code) {
+    session.message = "Not a level code: " + error;
+    Rebuild();
+    return;
+  }
+  if (const std::optional<EditFault> fault = session.draft.Replace(code->level)) {
+    session.message = "Not a level the editor takes: " + fault->sentence;
+    Rebuild();
+    return;
+  }
+  session.world = code->world;
+  session.path.clear();
+  session.proof.reset();
+  session.message.clear();
+  session.checkOnOpen = true;  // once the pasted level is on the board
+  Rebuild();
+}
+
+void EditorControler::Start() {
+  EditorSession& session = EditorSession::Current();
+  if (!session.checkOnOpen) return;
+  session.checkOnOpen = false;
+  Check();
 }
 
 // --- the scene ---

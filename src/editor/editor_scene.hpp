@@ -48,6 +48,8 @@ struct EditorSession {
   // Played from the menu's list of the player's levels: Try's Menu goes
   // back to the menu and the stars earned are kept.
   bool fromMyLevels = false;
+  // Check as soon as the editor opens (a pasted or shared level).
+  bool checkOnOpen = false;
 
   // The one session of the run.
   static EditorSession& Current();
@@ -60,6 +62,10 @@ struct EditorScenes {
   static inline int editor = -1;
   static inline int trial = -1;
 };
+
+// The link that opens a level's code: the page's address and
+// "#level=CODE" in a browser, the code alone elsewhere.
+std::string LevelLink(const std::string& code);
 
 // The part of the screen the editor leaves to the board (shares, y up).
 engine::Rect EditorBoardArea(engine::IVec2 screen);
@@ -86,12 +92,15 @@ class EditorControler : public engine::ComponentOf<EditorControler> {
   bool Checking() const { return search_ != nullptr; }
   void Try();
   void Save();
+  void Share();
+  void Paste();
   void Undo();
   void Redo();
 
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  void Start() override;
   void Update() override;
 
  private:

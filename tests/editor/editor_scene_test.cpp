@@ -20,6 +20,7 @@
 #include "support/headless_engine.hpp"
 #include "support/helpers.hpp"
 #include "support/tiny_world.hpp"
+#include "tools/level_proof.hpp"
 
 namespace {
 
@@ -234,6 +235,48 @@ TEST_F(EditorSceneTest, ASavedLevelIsListedOnTheMenuWithItsBestStars) {
   Press("My levels button");
   EXPECT_EQ(TextOf("my level 1"), "Level 1 \u00b7 World 1  \u2605\u2605\u2605");
   EXPECT_TRUE(tilepath::Overlord::saveData->levelSaveDatas.empty());
+}
+
+// Share hands on the proven level's code; Paste takes it back (and a
+// damaged one is refused with the decoder's sentence, the level kept).
+TEST_F(EditorSceneTest, AProvenLevelIsSharedAsACodeThatPasteOpensAgain) {
+  BuildDropLevel();
+  const std::string built = Level();
+  Press("share button");  // not yet proven: nothing
+  EXPECT_TRUE(platform_.Shared().empty());
+  Press("check button");
+  Frames(3);
+  Press("share button");
+  ASSERT_EQ(platform_.Shared().size(), 1u);
+  const std::string code = platform_.Shared()[0];
+  std::string error;
+  const auto opened = tilepath::OpenLevelCode(code, error);
+  ASSERT_TRUE(opened) << error;
+  EXPECT_EQ(opened->movesTo3, 1);
+  EXPECT_EQ(tilepath::LevelFileText(opened->level), built);
+
+  Press("Bin tool");
+  Touch(CellOnScreen({2, 2}));
+  EXPECT_NE(Level(), built);
+  std::string damaged = code;
+  damaged[damaged.size() / 2] = damaged[damaged.size() / 2] == 'A' ? 'B' : 'A';
+  const std::string before = Level();
+  for (const std::string& bad : {damaged, std::string("   "), std::string(20000, 'x')}) {
+    platform_.SetClipboard(bad);
+    Press("paste button");
+    EXPECT_EQ(Level(), before);
+    EXPECT_FALSE(EditorSession::Current().message.empty());
+  }
+  EXPECT_NE(EditorSession::Current().message.find("Not a level code"), std::string::npos);
+
+  platform_.SetClipboard("https://example.org/tilepath/#level=" + code);
+  Press("paste button");
+  Frames(3);
+  EXPECT_EQ(Level(), built);
+  ASSERT_TRUE(EditorSession::Current().proof) << EditorSession::Current().message;
+  EXPECT_EQ(EditorSession::Current().proof->movesTo3, 1);
+  Press("undo button");  // the paste is one edit
+  EXPECT_EQ(Level(), before);
 }
 
 }  // namespace

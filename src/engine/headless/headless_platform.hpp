@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/headless/recording_audio.hpp"
@@ -31,6 +32,14 @@ class HeadlessPlatform : public Platform {
   // Records what is played instead of playing it.
   AudioBackend* Audio() override { return &audio_; }
   bool OffersQuit() const override { return offersQuit_; }
+  bool ShareText(const std::string& text) override {
+    shared_.push_back(text);
+    return true;
+  }
+  std::string ClipboardText() override { return clipboard_; }
+  // What ShareText was given, in order; what ClipboardText gives.
+  const std::vector<std::string>& Shared() const { return shared_; }
+  void SetClipboard(std::string text) { clipboard_ = std::move(text); }
 
   // --- scripting ---
   // Act as a screen that keeps its picture: the engine then leaves out the
@@ -66,6 +75,8 @@ class HeadlessPlatform : public Platform {
   int shaderPreparations_ = 0;
   bool keepsUndrawnFrames_ = false;
   std::vector<std::string> writtenFiles_;
+  std::vector<std::string> shared_;
+  std::string clipboard_;
   RecordingAudio audio_;
 };
 

@@ -51,6 +51,12 @@ class WebPlatform : public Platform {
   // screen, without the browser's bars): the system closes it. In a tab, a
   // quit leaves the page's closing screen.
   bool OffersQuit() const override;
+  // The share sheet (Web Share API) where the browser has one, else the
+  // clipboard; Paste asks the player for the text (a browser lets a page
+  // read its clipboard only through a promise).
+  bool ShareText(const std::string& text) override;
+  std::string ClipboardText() override;
+  std::string PageAddress() const override;
 
   // Whether a frame is due at `nowMs` (the browser's clock): the display's
   // refreshes come faster than a lower target frame rate wants.
