@@ -82,11 +82,20 @@ std::vector<engine::SceneEntry> GameScenes(GameContent& content, const std::stri
   scenes.push_back({"editor", [&content, captureDir](engine::Scene& scene) {
                       AddScreenRecorder(scene, captureDir);
                       tilepath::BuildEditorScene(scene, content.list);
+                      if (auto* editor = scene.FindComponent<tilepath::LevelEditorMb>(true))
+                        editor->captureFolder = captureDir;
                     }});
   tilepath::EditorScenes::trial = static_cast<int>(scenes.size());
   scenes.push_back({"editor try", [&content, captureDir](engine::Scene& scene) {
                       AddScreenRecorder(scene, captureDir);
                       tilepath::BuildTrialScene(scene, content.list);
+                      if (auto* editor = scene.FindComponent<tilepath::LevelEditorMb>(true))
+                        editor->captureFolder = captureDir;
+                    }});
+  tilepath::EditorScenes::shared = static_cast<int>(scenes.size());
+  scenes.push_back({"shared level", [&content, captureDir](engine::Scene& scene) {
+                      AddScreenRecorder(scene, captureDir);
+                      tilepath::BuildSharedLevelScene(scene, content.list);
                       if (auto* editor = scene.FindComponent<tilepath::LevelEditorMb>(true))
                         editor->captureFolder = captureDir;
                     }});

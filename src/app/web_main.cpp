@@ -9,6 +9,7 @@
 
 #include "app/game_scenes.hpp"
 #include "board/map.hpp"
+#include "editor/editor_scene.hpp"
 #include "engine/engine.hpp"
 #include "engine/web/web_platform.hpp"
 #include "engine/web/web_probe.hpp"
@@ -96,6 +97,14 @@ int main() {
   return engine::RunInBrowser(config, [](engine::Engine& engine) {
     engine.SetTargetFrameRate(kFramesPerSecond);
     engine.SetSceneList(app::GameScenes(*content, "", ShowBrokenLevel));
+    // A link "…/#level=CODE" opens straight into its level (or says why it
+    // cannot).
+    const std::string fragment = engine::PageFragment();
+    if (fragment.rfind("level=", 0) == 0) {
+      tilepath::EditorSession::Current().OpenLink(fragment);
+      engine.OpenScene(tilepath::EditorScenes::shared);
+      return;
+    }
     engine.OpenScene(0);
   });
 }

@@ -21,6 +21,7 @@
 #include "look/screen_layout.hpp"
 #include "progress/scene_transitor.hpp"
 #include "solve/board_model.hpp"
+#include "tools/level_checker.hpp"
 #include "ui/picture_kit.hpp"
 #include "ui/ui_kit.hpp"
 
@@ -59,6 +60,8 @@ const char* const kSwipeNames[] = {"right", "left", "up", "down"};
 
 std::string WorldLabel(std::int32_t world) { return "World " + std::to_string(world + 1); }
 
+std::string Moves(std::int32_t moves) { return std::to_string(moves) + (moves == 1 ? " move" : " moves"); }
+
 // The first letter up, for a sentence standing alone.
 std::string Sentence(std::string text) {
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
@@ -88,8 +91,23 @@ EditorSession& EditorSession::Current() {
   return session;
 }
 
+bool EditorSession::OpenLink(const std::string& text) {
+  std::string error;
+  const std::optional<LevelCode> code = OpenLevelCode(text, error);
+  if (!code) {
+    sharedError = Sentence(error);
+    return false;
+  }
+  Open(code->level, code->world);
+  fromLink = true;
+  sharedError.clear();
+  proof = LevelProof{code->movesTo3, MovesTo2For(code->movesTo3), ""};
+  return true;
+}
+
 void EditorSession::Open(const LevelFile& level, std::int32_t worldIndex, std::string filePath) {
   fromMyLevels = false;
+  fromLink = false;
   draft = LevelDraft(level);
   world = std::clamp(worldIndex, 0, LevelCode::kWorlds - 1);
   message.clear();
@@ -267,8 +285,8 @@ engine::Task EditorControler::Prove() {
   EditorSession& session = EditorSession::Current();
   if (search_->Proof()) {
     session.proof = search_->Proof();
-    session.message = "Proven: \u2605\u2605\u2605 in " + std::to_string(session.proof->movesTo3) +
-                      " moves, \u2605\u2605 in " + std::to_string(session.proof->movesTo2) + "; first move " +
+    session.message = "Proven: \u2605\u2605\u2605 in " + Moves(session.proof->movesTo3) +
+                      ", \u2605\u2605 in " + Moves(session.proof->movesTo2) + "; first move " +
                       kSwipeNames[std::string_view("RLUD").find(session.proof->solution.front())];
   } else {
     const EditFault fault = FaultAt(session.draft.Level(), search_->Error());
@@ -576,8 +594,10 @@ void BuildTrialScene(engine::Scene& scene, const WorldList& list) {
   const PlayableLevelParts parts =
       BuildPlayableLevel(scene, session.draft.Level(), trialLevel, trialWorld, list);
   if (parts.controler) {
-    parts.controler->backSceneIndex =
-        EditorScenes::editor >= 0 && !session.fromMyLevels ? EditorScenes::editor : SceneIndex::Menu;
+    parts.controler->backSceneIndex = session.fromLink && EditorScenes::shared >= 0 ? EditorScenes::shared
+                                      : EditorScenes::editor >= 0 && !session.fromMyLevels
+                                          ? EditorScenes::editor
+                                          : SceneIndex::Menu;
     parts.controler->ownLevelCompleted = [](std::int32_t moves, std::int32_t points) {
       EditorSession& now = EditorSession::Current();
       if (now.fromMyLevels && !now.path.empty()) {
@@ -718,6 +738,100 @@ void MyLevelsPanel::OnDisable() {
   }
   if (opener) opener->OnClick().RemoveAllListeners();
   if (closer) closer->OnClick().RemoveAllListeners();
+}
+
+}  // namespace tilepath
+
+namespace tilepath {
+
+void BuildSharedLevelScene(engine::Scene& scene, const WorldList& list) {
+  EditorSession& session = EditorSession::Current();
+  const IVec2 screen = scene.GetEngine().ScreenSize();
+  const bool open = session.sharedError.empty() && session.proof;
+  if (open) {
+    LevelSceneOptions options;
+    options.worldID = session.world;
+    options.levelName = "a shared level";
+    BuildLevelScene(scene, session.draft.Level(), options);
+  } else {
+    auto& camera = scene.CreateObject("Camera").AddComponent<engine::Camera>();
+    camera.background = {0.13f, 0.16f, 0.22f, 1.0f};
+  }
+  Object& ui = scene.CreateObject("shared level ui");
+  ui.AddComponent<engine::Canvas>();
+  auto& layout = ui.AddComponent<ShapeLayout>();
+  auto& screenPart = ui.AddComponent<SharedLevelScreen>();
+
+  std::string worldName = WorldLabel(session.world);
+  if (static_cast<std::size_t>(session.world) < list.worlds.size() &&
+      !list.worlds[static_cast<std::size_t>(session.world)].Name.empty())
+    worldName = list.worlds[static_cast<std::size_t>(session.world)].Name;
+  const std::string title = open ? "A level for you \u00b7 " + worldName : "This link holds no level to play";
+  engine::Text& heading = ui_kit::Label(ui, "title", {0.5f, 1.0f}, {1040, 120}, {0, -110}, title, 64.0f);
+  layout.Add(*heading.GetComponent<engine::RectTransform>(),
+             Placement::At({0.5f, 1.0f}, {1040, 120}, {0, -110}),
+             Placement::At({0.5f, 1.0f}, {1400, 120}, {0, -80}));
+  std::string text = open ? "Par: \u2605\u2605\u2605 in " + Moves(session.proof->movesTo3) +
+                                ", \u2605\u2605 in " + Moves(session.proof->movesTo2)
+                          : session.sharedError;
+  std::string wrapped;
+  for (const std::string& line : ui_kit::WrapText(text, 44.0f, 1000.0f))
+    wrapped += (wrapped.empty() ? "" : "\n") + line;
+  engine::Text& message = ui_kit::Label(ui, "par", {0.5f, 1.0f}, {1040, 160}, {0, -230}, wrapped, 44.0f);
+  layout.Add(*message.GetComponent<engine::RectTransform>(),
+             Placement::At({0.5f, 1.0f}, {1040, 160}, {0, -230}),
+             Placement::At({0.5f, 0.0f}, {1400, 110}, {0, 220}));
+  screenPart.messageTxt = &message;
+
+  const Vec2 size{320.0f, 150.0f};
+  const auto button = [&](const char* name, const char* label, float x, Vec4 colour) -> engine::Button& {
+    engine::Text* text = nullptr;
+    engine::Button& made = ui_kit::TextButton(ui, name, label, {0.5f, 0.0f}, size, {x, 120}, colour, &text);
+    if (text) {
+      text->fontSize = 44.0f;
+      text->colour = colour == ui_kit::kButton ? ui_kit::kInk : ui_kit::kWhite;
+    }
+    layout.Add(*made.GetComponent<engine::RectTransform>(), Placement::At({0.5f, 0.0f}, size, {x, 120}),
+               Placement::At({0.5f, 0.0f}, size, {x * 1.2f, 95}));
+    return made;
+  };
+  screenPart.menuBtn = &button("shared menu", "Menu", open ? -350.0f : 0.0f, ui_kit::kQuietButton);
+  if (open) {
+    screenPart.playBtn = &button("shared play", "Play", 0.0f, ui_kit::kButton);
+    screenPart.saveBtn = &button("shared save", "Save to my levels", 350.0f, ui_kit::kQuietButton);
+    if (auto* label = screenPart.saveBtn->GetObject().Child(0).GetComponent<engine::Text>())
+      label->fontSize = 34.0f;
+  }
+  layout.Apply(screen);
+  AddSceneTransitor(scene);
+}
+
+void SharedLevelScreen::OnEnable() {
+  if (playBtn) playBtn->OnClick().AddListener([this] { Play(); });
+  if (saveBtn) saveBtn->OnClick().AddListener([this] { SaveToMyLevels(); });
+  if (menuBtn) menuBtn->OnClick().AddListener([] { LoadScene(SceneIndex::Menu); });
+}
+
+void SharedLevelScreen::OnDisable() {
+  for (engine::Button* button : {playBtn.Get(), saveBtn.Get(), menuBtn.Get()}) {
+    if (button) button->OnClick().RemoveAllListeners();
+  }
+}
+
+void SharedLevelScreen::Play() { LoadScene(EditorScenes::trial); }
+
+void SharedLevelScreen::SaveToMyLevels() {
+  EditorSession& session = EditorSession::Current();
+  std::string error;
+  const std::optional<std::string> path =
+      SaveMyLevel(engine::Engine::Current().DataFolder(), session.path, session.draft.Level(), session.world,
+                  session.proof ? session.proof->movesTo3 : 0, error);
+  if (path) session.path = *path;
+  if (messageTxt) {
+    messageTxt->text = path ? "Saved to your levels as level " +
+                                  engine::FileNameOf(*path).substr(0, engine::FileNameOf(*path).size() - 5)
+                            : "Not saved: " + error;
+  }
 }
 
 }  // namespace tilepath

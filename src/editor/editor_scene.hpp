@@ -50,6 +50,14 @@ struct EditorSession {
   bool fromMyLevels = false;
   // Check as soon as the editor opens (a pasted or shared level).
   bool checkOnOpen = false;
+  // Opened from a link: Try's Menu goes back to the shared level's screen.
+  // `sharedError` says why a link's level could not be opened.
+  bool fromLink = false;
+  std::string sharedError;
+
+  // Takes a level code's text (a whole link too): opens and proves it.
+  // False, with the sentence in `sharedError`, when it cannot be opened.
+  bool OpenLink(const std::string& text);
 
   // The one session of the run.
   static EditorSession& Current();
@@ -61,6 +69,7 @@ struct EditorSession {
 struct EditorScenes {
   static inline int editor = -1;
   static inline int trial = -1;
+  static inline int shared = -1;
 };
 
 // The link that opens a level's code: the page's address and
@@ -123,6 +132,23 @@ void BuildTrialScene(engine::Scene& scene, const WorldList& list);
 }  // namespace tilepath
 
 namespace tilepath {
+
+// The screen a shared level's link opens: the board, its par, Play, "Save
+// to my levels" and Menu; or, for a link whose level cannot be opened, why.
+void BuildSharedLevelScene(engine::Scene& scene, const WorldList& list);
+
+class SharedLevelScreen : public engine::ComponentOf<SharedLevelScreen> {
+ public:
+  engine::Ref<engine::Button> playBtn, saveBtn, menuBtn;
+  engine::Ref<engine::Text> messageTxt;
+
+  void Play();
+  void SaveToMyLevels();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+};
 
 // Plays one of the player's levels (from the menu's list) in the trial
 // scene, or opens it in the editor.

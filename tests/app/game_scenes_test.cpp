@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_scene.hpp"
 #include "engine/engine.hpp"
 #include "engine/headless/headless_platform.hpp"
 #include "engine/log.hpp"
@@ -53,7 +54,8 @@ TEST(GameScenes, CapturesGoToTheCaptureFolderInEveryScene) {
     CapturingPlatform platform;
     engine::Engine engine(platform, engine::EngineConfig{.dataFolder = data.Path()});
     engine.SetSceneList(app::GameScenes(*content, named ? captures.Path() : ""));
-    for (const int scene : {0, 1, engine.SceneCount() - 1}) {
+    const int lastLevel = static_cast<int>(content->levels.size());
+    for (const int scene : {0, 1, lastLevel, tilepath::EditorScenes::editor}) {
       SCOPED_TRACE("scene " + std::to_string(scene));
       engine.OpenScene(scene);
       engine.Step();
@@ -101,7 +103,8 @@ TEST(GameScenes, LevelFilesReadWhenTheirScenesAreBuilt) {
       [&reports](const tilepath::LevelData& level, const tilepath::WorldData& in, const std::string& why) {
         reports.push_back({level.ID, in.Name, why});
       }));
-  ASSERT_EQ(engine.SceneCount(), 15);  // the menu, twelve levels, the editor and its trial
+  // The menu, twelve levels, the editor, its trial and a shared level's screen.
+  ASSERT_EQ(engine.SceneCount(), 16);
   engine.OpenScene(0);
   engine.Step();
   for (const auto& level : content->levels) EXPECT_FALSE(level) << "the menu reads no level file";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -277,6 +278,57 @@ TEST_F(EditorSceneTest, AProvenLevelIsSharedAsACodeThatPasteOpensAgain) {
   EXPECT_EQ(EditorSession::Current().proof->movesTo3, 1);
   Press("undo button");  // the paste is one edit
   EXPECT_EQ(Level(), before);
+}
+
+// A link opens a screen with the board, its par, Play and "Save to my
+// levels"; Try's Menu comes back to it. A damaged link says why.
+TEST_F(EditorSceneTest, ALinkOpensTheSharedLevelsScreen) {
+  BuildDropLevel();
+  const std::string built = Level();
+  Press("check button");
+  Frames(3);
+  Press("share button");
+  ASSERT_EQ(platform_.Shared().size(), 1u);
+  const std::string link = "https://example.org/#level=" + platform_.Shared()[0];
+
+  EditorSession::Current() = EditorSession{};
+  ASSERT_TRUE(EditorSession::Current().OpenLink(link)) << EditorSession::Current().sharedError;
+  engine_->OpenScene(tilepath::EditorScenes::shared);
+  Frames(2);
+  EXPECT_EQ(Level(), built);
+  bool par = false;
+  for (engine::Text* text : engine_->FindComponents<engine::Text>()) {
+    std::string line = text->text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    par = par || line == "Par: \u2605\u2605\u2605 in 1 move, \u2605\u2605 in 3 moves";
+  }
+  EXPECT_TRUE(par);
+  Press("shared play");
+  Frames(90);
+  ASSERT_EQ(engine_->ActiveSceneIndex(), tilepath::EditorScenes::trial);
+  platform_.PressKey(engine::Key::Down);
+  Frames(240);
+  ASSERT_TRUE(engine_->FindComponent<tilepath::GameControler>()->IsLevelCompleted());
+  platform_.PressKey(engine::Key::Escape);
+  Frames(90);
+  ASSERT_EQ(engine_->ActiveSceneIndex(), tilepath::EditorScenes::shared);
+  Press("shared save");
+  std::string error;
+  const auto saved = tilepath::LoadLevelFile(data_.Path() + "/levels/1.json", error);
+  ASSERT_TRUE(saved) << error;
+  EXPECT_EQ(tilepath::LevelFileText(*saved), built);
+
+  std::string damaged = link;
+  damaged.back() = damaged.back() == 'A' ? 'B' : 'A';
+  EXPECT_FALSE(EditorSession::Current().OpenLink(damaged));
+  engine_->OpenScene(tilepath::EditorScenes::shared);
+  Frames(2);
+  bool said = false;
+  for (engine::Text* text : engine_->FindComponents<engine::Text>())
+    said = said || text->text.find("checksum") != std::string::npos;
+  EXPECT_TRUE(said) << EditorSession::Current().sharedError;
+  for (engine::Button* button : engine_->FindComponents<engine::Button>())
+    EXPECT_NE(button->GetObject().Name(), "shared play");
 }
 
 }  // namespace

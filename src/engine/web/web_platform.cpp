@@ -53,6 +53,9 @@ EM_JS(char*, tilepath_web_paste, (int maxBytes), {
   return stringToNewUTF8(text.slice(0, maxBytes));
 });
 
+EM_JS(char*, tilepath_web_page_fragment, (),
+      { return stringToNewUTF8(location.hash.replace(/ ^# /, '').slice(0, 16384)); });
+
 EM_JS(char*, tilepath_web_page_address, (), { return stringToNewUTF8(location.href.split('#')[0]); });
 
 // Copies the data folder to IndexedDB (web_boot.js).
@@ -470,6 +473,13 @@ bool WebPlatform::ShareText(const std::string& text) { return tilepath_web_share
 
 std::string WebPlatform::ClipboardText() {
   char* text = tilepath_web_paste(static_cast<int>(kMaxClipboardBytes));
+  std::string copy = text ? text : "";
+  free(text);
+  return copy;
+}
+
+std::string PageFragment() {
+  char* text = tilepath_web_page_fragment();
   std::string copy = text ? text : "";
   free(text);
   return copy;

@@ -91,6 +91,9 @@ int RunInBrowser(EngineConfig config, const std::function<void(Engine&)>& setup)
 // or stopped for good).
 void ShowPageMessage(const std::string& text);
 
+// The page address's "#..." part, without the "#" ("" without one).
+std::string PageFragment();
+
 // Marks a moment of the start on the page's clock (a performance mark named
 // "tilepath: " + `what`), for the browser test's figures.
 void MarkStart(const char* what);
