@@ -84,7 +84,43 @@ class BoardPin : public engine::ComponentOf<BoardPin> {
   void Start() override { Update(); }
 };
 
+// A block of `count` lines of `fontSize` in a rectangle placed like a label.
+MessageLines& AddLines(Object& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at, int count,
+                       float fontSize, const std::string& text) {
+  Object& box = ui_kit::Placed(parent, name, anchor, size, at);
+  auto& lines = box.AddComponent<MessageLines>();
+  lines.width = size.x - 20.0f;
+  lines.fontSize = fontSize;
+  const float step = size.y / static_cast<float>(count);
+  for (int i = 0; i < count; ++i) {
+    engine::Text& line =
+        ui_kit::Label(box, std::string(name) + " line " + std::to_string(i + 1), {0.5f, 1.0f}, {size.x, step},
+                      {0.0f, -step * (static_cast<float>(i) + 0.5f)}, "", fontSize);
+    lines.lines.emplace_back(&line);
+  }
+  lines.Set(text);
+  return lines;
+}
+
 }  // namespace
+
+void MessageLines::Set(const std::string& text) {
+  std::vector<std::string> wrapped = ui_kit::WrapText(text, fontSize, width);
+  // Fewer lines than there is room for stand in the middle.
+  const std::size_t first = wrapped.size() < lines.size() ? (lines.size() - wrapped.size()) / 2 : 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!lines[i]) continue;
+    lines[i]->text = i >= first && i - first < wrapped.size() ? wrapped[i - first] : "";
+  }
+}
+
+std::string MessageLines::Shown() const {
+  std::string shown;
+  for (const auto& line : lines) {
+    if (line && !line->text.empty()) shown += (shown.empty() ? "" : " ") + line->text;
+  }
+  return shown;
+}
 
 EditorSession& EditorSession::Current() {
   static EditorSession session;
@@ -259,7 +295,7 @@ void EditorControler::Rebuild() {
   if (EditorScenes::editor >= 0) {
     engine::Engine::Current().LoadSceneAsync(EditorScenes::editor)->AllowActivation();
   } else if (messageTxt) {
-    messageTxt->text = EditorSession::Current().message;  // a scene built on its own
+    messageTxt->Set(EditorSession::Current().message);  // a scene built on its own
   }
 }
 
@@ -275,7 +311,7 @@ void EditorControler::Check() {
   }
   search_ = std::make_unique<ProofSearch>(session.draft.Level(), session.world);
   if (thinkingMark) thinkingMark->SetActive(true);
-  if (messageTxt) messageTxt->text = "";
+  if (messageTxt) messageTxt->Set("");
   proveTask_ = StartTask(Prove());
 }
 
@@ -469,6 +505,8 @@ void BuildEditorScene(engine::Scene& scene, const WorldList& list) {
   };
   band("top band", Placement::Between({0, 1}, {1, 1}, {0, -kTopBand}, {0, 0}),
        Placement::Between({0, 0}, {0, 1}, {0, 0}, {kLeftColumn, 0}));
+  band("message band", Placement::Hidden(),
+       Placement::Between({0, 0}, {1, 0}, {kLeftColumn, 0}, {-kRightColumn, kSidewaysMessage}));
   band("foot band", Placement::Between({0, 0}, {1, 0}, {0, 0}, {0, kFootBand}),
        Placement::Between({1, 0}, {1, 1}, {-kRightColumn, 0}, {0, 0}));
 
@@ -532,22 +570,21 @@ void BuildEditorScene(engine::Scene& scene, const WorldList& list) {
     control.toolBtns.emplace_back(&button);
   }
 
-  // The message line, and the board's size beside it.
-  engine::Text& message = ui_kit::Label(ui, "message", {0.5f, 0.0f}, {1040, kMessageHeight},
-                                        {0, 3.0f * kPaletteRow + kMessageHeight * 0.5f + 5.0f}, "", 38.0f);
-  layout.Add(*message.GetComponent<engine::RectTransform>(),
-             Placement::At({0.5f, 0.0f}, {1040, kMessageHeight},
-                           {0, 3.0f * kPaletteRow + kMessageHeight * 0.5f + 5.0f}),
-             Placement::Between({0, 0}, {1, 0}, {kLeftColumn + 20.0f, 0},
-                                {-kRightColumn - 20.0f, kSidewaysMessage}));
+  // The message, two lines, with the board's size and the tool while there
+  // is nothing to say.
+  const Vec2 messageAt{0, 3.0f * kPaletteRow + kMessageHeight * 0.5f + 5.0f};
   const std::string sizeText = std::to_string(size.x) + " x " + std::to_string(size.y);
   const std::string shown = session.message.empty() ? sizeText + " \u00b7 " + EditToolName(session.tool) +
                                                           ": tap to place, again to turn"
                                                     : session.message;
-  std::string wrapped;
-  for (const std::string& line : ui_kit::WrapText(shown, 38.0f, 1000.0f))
-    wrapped += (wrapped.empty() ? "" : "\n") + line;
-  message.text = wrapped;
+  MessageLines& message =
+      AddLines(ui, "message", {0.5f, 0.0f}, {1040, kMessageHeight}, messageAt, 2, 36.0f, "");
+  message.width = 900.0f;  // the narrowest the sideways middle gets (1920 x 1080)
+  message.Set(shown);
+  layout.Add(*message.GetComponent<engine::RectTransform>(),
+             Placement::At({0.5f, 0.0f}, {1040, kMessageHeight}, messageAt),
+             Placement::Between({0, 0}, {1, 0}, {kLeftColumn + 20.0f, 0},
+                                {-kRightColumn - 20.0f, kSidewaysMessage - 10.0f}));
   control.messageTxt = &message;
 
   // The cell a message is about, ringed on the board.
@@ -689,10 +726,7 @@ engine::Object& BuildMyLevelsPanel(engine::Object& canvas, const std::string& da
   if (mine.levels.empty() && note.empty()) note = "None yet: make one with Create";
   if (mine.levels.size() > kListedLevels)
     note = "And " + std::to_string(mine.levels.size() - kListedLevels) + " more in the data folder's levels";
-  std::string wrapped;
-  for (const std::string& line : ui_kit::WrapText(note, 34.0f, 940.0f))
-    wrapped += (wrapped.empty() ? "" : "\n") + line;
-  ui_kit::Label(box, "note", {0.5f, 0.0f}, {960, 110}, {0, 235}, wrapped, 34.0f);
+  AddLines(box, "note", {0.5f, 0.0f}, {960, 110}, {0, 235}, 2, 34.0f, note);
   for (std::size_t i = 0; i < std::min(mine.levels.size(), kListedLevels); ++i) {
     const MyLevel& level = mine.levels[i];
     const float y = -180.0f - 118.0f * static_cast<float>(i);
@@ -774,13 +808,10 @@ void BuildSharedLevelScene(engine::Scene& scene, const WorldList& list) {
   std::string text = open ? "Par: \u2605\u2605\u2605 in " + Moves(session.proof->movesTo3) +
                                 ", \u2605\u2605 in " + Moves(session.proof->movesTo2)
                           : session.sharedError;
-  std::string wrapped;
-  for (const std::string& line : ui_kit::WrapText(text, 44.0f, 1000.0f))
-    wrapped += (wrapped.empty() ? "" : "\n") + line;
-  engine::Text& message = ui_kit::Label(ui, "par", {0.5f, 1.0f}, {1040, 160}, {0, -230}, wrapped, 44.0f);
+  MessageLines& message = AddLines(ui, "par", {0.5f, 1.0f}, {1040, 160}, {0, -230}, 2, 44.0f, text);
   layout.Add(*message.GetComponent<engine::RectTransform>(),
              Placement::At({0.5f, 1.0f}, {1040, 160}, {0, -230}),
-             Placement::At({0.5f, 0.0f}, {1400, 110}, {0, 220}));
+             Placement::At({0.5f, 0.0f}, {1400, 140}, {0, 230}));
   screenPart.messageTxt = &message;
 
   const Vec2 size{320.0f, 150.0f};
@@ -828,9 +859,9 @@ void SharedLevelScreen::SaveToMyLevels() {
                   session.proof ? session.proof->movesTo3 : 0, error);
   if (path) session.path = *path;
   if (messageTxt) {
-    messageTxt->text = path ? "Saved to your levels as level " +
-                                  engine::FileNameOf(*path).substr(0, engine::FileNameOf(*path).size() - 5)
-                            : "Not saved: " + error;
+    messageTxt->Set(path ? "Saved to your levels as level " +
+                               engine::FileNameOf(*path).substr(0, engine::FileNameOf(*path).size() - 5)
+                         : "Not saved: " + error);
   }
 }
 

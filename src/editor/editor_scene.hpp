@@ -79,6 +79,19 @@ std::string LevelLink(const std::string& code);
 // The part of the screen the editor leaves to the board (shares, y up).
 engine::Rect EditorBoardArea(engine::IVec2 screen);
 
+// A message of up to a few lines (a label draws one line), wrapped to
+// `width` at `fontSize`; the words that do not fit the last line are cut.
+class MessageLines : public engine::ComponentOf<MessageLines> {
+ public:
+  std::vector<engine::Ref<engine::Text>> lines;  // top down
+  float width = 1000.0f;
+  float fontSize = 38.0f;
+
+  void Set(const std::string& text);
+  // The lines shown, joined by spaces.
+  std::string Shown() const;
+};
+
 class EditorControler : public engine::ComponentOf<EditorControler> {
  public:
   // --- authored ---
@@ -87,7 +100,7 @@ class EditorControler : public engine::ComponentOf<EditorControler> {
       pasteBtn, narrowerBtn, widerBtn, lowerBtn, tallerBtn;
   std::vector<engine::Ref<engine::Button>> toolBtns;  // by EditTool
   engine::Ref<engine::Object> thinkingMark;
-  engine::Ref<engine::Text> messageTxt;
+  engine::Ref<MessageLines> messageTxt;
   std::size_t boardsPerFrame = kProofBoardsPerFrame;
   // Plane the taps are read on: a block's top.
   float tapHeight = 0.3f;
@@ -140,7 +153,7 @@ void BuildSharedLevelScene(engine::Scene& scene, const WorldList& list);
 class SharedLevelScreen : public engine::ComponentOf<SharedLevelScreen> {
  public:
   engine::Ref<engine::Button> playBtn, saveBtn, menuBtn;
-  engine::Ref<engine::Text> messageTxt;
+  engine::Ref<MessageLines> messageTxt;
 
   void Play();
   void SaveToMyLevels();

@@ -297,11 +297,8 @@ TEST_F(EditorSceneTest, ALinkOpensTheSharedLevelsScreen) {
   Frames(2);
   EXPECT_EQ(Level(), built);
   bool par = false;
-  for (engine::Text* text : engine_->FindComponents<engine::Text>()) {
-    std::string line = text->text;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    par = par || line == "Par: \u2605\u2605\u2605 in 1 move, \u2605\u2605 in 3 moves";
-  }
+  for (tilepath::MessageLines* lines : engine_->FindComponents<tilepath::MessageLines>())
+    par = par || lines->Shown() == "Par: \u2605\u2605\u2605 in 1 move, \u2605\u2605 in 3 moves";
   EXPECT_TRUE(par);
   Press("shared play");
   Frames(90);
@@ -324,8 +321,8 @@ TEST_F(EditorSceneTest, ALinkOpensTheSharedLevelsScreen) {
   engine_->OpenScene(tilepath::EditorScenes::shared);
   Frames(2);
   bool said = false;
-  for (engine::Text* text : engine_->FindComponents<engine::Text>())
-    said = said || text->text.find("checksum") != std::string::npos;
+  for (tilepath::MessageLines* lines : engine_->FindComponents<tilepath::MessageLines>())
+    said = said || lines->Shown().find("checksum") != std::string::npos;
   EXPECT_TRUE(said) << EditorSession::Current().sharedError;
   for (engine::Button* button : engine_->FindComponents<engine::Button>())
     EXPECT_NE(button->GetObject().Name(), "shared play");

@@ -23,6 +23,7 @@ import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 
 import { PROFILES, describe, measure } from './figures.mjs';
+import { addEditorChecks } from './editor_check.mjs';
 import { Runner, fixture } from './runner.mjs';
 
 const VIEWPORT = { width: 390, height: 844 };
@@ -1413,6 +1414,7 @@ check('offline: a reload starts the game, a level is solved, the progress stays'
 check('a new build replaces the installed one whole, the progress kept', newBuildReplacesTheOld);
 check('started from the home screen the menu has no exit button', asInstalledApp);
 check('the loading screen follows the bytes; a failed load says what and retries', loadingScreen);
+addEditorChecks({ check, launch, openGame, viewport: VIEWPORT, scale: SCALE });
 
 let first = null;
 try {

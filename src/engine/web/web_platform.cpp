@@ -50,13 +50,12 @@ EM_JS(int, tilepath_web_share, (const char* text), {
 // What the player pastes into the page's prompt; "" when they cancel.
 EM_JS(char*, tilepath_web_paste, (int maxBytes), {
   var text = window.prompt('Paste a level code or link') || '';
-  return stringToNewUTF8(text.slice(0, maxBytes));
+  return allocateUTF8(text.slice(0, maxBytes));
 });
 
-EM_JS(char*, tilepath_web_page_fragment, (),
-      { return stringToNewUTF8(location.hash.replace(/ ^# /, '').slice(0, 16384)); });
+EM_JS(char*, tilepath_web_page_fragment, (), { return allocateUTF8(location.hash.substring(1, 16385)); });
 
-EM_JS(char*, tilepath_web_page_address, (), { return stringToNewUTF8(location.href.split('#')[0]); });
+EM_JS(char*, tilepath_web_page_address, (), { return allocateUTF8(location.href.split('#')[0]); });
 
 // Copies the data folder to IndexedDB (web_boot.js).
 EM_JS(void, tilepath_web_sync_data, (), { tilepathData.sync(); });
