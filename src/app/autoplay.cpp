@@ -95,7 +95,9 @@ std::optional<std::string> DemoPlayer::Plan(int sceneIndex) {
 }
 
 int DemoPlayer::NextLevelScene(int sceneIndex) const {
-  const int count = engine::Engine::Current().SceneCount();
+  // The menu and the levels; the editor's scenes come after them.
+  const int count =
+      content ? 1 + static_cast<int>(content->levels.size()) : engine::Engine::Current().SceneCount();
   const int next = sceneIndex + 1;
   return next >= 1 && next < count ? next : (count > 1 ? 1 : 0);
 }
