@@ -6,6 +6,7 @@
 
 #include "app/check_command.hpp"
 #include "app/content_dir.hpp"
+#include "app/generate_command.hpp"
 #include "app/hint_command.hpp"
 #include "app/play_command.hpp"
 #include "app/shot_command.hpp"
@@ -37,6 +38,9 @@ const std::vector<Subcommand>& Subcommands() {
       {"solve", "find a shortest solution of a level", RunSolveCommand},
       {"shot", "draw a level to a picture", RunShotCommand},
       {"check", "check every level of the catalogue", RunCheckCommand},
+      {"generate", "generate levels of a world, each proven by the solver", RunGenerateCommand},
+      {"grade", "measure how hard and how fair levels are", RunGradeCommand},
+      {"daily", "the daily level of a date", RunDailyCommand},
   };
   return subcommands;
 }
