@@ -40,7 +40,11 @@ constexpr const char* kLeadIn =
 // --moves A-B.
 template <class T>
 Option<T> MoveRange(int T::*low, int T::*high) {
-  return {"--moves", "A-B", "the shortest solution takes A to B moves", "", "a range of moves A-B, 1 <= A <= B <= 30",
+  return {"--moves",
+          "A-B",
+          "the shortest solution takes A to B moves",
+          "",
+          "a range of moves A-B, 1 <= A <= B <= 30",
           [low, high](T& out, const std::string& text) -> std::optional<std::string> {
             const std::size_t dash = text.find('-');
             long long a = 0;
@@ -58,7 +62,10 @@ Option<T> MoveRange(int T::*low, int T::*high) {
 // --size WxH of a board.
 template <class T>
 Option<T> BoardSize(engine::IVec2 T::*member) {
-  return {"--size", "WxH", "the board's columns and rows (default: from the moves asked for)", "3 to 8 each",
+  return {"--size",
+          "WxH",
+          "the board's columns and rows (default: from the moves asked for)",
+          "3 to 8 each",
           "COLUMNSxROWS, each from 3 to 8",
           [member](T& out, const std::string& text) -> std::optional<std::string> {
             if (!ParseSize(text, 3, 8, out.*member)) return text;
@@ -87,13 +94,14 @@ tilepath::CalendarDate Today() {
 }  // namespace
 
 std::string GeneratedLevelText(const tilepath::GeneratedLevel& level, int world, const std::string& origin) {
-  return tilepath::WriteLevelFile(level.level, "Generated for world " + std::to_string(world) + " (" + origin +
-                                                   "): shortest solution " + std::to_string(level.optimum) +
-                                                   (level.optimum == 1 ? " move." : " moves."));
+  return tilepath::WriteLevelFile(
+      level.level, "Generated for world " + std::to_string(world) + " (" + origin + "): shortest solution " +
+                       std::to_string(level.optimum) + (level.optimum == 1 ? " move." : " moves."));
 }
 
 bool WriteGeneratedContent(const std::string& dir, int world, const std::vector<std::string>& texts,
-                           const std::vector<int>& optima, std::vector<std::string>& files, std::string& error) {
+                           const std::vector<int>& optima, std::vector<std::string>& files,
+                           std::string& error) {
   if (texts.empty()) {
     error = "no levels to write";
     return false;
@@ -144,7 +152,8 @@ int RunGenerateCommand(const std::vector<std::string>& args, const std::string&)
   static const CommandLine<GenerateArgs> line{
       "tilepath generate",
       "usage: tilepath generate --world W [--seed S] [--count N] [--moves A-B] [--size WxH] [--out DIR]\n"
-      "Generates levels of world W, each proven by the solver: solvable in A to B moves, in worlds after the\n"
+      "Generates levels of world W, each proven by the solver: solvable in A to B moves, in worlds after "
+      "the\n"
       "first needing the world's own field kind, every loose block mattering, no easier to solve by random\n"
       "swiping than the shipped levels of its length, none a turned or mirrored copy of another. The same\n"
       "options give the same files. Without --out the level files are printed one after the other; with\n"
@@ -162,8 +171,8 @@ int RunGenerateCommand(const std::vector<std::string>& args, const std::string&)
           BoardSize(&G::size),
           Text("--out", "DIR", "write the levels and a catalogue into DIR (created when missing)", &G::out,
                "a folder"),
-          Number("--budget", "BOARDS", "boards searched for each level at most (default 40000000)", &G::budget,
-                 1000, 10'000'000'000LL),
+          Number("--budget", "BOARDS", "boards searched for each level at most (default 40000000)",
+                 &G::budget, 1000, 10'000'000'000LL),
       },
       nullptr,
   };
@@ -195,7 +204,8 @@ int RunGenerateCommand(const std::vector<std::string>& args, const std::string&)
   } else if (!texts.empty()) {
     std::vector<std::string> files;
     std::string error;
-    if (!WriteGeneratedContent(parsed.out, parsed.world, texts, optima, files, error)) return line.Fail(error, 1);
+    if (!WriteGeneratedContent(parsed.out, parsed.world, texts, optima, files, error))
+      return line.Fail(error, 1);
     for (std::size_t i = 0; i < files.size(); ++i) {
       const tilepath::GeneratedLevel& level = result.levels[i];
       std::printf("%s: %d moves, random play %s, %zu boards searched\n", files[i].c_str(), level.optimum,
@@ -253,7 +263,8 @@ int RunGradeCommand(const std::vector<std::string>& args, const std::string& def
   if (const std::optional<int> exit = ReadCommandLine(line, args, parsed)) return *exit;
   if (parsed.catalogue == !parsed.files.empty())
     return line.Fail("give level FILEs or --catalogue, one of the two (see --help)");
-  if (parsed.catalogue && parsed.world) return line.Fail("--world is for FILEs: the catalogue names the worlds");
+  if (parsed.catalogue && parsed.world)
+    return line.Fail("--world is for FILEs: the catalogue names the worlds");
 
   struct Job {
     std::string name;
@@ -268,7 +279,8 @@ int RunGradeCommand(const std::vector<std::string>& args, const std::string& def
     if (!list) return line.Fail(error);
     for (const tilepath::WorldData& world : list->worlds) {
       for (const tilepath::LevelData& level : world.levels)
-        jobs.push_back({level.file, engine::JoinPath(parsed.contentDir, level.file), world.ID, level.movesTo2});
+        jobs.push_back(
+            {level.file, engine::JoinPath(parsed.contentDir, level.file), world.ID, level.movesTo2});
     }
   } else {
     for (const std::string& file : parsed.files) jobs.push_back({file, file, parsed.world.value_or(0), 0});
@@ -309,7 +321,8 @@ int RunGradeCommand(const std::vector<std::string>& args, const std::string& def
   }
   // The median random-play figure per shortest solution.
   std::map<int, std::vector<int>> byOptimum;
-  for (const GradedLevel& level : graded) byOptimum[level.grade.optimum].push_back(level.grade.randomSolvedPerMille);
+  for (const GradedLevel& level : graded)
+    byOptimum[level.grade.optimum].push_back(level.grade.randomSolvedPerMille);
   std::printf("median random play by shortest solution:");
   for (auto& [optimum, figures] : byOptimum) {
     std::sort(figures.begin(), figures.end());
@@ -341,13 +354,15 @@ int RunDailyCommand(const std::vector<std::string>& args, const std::string&) {
       "`tilepath generate` writes levels, with a catalogue, and its line is printed instead.\n"
       "Exit status: 0 done, 1 no level or a file not written, 2 bad arguments.\n",
       {
-          {"--date", "YYYY-MM-DD", "the date (default: today)", "", "a date YYYY-MM-DD from 2000-01-01 to 9999-12-31",
+          {"--date", "YYYY-MM-DD", "the date (default: today)", "",
+           "a date YYYY-MM-DD from 2000-01-01 to 9999-12-31",
            [](DailyArgs& out, const std::string& text) -> std::optional<std::string> {
              if (!tilepath::ParseDate(text)) return text;
              out.date = text;
              return std::nullopt;
            }},
-          Text("--out", "DIR", "write the level and a catalogue into DIR (created when missing)", &D::out, "a folder"),
+          Text("--out", "DIR", "write the level and a catalogue into DIR (created when missing)", &D::out,
+               "a folder"),
       },
       nullptr,
   };
@@ -359,7 +374,8 @@ int RunDailyCommand(const std::vector<std::string>& args, const std::string&) {
   const std::optional<tilepath::DailyLevel> daily = tilepath::GenerateDaily(date, error);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
   if (!daily) return line.Fail(error, 1);
-  const std::string text = GeneratedLevelText(daily->level, daily->plan.world, "daily " + tilepath::FormatDate(date));
+  const std::string text =
+      GeneratedLevelText(daily->level, daily->plan.world, "daily " + tilepath::FormatDate(date));
   if (parsed.out.empty()) {
     std::fputs(text.c_str(), stdout);
   } else {
@@ -367,8 +383,8 @@ int RunDailyCommand(const std::vector<std::string>& args, const std::string&) {
     if (!WriteGeneratedContent(parsed.out, daily->plan.world, {text}, {daily->level.optimum}, files, error))
       return line.Fail(error, 1);
     std::printf("%s: %s, world %d, %d moves, %zu boards searched in %.3f s\n", files[0].c_str(),
-                tilepath::FormatDate(date).c_str(), daily->plan.world, daily->level.optimum, daily->level.boards,
-                seconds);
+                tilepath::FormatDate(date).c_str(), daily->plan.world, daily->level.optimum,
+                daily->level.boards, seconds);
   }
   std::fflush(stdout);
   return 0;

@@ -26,6 +26,7 @@ std::string GeneratedLevelText(const tilepath::GeneratedLevel& level, int world,
 // earlier world a one-move lead-in level, so that each level is played with
 // its own world's rules. `optima` are the levels' shortest solutions.
 bool WriteGeneratedContent(const std::string& dir, int world, const std::vector<std::string>& texts,
-                           const std::vector<int>& optima, std::vector<std::string>& files, std::string& error);
+                           const std::vector<int>& optima, std::vector<std::string>& files,
+                           std::string& error);
 
 }  // namespace app

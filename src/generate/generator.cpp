@@ -15,9 +15,9 @@ namespace tilepath {
 
 namespace {
 
-constexpr std::array<FieldKind, kGeneratedWorlds> kWorldKinds{
-    {FieldKind::Stopper, FieldKind::Rotor, FieldKind::Stopper, FieldKind::Teleporter, FieldKind::WreckingBall,
-     FieldKind::Belt}};
+constexpr std::array<FieldKind, kGeneratedWorlds> kWorldKinds{{FieldKind::Stopper, FieldKind::Rotor,
+                                                               FieldKind::Stopper, FieldKind::Teleporter,
+                                                               FieldKind::WreckingBall, FieldKind::Belt}};
 // Changes tried without a longer solution before the climb starts afresh.
 constexpr int kStaleLimit = 40;
 
@@ -96,7 +96,9 @@ class Builder {
  private:
   // The kinds this run may use besides the world's own.
   std::vector<FieldKind> ExtraKinds() const;
-  IVec2 AnyCell(const LevelFile& level) { return {random_.Between(0, level.size.x - 1), random_.Between(0, level.size.y - 1)}; }
+  IVec2 AnyCell(const LevelFile& level) {
+    return {random_.Between(0, level.size.x - 1), random_.Between(0, level.size.y - 1)};
+  }
   // A cell with no block and no field, or nothing after a few tries.
   std::optional<IVec2> FreeCell(const LevelFile& level, bool fieldAllowed);
   void AddField(LevelFile& level, FieldKind kind, const std::vector<IVec2>& slots);
@@ -143,7 +145,8 @@ std::vector<IVec2> Builder::Path(IVec2 from, IVec2 to, const IVec2& size) {
   std::vector<int> tried;
   auto order = [&](const IVec2& at) {
     std::array<int, 4> dirs{{0, 1, 2, 3}};
-    for (int i = 3; i > 0; --i) std::swap(dirs[static_cast<std::size_t>(i)], dirs[random_.Below(static_cast<std::uint32_t>(i + 1))]);
+    for (int i = 3; i > 0; --i)
+      std::swap(dirs[static_cast<std::size_t>(i)], dirs[random_.Below(static_cast<std::uint32_t>(i + 1))]);
     if (random_.Chance(2, 3)) {
       auto distance = [&](int d) {
         const IVec2 n = at + kSwipeSteps[static_cast<std::size_t>(d)];
@@ -178,7 +181,8 @@ std::vector<IVec2> Builder::Path(IVec2 from, IVec2 to, const IVec2& size) {
 void Builder::AddField(LevelFile& level, FieldKind kind, const std::vector<IVec2>& slots) {
   auto place = [&]() -> std::optional<IVec2> {
     // The world's fields often lie where a tile has to go.
-    if (!slots.empty() && kind != FieldKind::Belt && kind != FieldKind::WreckingBall && random_.Chance(1, 2)) {
+    if (!slots.empty() && kind != FieldKind::Belt && kind != FieldKind::WreckingBall &&
+        random_.Chance(1, 2)) {
       const IVec2 slot = slots[random_.Below(static_cast<std::uint32_t>(slots.size()))];
       if (FieldAt(level, slot) < 0) return slot;
     }
@@ -236,13 +240,15 @@ LevelFile Builder::Fresh(IVec2 size) {
   for (int x = 0; x < size.x; ++x) {
     for (int y = 0; y < size.y; ++y) {
       for (int d = 0; d < 4; ++d) {
-        if (!Inside(level, IVec2{x, y} + kSwipeSteps[static_cast<std::size_t>(d)])) sides.push_back({{x, y}, d});
+        if (!Inside(level, IVec2{x, y} + kSwipeSteps[static_cast<std::size_t>(d)]))
+          sides.push_back({{x, y}, d});
       }
     }
   }
   const auto a = sides[random_.Below(static_cast<std::uint32_t>(sides.size()))];
   auto b = a;
-  for (int tries = 0; tries < 16 && std::abs(b.first.x - a.first.x) + std::abs(b.first.y - a.first.y) < 2; ++tries)
+  for (int tries = 0; tries < 16 && std::abs(b.first.x - a.first.x) + std::abs(b.first.y - a.first.y) < 2;
+       ++tries)
     b = sides[random_.Below(static_cast<std::uint32_t>(sides.size()))];
   if (b.first == a.first) return level;  // no map roads: refused by the proof
   const std::vector<IVec2> path = Path(a.first, b.first, size);
@@ -256,7 +262,8 @@ LevelFile Builder::Fresh(IVec2 size) {
   std::vector<LevelBlock> pieces;
   for (std::size_t i = 0; i < path.size(); ++i) {
     const IVec2 in = i == 0 ? kSwipeSteps[static_cast<std::size_t>(a.second)] : path[i - 1] - path[i];
-    const IVec2 out = i + 1 == path.size() ? kSwipeSteps[static_cast<std::size_t>(b.second)] : path[i + 1] - path[i];
+    const IVec2 out =
+        i + 1 == path.size() ? kSwipeSteps[static_cast<std::size_t>(b.second)] : path[i + 1] - path[i];
     LevelBlock block;
     block.cell = path[i];
     block.isStatic = true;
@@ -281,7 +288,8 @@ LevelFile Builder::Fresh(IVec2 size) {
   const bool own = WorldHasOwnKind(options_.world);
   if (own) {
     const FieldKind kind = WorldKind(options_.world);
-    const int count = kind == FieldKind::Teleporter || kind == FieldKind::WreckingBall ? 1 : random_.Between(1, 2);
+    const int count =
+        kind == FieldKind::Teleporter || kind == FieldKind::WreckingBall ? 1 : random_.Between(1, 2);
     for (int i = 0; i < count; ++i) AddField(level, kind, slots);
     if (kind == FieldKind::Belt && random_.Chance(1, 2)) AddField(level, kind, slots);
   }
@@ -328,20 +336,25 @@ LevelFile Builder::Change(const LevelFile& original) {
     if (!block.isStatic && !block.roads.empty()) looseTurnable.push_back(static_cast<int>(i));
     if (block.isStatic && block.roads.empty()) rocks.push_back(static_cast<int>(i));
   }
-  auto pick = [&](const std::vector<int>& from) { return from[random_.Below(static_cast<std::uint32_t>(from.size()))]; };
+  auto pick = [&](const std::vector<int>& from) {
+    return from[random_.Below(static_cast<std::uint32_t>(from.size()))];
+  };
   const int area = level.size.x * level.size.y;
   switch (random_.Below(7)) {
     case 0:
     case 1:  // a loose block elsewhere
       if (!loose.empty()) {
-        if (const std::optional<IVec2> cell = FreeCell(level, true)) level.blocks[static_cast<std::size_t>(pick(loose))].cell = *cell;
+        if (const std::optional<IVec2> cell = FreeCell(level, true))
+          level.blocks[static_cast<std::size_t>(pick(loose))].cell = *cell;
       }
       break;
     case 2:  // a rock elsewhere, or one more
       if (!rocks.empty() && random_.Chance(2, 3)) {
-        if (const std::optional<IVec2> cell = FreeCell(level, false)) level.blocks[static_cast<std::size_t>(pick(rocks))].cell = *cell;
+        if (const std::optional<IVec2> cell = FreeCell(level, false))
+          level.blocks[static_cast<std::size_t>(pick(rocks))].cell = *cell;
       } else if (static_cast<int>(rocks.size()) * 5 < area) {
-        if (const std::optional<IVec2> cell = FreeCell(level, false)) level.blocks.push_back({*cell, true, {}});
+        if (const std::optional<IVec2> cell = FreeCell(level, false))
+          level.blocks.push_back({*cell, true, {}});
       }
       break;
     case 3:  // a rock fewer, or a loose rock more or fewer
@@ -355,7 +368,8 @@ LevelFile Builder::Change(const LevelFile& original) {
         if (!looseRocks.empty() && random_.Chance(1, 2)) {
           level.blocks.erase(level.blocks.begin() + pick(looseRocks));
         } else if (looseRocks.size() < 2) {
-          if (const std::optional<IVec2> cell = FreeCell(level, true)) level.blocks.push_back({*cell, false, {}});
+          if (const std::optional<IVec2> cell = FreeCell(level, true))
+            level.blocks.push_back({*cell, false, {}});
         }
       }
       break;
@@ -366,15 +380,18 @@ LevelFile Builder::Change(const LevelFile& original) {
         if (BlockAt(level, cell) < 0 && FieldAt(level, cell) < 0) {
           const IVec2 old = level.fields[f].cell;
           level.fields[f].cell = cell;
-          if (level.fields[f].kind == FieldKind::Belt && !Inside(level, cell + level.fields[f].dir)) level.fields[f].cell = old;
+          if (level.fields[f].kind == FieldKind::Belt && !Inside(level, cell + level.fields[f].dir))
+            level.fields[f].cell = old;
           if (!BeltsSound(level)) level.fields[f].cell = old;
         }
       }
       break;
     case 5:  // a loose tile turned, where rotors can turn it back
-      if (!looseTurnable.empty() && std::any_of(level.fields.begin(), level.fields.end(),
-                                                [](const LevelField& f) { return f.kind == FieldKind::Rotor; })) {
-        for (IVec3& end : level.blocks[static_cast<std::size_t>(pick(looseTurnable))].roads[0].ends) end = TurnEnd(end, 1);
+      if (!looseTurnable.empty() &&
+          std::any_of(level.fields.begin(), level.fields.end(),
+                      [](const LevelField& f) { return f.kind == FieldKind::Rotor; })) {
+        for (IVec3& end : level.blocks[static_cast<std::size_t>(pick(looseTurnable))].roads[0].ends)
+          end = TurnEnd(end, 1);
       }
       break;
     default:  // a rotor turning the other way, or a belt pointing elsewhere
@@ -412,7 +429,8 @@ Proof Prove(const LevelFile& level, int world, std::size_t searchStates, std::si
 
 // Whether the world's own fields are needed: without them the level cannot
 // be solved, or not in the same number of moves.
-bool OwnKindNeeded(const LevelFile& level, int world, int optimum, std::size_t searchStates, std::size_t& boards) {
+bool OwnKindNeeded(const LevelFile& level, int world, int optimum, std::size_t searchStates,
+                   std::size_t& boards) {
   if (!WorldHasOwnKind(world)) return true;
   const FieldKind kind = WorldKind(world);
   LevelFile without = level;
@@ -434,7 +452,9 @@ bool OwnKindNeeded(const LevelFile& level, int world, int optimum, std::size_t s
 }  // namespace
 
 bool WorldHasOwnKind(int worldID) { return worldID >= 1 && worldID < kGeneratedWorlds; }
-FieldKind WorldKind(int worldID) { return kWorldKinds[static_cast<std::size_t>(std::clamp(worldID, 0, kGeneratedWorlds - 1))]; }
+FieldKind WorldKind(int worldID) {
+  return kWorldKinds[static_cast<std::size_t>(std::clamp(worldID, 0, kGeneratedWorlds - 1))];
+}
 bool KindActsIn(FieldKind kind, int worldID) {
   if (worldID == 5) return kind == FieldKind::Belt || kind == FieldKind::Rotor || kind == FieldKind::Stopper;
   return kind != FieldKind::Belt;
@@ -470,7 +490,9 @@ GenerateResult GenerateLevels(const GenerateOptions& options) {
           const int movesTo2 = MovesTo2For(proof.optimum);
           std::string error;
           const auto rules = BoardRules::Build(current, options.world, error);
-          const int perMille = RandomSolvedPerMille(*rules, movesTo2);
+          // Each random move counts as a board searched: it costs as much.
+          const int perMille =
+              RandomSolvedPerMille(*rules, movesTo2, RandomPlayBar(proof.optimum), &out.boards);
           std::string key;
           if (perMille <= RandomPlayBar(proof.optimum) &&
               OwnKindNeeded(current, options.world, proof.optimum, options.searchStates, out.boards) &&
@@ -493,7 +515,8 @@ GenerateResult GenerateLevels(const GenerateOptions& options) {
         ++stale;
         if (!next.valid || next.optimum > options.maxMoves) continue;
         const bool longer = next.optimum > proof.optimum;
-        if (longer || next.optimum == proof.optimum || (next.optimum + 1 == proof.optimum && random.Chance(1, 8))) {
+        if (longer || next.optimum == proof.optimum ||
+            (next.optimum + 1 == proof.optimum && random.Chance(1, 8))) {
           if (longer) stale = 0;
           current = std::move(changed);
           proof = next;
@@ -502,9 +525,10 @@ GenerateResult GenerateLevels(const GenerateOptions& options) {
       }
     }
     if (!found) {
-      out.error = "found " + std::to_string(out.levels.size()) + " of " + std::to_string(options.count) +
-                  " levels within " + std::to_string(options.budget) +
-                  " boards searched for each (try a wider range of moves, another size or seed, or a larger budget)";
+      out.error =
+          "found " + std::to_string(out.levels.size()) + " of " + std::to_string(options.count) +
+          " levels within " + std::to_string(options.budget) +
+          " boards searched for each (try a wider range of moves, another size or seed, or a larger budget)";
       break;
     }
   }

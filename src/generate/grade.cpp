@@ -18,11 +18,11 @@ namespace {
 struct BoardGraph {
   static constexpr std::int32_t kNone = -1;
   std::size_t packedSize = 0;
-  std::vector<std::uint8_t> boards;  // packed, packedSize each
+  std::vector<std::uint8_t> boards;    // packed, packedSize each
   std::vector<std::int32_t> children;  // 4 a board: the board a counted swipe leads to, or kNone
   std::vector<std::uint8_t> solved;
   std::vector<std::int32_t> parent;
-  std::vector<std::uint8_t> swipe;  // the swipe from the parent
+  std::vector<std::uint8_t> swipe;   // the swipe from the parent
   std::vector<std::uint32_t> slots;  // open addressing: board index + 1, 0 free
   bool complete = true;
 
@@ -112,7 +112,8 @@ std::vector<std::int32_t> MovesToSolved(const BoardGraph& graph) {
   for (std::size_t i = 0; i < graph.children.size(); ++i) {
     const std::int32_t child = graph.children[i];
     if (child != BoardGraph::kNone)
-      from[static_cast<std::size_t>(fill[static_cast<std::size_t>(child)]++)] = static_cast<std::int32_t>(i / 4);
+      from[static_cast<std::size_t>(fill[static_cast<std::size_t>(child)]++)] =
+          static_cast<std::int32_t>(i / 4);
   }
   std::vector<std::int32_t> distance(n, BoardGraph::kNone);
   std::vector<std::int32_t> queue;
@@ -142,7 +143,7 @@ SolveOptions Bounded(std::size_t maxStates) {
 
 }  // namespace
 
-bool RandomPlaySolves(const BoardRules& rules, int moves, std::uint64_t& state) {
+bool RandomPlaySolves(const BoardRules& rules, int moves, std::uint64_t& state, std::size_t* played) {
   Random random(SplitMix64(state));
   std::vector<BoardRules::Cell> board = rules.StartCells();
   std::array<std::vector<BoardRules::Cell>, 4> next;
@@ -153,6 +154,7 @@ bool RandomPlaySolves(const BoardRules& rules, int moves, std::uint64_t& state) 
       next[static_cast<std::size_t>(s)].assign(board.begin(), board.end());
       if (rules.Move(next[static_cast<std::size_t>(s)].data(), s).counted) counted[count++] = s;
     }
+    if (played) ++*played;
     if (count == 0) return false;
     board.swap(next[static_cast<std::size_t>(counted[random.Below(count)])]);
     if (rules.Solved(board.data())) return true;
@@ -160,10 +162,11 @@ bool RandomPlaySolves(const BoardRules& rules, int moves, std::uint64_t& state) 
   return false;
 }
 
-int RandomSolvedPerMille(const BoardRules& rules, int moves) {
+int RandomSolvedPerMille(const BoardRules& rules, int moves, int stopAbove, std::size_t* played) {
   std::uint64_t state = kRandomPlaySeed;
   int solved = 0;
-  for (int play = 0; play < kRandomPlays; ++play) solved += RandomPlaySolves(rules, moves, state) ? 1 : 0;
+  for (int play = 0; play < kRandomPlays && solved <= stopAbove; ++play)
+    solved += RandomPlaySolves(rules, moves, state, played) ? 1 : 0;
   return solved * 1000 / kRandomPlays;
 }
 
@@ -225,7 +228,8 @@ LevelGrade GradeLevel(const LevelFile& level, int worldID, int movesTo2) {
     if (child != BoardGraph::kNone && distance[static_cast<std::size_t>(child)] == grade.optimum - 1)
       ++grade.optimalFirstMoves;
   }
-  grade.randomSolvedPerMille = RandomSolvedPerMille(*rules, movesTo2 > 0 ? movesTo2 : MovesTo2For(grade.optimum));
+  grade.randomSolvedPerMille =
+      RandomSolvedPerMille(*rules, movesTo2 > 0 ? movesTo2 : MovesTo2For(grade.optimum));
   grade.looseBlocksMatter = LooseBlocksMatter(level, worldID, grade.optimum, SolveOptions::kDefaultMaxStates);
   return grade;
 }
@@ -233,7 +237,7 @@ LevelGrade GradeLevel(const LevelFile& level, int worldID, int movesTo2) {
 int RandomPlayBar(int optimum) {
   // Per shortest solution of 1 to 12 moves: the median of the shipped
   // levels' random-play figures (per mille).
-  static constexpr std::array<int, 12> kBar{{1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000}};
+  static constexpr std::array<int, 12> kBar{{329, 737, 153, 45, 8, 13, 2, 2, 0, 1, 0, 0}};
   if (optimum < 1) return 0;
   return kBar[static_cast<std::size_t>(std::min(optimum, static_cast<int>(kBar.size())) - 1)];
 }

@@ -27,13 +27,13 @@ inline constexpr std::size_t kGradeMaxBoards = 4'000'000;
 struct LevelGrade {
   bool solvable = false;
   bool startSolved = false;
-  int optimum = 0;          // moves of a shortest solution
-  std::string solution;     // one shortest solution
-  std::size_t reachable = 0;  // boards reachable from the start (solved ones included)
-  bool complete = false;    // every reachable board was seen (else the next two are of those seen)
-  std::size_t dead = 0;     // reachable boards from which no solved board can be reached
-  int optimalFirstMoves = 0;  // swipes at the start that begin a shortest solution
-  int randomSolvedPerMille = 0;  // of kRandomPlays random plays, those solved within movesTo2
+  int optimum = 0;                 // moves of a shortest solution
+  std::string solution;            // one shortest solution
+  std::size_t reachable = 0;       // boards reachable from the start (solved ones included)
+  bool complete = false;           // every reachable board was seen (else the next two are of those seen)
+  std::size_t dead = 0;            // reachable boards from which no solved board can be reached
+  int optimalFirstMoves = 0;       // swipes at the start that begin a shortest solution
+  int randomSolvedPerMille = 0;    // of kRandomPlays random plays, those solved within movesTo2
   bool looseBlocksMatter = false;  // removing any one loose block makes it unsolvable or changes the optimum
   int looseBlocks = 0;
 };
@@ -41,10 +41,15 @@ struct LevelGrade {
 // One play of random swipes: from the start, up to `moves` counted moves,
 // each chosen evenly among the swipes that move something; true when the
 // level is solved on the way. Plays stop early when no swipe moves anything.
-bool RandomPlaySolves(const BoardRules& rules, int moves, std::uint64_t& state);
+bool RandomPlaySolves(const BoardRules& rules, int moves, std::uint64_t& state,
+                      std::size_t* played = nullptr);
 // Of kRandomPlays random plays of at most `moves` moves, how many solve the
-// level (per mille: the count itself, out of 1000).
-int RandomSolvedPerMille(const BoardRules& rules, int moves);
+// level (per mille: the count itself, out of 1000). With `stopAbove`, the
+// plays stop as soon as more than that many have solved it (the generator
+// needs only to know whether a level stays under its bar). `played`, when
+// given, is raised by the moves played.
+int RandomSolvedPerMille(const BoardRules& rules, int moves, int stopAbove = kRandomPlays,
+                         std::size_t* played = nullptr);
 
 // The shortest solution's moves, or nothing when the level cannot be solved
 // or the search gave up, with the rules of world `worldID`. `boards`, when

@@ -18,7 +18,8 @@ struct Matrix {
 
 Matrix MatrixOf(const BoardSymmetry& symmetry) {
   Matrix m;
-  for (int i = 0; i < (symmetry.quarterTurns & 3); ++i) m = Matrix{-m.c, -m.d, m.a, m.b};  // (x, y) -> (-y, x)
+  for (int i = 0; i < (symmetry.quarterTurns & 3); ++i)
+    m = Matrix{-m.c, -m.d, m.a, m.b};  // (x, y) -> (-y, x)
   if (symmetry.mirror) m = Matrix{-m.a, -m.b, m.c, m.d};
   return m;
 }
@@ -36,7 +37,9 @@ engine::IVec3 MoveEnd(const Matrix& m, const engine::IVec3& end) {
   return {step.x, step.y, end.z};
 }
 
-std::string CellText(const engine::IVec2& cell) { return std::to_string(cell.x) + "," + std::to_string(cell.y); }
+std::string CellText(const engine::IVec2& cell) {
+  return std::to_string(cell.x) + "," + std::to_string(cell.y);
+}
 
 std::string Describe(const LevelFile& level) {
   std::vector<std::string> blocks;
