@@ -27,10 +27,16 @@ constexpr std::array<DayShape, 7> kWeek{{
     {7, 10, {5, 5}, true},
     {8, 12, {5, 5}, true},
 }};
-// Boards searched for a daily level at most, per try (about 0.3 s on a
-// desktop at the solver's speed; bench/generate_bench.cpp measures it).
-constexpr std::size_t kDailyBudget = 3'000'000;
-constexpr int kDailyTries = 8;
+// Boards searched for a daily level at most, per try, and for any one
+// search: the solver explores about 6 million boards a second on a desktop,
+// so a try takes at most about 0.25 s (bench/generate_bench.cpp measures
+// it; over the 91 days from 2027-01-01 the slowest day, two tries, took
+// 0.42 s on a loaded machine). A search
+// that meets more boards than a daily board of 5 x 5 holds in its shipped
+// levels (60,000 at most) is given up.
+constexpr std::size_t kDailyBudget = 1'500'000;
+constexpr std::size_t kDailySearchStates = 50'000;
+constexpr int kDailyTries = 6;
 constexpr std::uint64_t kDailySalt = 0x4461696C79ull;  // "Daily"
 
 bool Leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -109,6 +115,7 @@ DailyPlan PlanDaily(const CalendarDate& date) {
   plan.options.size = shape.size;
   plan.options.mixKinds = shape.mix;
   plan.options.budget = kDailyBudget;
+  plan.options.searchStates = kDailySearchStates;
   return plan;
 }
 
