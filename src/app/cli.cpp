@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "app/check_command.hpp"
+#include "app/code_command.hpp"
 #include "app/content_dir.hpp"
 #include "app/generate_command.hpp"
 #include "app/hint_command.hpp"
@@ -41,6 +42,7 @@ const std::vector<Subcommand>& Subcommands() {
       {"generate", "generate levels of a world, each proven by the solver", RunGenerateCommand},
       {"grade", "measure how hard and how fair levels are", RunGradeCommand},
       {"daily", "the daily level of a date", RunDailyCommand},
+      {"code", "prove a level file and print its level code", RunCodeCommand},
   };
   return subcommands;
 }

@@ -94,7 +94,7 @@ tilepath::CalendarDate Today() {
 }  // namespace
 
 std::string GeneratedLevelText(const tilepath::GeneratedLevel& level, int world, const std::string& origin) {
-  return tilepath::WriteLevelFile(
+  return tilepath::LevelFileText(
       level.level, "Generated for world " + std::to_string(world) + " (" + origin + "): shortest solution " +
                        std::to_string(level.optimum) + (level.optimum == 1 ? " move." : " moves."));
 }

@@ -1,7 +1,6 @@
-// Writes a level as the text of a level file (docs/levels.md), laid out as
-// the hand-written files are: one line per block, field and map road. The
-// same level always gives the same bytes, so generated files can be compared
-// byte for byte.
+// Writes a level as a level file (docs/levels.md), laid out as the shipped
+// files are: one block, field or map road a line. Reading the text back with
+// ParseLevelFile gives the same level.
 #pragma once
 
 #include <string>
@@ -10,9 +9,10 @@
 
 namespace tilepath {
 
-// The file's text. `comment` (one line, without the slashes; may be empty)
-// goes first as a `//` line. Barriers are written only when they are not the
-// default of one on every map road, effects only when not the default.
-std::string WriteLevelFile(const LevelFile& level, const std::string& comment = "");
+// The file's text for `level`. `comment`, when not empty, becomes the file's
+// first line ("// " and the comment; line breaks in it become spaces).
+// Barriers and effects are written only where they differ from what the
+// reader assumes without them.
+std::string LevelFileText(const LevelFile& level, const std::string& comment = "");
 
 }  // namespace tilepath

@@ -68,7 +68,7 @@ TEST(Generator, LevelsOfFixedSeedsAreProvenAndMeetTheBar) {
       ASSERT_EQ(result.levels.size(), 3u);
       for (const tilepath::GeneratedLevel& generated : result.levels) {
         const std::string where = "world " + std::to_string(world) + " seed " + std::to_string(seed) + "\n" +
-                                  tilepath::WriteLevelFile(generated.level);
+                                  tilepath::LevelFileText(generated.level);
         const LevelFile& level = generated.level;
         // The checker finds no fault and the same shortest solution.
         const tilepath::LevelCheck check = tilepath::CheckLevel(level, world);
@@ -111,15 +111,15 @@ TEST(Generator, SameOptionsGiveTheSameBytes) {
   ASSERT_EQ(first.levels.size(), 2u);
   ASSERT_EQ(second.levels.size(), 2u);
   for (std::size_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(tilepath::WriteLevelFile(first.levels[i].level),
-              tilepath::WriteLevelFile(second.levels[i].level));
+    EXPECT_EQ(tilepath::LevelFileText(first.levels[i].level),
+              tilepath::LevelFileText(second.levels[i].level));
   }
   EXPECT_EQ(first.boards, second.boards);
   // Another seed, another level.
   GenerateOptions other = options;
   other.seed = 6;
-  EXPECT_NE(tilepath::WriteLevelFile(tilepath::GenerateLevels(other).levels.at(0).level),
-            tilepath::WriteLevelFile(first.levels[0].level));
+  EXPECT_NE(tilepath::LevelFileText(tilepath::GenerateLevels(other).levels.at(0).level),
+            tilepath::LevelFileText(first.levels[0].level));
 
   // One small level pinned: a change to the generator, its random numbers or
   // the solver shows here, and the web build must give the same hash.
