@@ -16,6 +16,7 @@
 #include "generate/symmetry.hpp"
 #include "progress/catalogue.hpp"
 #include "solve/solver.hpp"
+#include "tools/level_checker.hpp"
 
 namespace app {
 
@@ -91,12 +92,23 @@ tilepath::CalendarDate Today() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+// The level checker's word on a generated level, as `tilepath check` will
+// say it: "" when it finds no fault and the same shortest solution.
+std::string CheckerFault(const tilepath::GeneratedLevel& level, int world) {
+  const tilepath::LevelCheck check = tilepath::CheckLevel(level.level, world);
+  if (!check.faults.empty()) return check.faults.front();
+  if (!check.warnings.empty()) return check.warnings.front();
+  if (!check.solve || static_cast<int>(check.solve->solution.size()) != level.optimum)
+    return "the checker finds another shortest solution than the generator's";
+  return "";
+}
+
 }  // namespace
 
 std::string GeneratedLevelText(const tilepath::GeneratedLevel& level, int world, const std::string& origin) {
-  return tilepath::LevelFileText(
-      level.level, "Generated for world " + std::to_string(world) + " (" + origin + "): shortest solution " +
-                       std::to_string(level.optimum) + (level.optimum == 1 ? " move." : " moves."));
+  return tilepath::LevelFileText(level.level, "Generated for world " + std::to_string(world) + " (" + origin +
+                                                  "): shortest solution " + std::to_string(level.optimum) +
+                                                  (level.optimum == 1 ? " move." : " moves."));
 }
 
 bool WriteGeneratedContent(const std::string& dir, int world, const std::vector<std::string>& texts,
@@ -196,6 +208,9 @@ int RunGenerateCommand(const std::vector<std::string>& args, const std::string&)
   std::vector<std::string> texts;
   std::vector<int> optima;
   for (const tilepath::GeneratedLevel& level : result.levels) {
+    // Never expected: the generator's own proof and the checker agree.
+    if (const std::string fault = CheckerFault(level, parsed.world); !fault.empty())
+      return line.Fail("a generated level fails the checker: " + fault, 1);
     texts.push_back(GeneratedLevelText(level, parsed.world, origin));
     optima.push_back(level.optimum);
   }
@@ -374,6 +389,8 @@ int RunDailyCommand(const std::vector<std::string>& args, const std::string&) {
   const std::optional<tilepath::DailyLevel> daily = tilepath::GenerateDaily(date, error);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
   if (!daily) return line.Fail(error, 1);
+  if (const std::string fault = CheckerFault(daily->level, daily->plan.world); !fault.empty())
+    return line.Fail("the day's level fails the checker: " + fault, 1);
   const std::string text =
       GeneratedLevelText(daily->level, daily->plan.world, "daily " + tilepath::FormatDate(date));
   if (parsed.out.empty()) {

@@ -412,6 +412,9 @@ LevelFile Builder::Change(const LevelFile& original) {
 // Plays the level through the solver, within `searchStates` boards.
 Proof Prove(const LevelFile& level, int world, std::size_t searchStates, std::size_t& boards) {
   Proof proof;
+  // A candidate refused before any search still counts as one board, so
+  // that every try spends some of the budget and the budget always ends.
+  ++boards;
   if (level.mapRoads.empty()) return proof;
   std::string error;
   const std::shared_ptr<const BoardRules> rules = BoardRules::Build(level, world, error);
