@@ -119,25 +119,40 @@ DailyPlan PlanDaily(const CalendarDate& date) {
   return plan;
 }
 
-std::optional<DailyLevel> GenerateDaily(const CalendarDate& date, std::string& error) {
-  DailyLevel daily;
-  daily.plan = PlanDaily(date);
-  GenerateOptions options = daily.plan.options;
-  std::size_t boards = 0;
-  for (int attempt = 0; attempt < kDailyTries; ++attempt) {
-    GenerateResult result = GenerateLevels(options);
-    boards += result.boards;
-    if (!result.levels.empty()) {
-      daily.level = std::move(result.levels.front());
-      daily.level.boards = boards;
-      return daily;
-    }
-    ++options.seed;
-    options.minMoves = std::max(2, options.minMoves - 1);
-    ++options.maxMoves;
+DailySearch::DailySearch(const CalendarDate& date)
+    : plan_(PlanDaily(date)), options_(plan_.options), generator_(options_) {}
+
+std::size_t DailySearch::Boards() const { return boardsBefore_ + generator_.Result().boards; }
+
+bool DailySearch::Step() {
+  if (done_) return true;
+  if (!generator_.Step()) return false;
+  const GenerateResult& result = generator_.Result();
+  if (!result.levels.empty()) {
+    level_ = DailyLevel{plan_, result.levels.front()};
+    level_->level.boards = Boards();
+    done_ = true;
+    return true;
   }
-  error = "no level for " + FormatDate(date) + " within " + std::to_string(kDailyTries) + " tries";
-  return std::nullopt;
+  boardsBefore_ += result.boards;
+  if (++attempt_ == kDailyTries) {
+    error_ = "no level for " + FormatDate(plan_.date) + " within " + std::to_string(kDailyTries) + " tries";
+    done_ = true;
+    return true;
+  }
+  ++options_.seed;
+  options_.minMoves = std::max(2, options_.minMoves - 1);
+  ++options_.maxMoves;
+  generator_ = LevelGenerator(options_);
+  return false;
+}
+
+std::optional<DailyLevel> GenerateDaily(const CalendarDate& date, std::string& error) {
+  DailySearch search(date);
+  while (!search.Step()) {
+  }
+  if (!search.Level()) error = search.Error();
+  return search.Level();
 }
 
 std::string DailyShareLine(const CalendarDate& date, int stars, int moves, int par) {

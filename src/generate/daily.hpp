@@ -42,9 +42,33 @@ struct DailyLevel {
   DailyPlan plan;
   GeneratedLevel level;
 };
-// The day's level. Should the generator find none within the plan's budget,
-// it tries again with the next seeds and a range one move wider each time;
-// nothing (with `error`) only if all of those fail.
+// The day's level, a step at a time (LevelGenerator's steps), for a game that
+// spreads the work over frames. Should the generator find none within the
+// plan's budget, it tries again with the next seed and a range one move
+// wider, up to six times.
+class DailySearch {
+ public:
+  explicit DailySearch(const CalendarDate& date);
+  // One step; true once done.
+  bool Step();
+  bool Done() const { return done_; }
+  // The level once found; nothing while searching or when every try failed.
+  const std::optional<DailyLevel>& Level() const { return level_; }
+  const std::string& Error() const { return error_; }
+  std::size_t Boards() const;  // searched so far
+
+ private:
+  DailyPlan plan_;
+  GenerateOptions options_;
+  LevelGenerator generator_;
+  int attempt_ = 0;
+  std::size_t boardsBefore_ = 0;  // by the tries before this one
+  bool done_ = false;
+  std::optional<DailyLevel> level_;
+  std::string error_;
+};
+
+// The day's level at once; nothing (with `error`) only if every try failed.
 std::optional<DailyLevel> GenerateDaily(const CalendarDate& date, std::string& error);
 
 // "Tilepath 2026-12-31 ★★★ 7 moves, par 7": the line a player shares.

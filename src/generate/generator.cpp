@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -472,70 +473,123 @@ IVec2 DefaultSize(int maxMoves, std::uint32_t choice) {
   return table[choice % table.size()];
 }
 
-GenerateResult GenerateLevels(const GenerateOptions& options) {
-  GenerateResult out;
-  Random random(options.seed);
-  Builder builder(options, random);
+struct LevelGenerator::Impl {
+  explicit Impl(const GenerateOptions& o) : options(o), random(o.seed), builder(options, random) {}
+
+  bool Left() const { return out.boards - began < options.budget; }
+  void FreshStep();
+  void ClimbStep();
+  // The checks of a level in the asked range; true when it was kept.
+  bool Keep();
+
+  const GenerateOptions options;
+  Random random;
+  Builder builder;
   std::set<std::string> keys;
-  for (int n = 0; n < options.count; ++n) {
-    const std::size_t began = out.boards;
-    bool found = false;
-    auto left = [&] { return out.boards - began < options.budget; };
-    while (!found && left()) {
-      const IVec2 size = options.size.x > 0 ? options.size : DefaultSize(options.maxMoves, random.Below(3));
-      LevelFile current = builder.Fresh(size);
-      Proof proof = Prove(current, options.world, options.searchStates, out.boards);
-      if (!proof.valid || proof.optimum > options.maxMoves) continue;
-      bool checked = false;
-      for (int stale = 0; stale < kStaleLimit && left();) {
-        if (!checked && proof.optimum >= options.minMoves) {
-          checked = true;
-          const int movesTo2 = MovesTo2For(proof.optimum);
-          std::string error;
-          const auto rules = BoardRules::Build(current, options.world, error);
-          // Each random move counts as a board searched: it costs as much.
-          const int perMille =
-              RandomSolvedPerMille(*rules, movesTo2, RandomPlayBar(proof.optimum), &out.boards);
-          std::string key;
-          if (perMille <= RandomPlayBar(proof.optimum) &&
-              OwnKindNeeded(current, options.world, proof.optimum, options.searchStates, out.boards) &&
-              LooseBlocksMatter(current, options.world, proof.optimum, options.searchStates, &out.boards) &&
-              !keys.count(key = PuzzleKey(current))) {
-            keys.insert(key);
-            GeneratedLevel level;
-            level.level = current;
-            level.optimum = proof.optimum;
-            level.solution = proof.solution;
-            level.randomSolvedPerMille = perMille;
-            level.boards = out.boards - began;
-            out.levels.push_back(std::move(level));
-            found = true;
-            break;
-          }
-        }
-        LevelFile changed = builder.Change(current);
-        const Proof next = Prove(changed, options.world, options.searchStates, out.boards);
-        ++stale;
-        if (!next.valid || next.optimum > options.maxMoves) continue;
-        const bool longer = next.optimum > proof.optimum;
-        if (longer || next.optimum == proof.optimum ||
-            (next.optimum + 1 == proof.optimum && random.Chance(1, 8))) {
-          if (longer) stale = 0;
-          current = std::move(changed);
-          proof = next;
-          checked = false;
-        }
-      }
-    }
-    if (!found) {
-      out.error =
-          "found " + std::to_string(out.levels.size()) + " of " + std::to_string(options.count) +
-          " levels within " + std::to_string(options.budget) +
-          " boards searched for each (try a wider range of moves, another size or seed, or a larger budget)";
-      break;
-    }
+  GenerateResult out;
+  std::size_t began = 0;  // boards searched before the level being looked for
+  bool climbing = false;
+  LevelFile current;
+  Proof proof;
+  bool checked = false;
+  int stale = 0;
+  bool done = false;
+};
+
+void LevelGenerator::Impl::FreshStep() {
+  if (!Left()) {
+    out.error =
+        "found " + std::to_string(out.levels.size()) + " of " + std::to_string(options.count) +
+        " levels within " + std::to_string(options.budget) +
+        " boards searched for each (try a wider range of moves, another size or seed, or a larger budget)";
+    done = true;
+    return;
   }
-  return out;
+  const IVec2 size = options.size.x > 0 ? options.size : DefaultSize(options.maxMoves, random.Below(3));
+  current = builder.Fresh(size);
+  proof = Prove(current, options.world, options.searchStates, out.boards);
+  if (!proof.valid || proof.optimum > options.maxMoves) return;
+  climbing = true;
+  checked = false;
+  stale = 0;
+}
+
+bool LevelGenerator::Impl::Keep() {
+  const int movesTo2 = MovesTo2For(proof.optimum);
+  std::string error;
+  const auto rules = BoardRules::Build(current, options.world, error);
+  // Each random move counts as a board searched: it costs as much.
+  const int perMille = RandomSolvedPerMille(*rules, movesTo2, RandomPlayBar(proof.optimum), &out.boards);
+  std::string key;
+  if (perMille > RandomPlayBar(proof.optimum) ||
+      !OwnKindNeeded(current, options.world, proof.optimum, options.searchStates, out.boards) ||
+      !LooseBlocksMatter(current, options.world, proof.optimum, options.searchStates, &out.boards) ||
+      keys.count(key = PuzzleKey(current))) {
+    return false;
+  }
+  keys.insert(key);
+  GeneratedLevel level;
+  level.level = current;
+  level.optimum = proof.optimum;
+  level.solution = proof.solution;
+  level.randomSolvedPerMille = perMille;
+  level.boards = out.boards - began;
+  out.levels.push_back(std::move(level));
+  // On to the next level, afresh.
+  began = out.boards;
+  climbing = false;
+  done = static_cast<int>(out.levels.size()) >= options.count;
+  return true;
+}
+
+void LevelGenerator::Impl::ClimbStep() {
+  if (stale >= kStaleLimit || !Left()) {
+    climbing = false;
+    return;
+  }
+  if (!checked && proof.optimum >= options.minMoves) {
+    checked = true;
+    if (Keep()) return;
+  }
+  LevelFile changed = builder.Change(current);
+  const Proof next = Prove(changed, options.world, options.searchStates, out.boards);
+  ++stale;
+  if (!next.valid || next.optimum > options.maxMoves) return;
+  const bool longer = next.optimum > proof.optimum;
+  if (longer || next.optimum == proof.optimum || (next.optimum + 1 == proof.optimum && random.Chance(1, 8))) {
+    if (longer) stale = 0;
+    current = std::move(changed);
+    proof = next;
+    checked = false;
+  }
+}
+
+LevelGenerator::LevelGenerator(const GenerateOptions& options) : impl_(std::make_unique<Impl>(options)) {
+  impl_->done = options.count <= 0;
+}
+LevelGenerator::~LevelGenerator() = default;
+LevelGenerator::LevelGenerator(LevelGenerator&&) noexcept = default;
+LevelGenerator& LevelGenerator::operator=(LevelGenerator&&) noexcept = default;
+
+bool LevelGenerator::Step() {
+  Impl& s = *impl_;
+  if (s.done) return true;
+  if (s.climbing) {
+    s.ClimbStep();
+  } else {
+    s.FreshStep();
+  }
+  return s.done;
+}
+
+bool LevelGenerator::Done() const { return impl_->done; }
+const GenerateResult& LevelGenerator::Result() const { return impl_->out; }
+
+GenerateResult GenerateLevels(const GenerateOptions& options) {
+  LevelGenerator generator(options);
+  while (!generator.Step()) {
+  }
+  return generator.Result();
 }
 
 }  // namespace tilepath

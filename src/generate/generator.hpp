@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,31 @@ struct GenerateResult {
   std::string error;
 };
 
+// The generator as a search carried out a step at a time, so that a game can
+// spread it over many frames: each Step proves one candidate (one search of
+// at most `searchStates` boards) and, for a candidate in the asked range, the
+// checks of the list above (a few more such searches and the random plays).
+// The steps give the same levels as GenerateLevels, however they are spread.
+class LevelGenerator {
+ public:
+  explicit LevelGenerator(const GenerateOptions& options);
+  ~LevelGenerator();
+  LevelGenerator(LevelGenerator&&) noexcept;
+  LevelGenerator& operator=(LevelGenerator&&) noexcept;
+
+  // One step; true once the generator is done (every level found, or the
+  // budget of a level spent).
+  bool Step();
+  bool Done() const;
+  // What it found so far; final once Done.
+  const GenerateResult& Result() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Runs a LevelGenerator to its end.
 GenerateResult GenerateLevels(const GenerateOptions& options);
 
 // The move range's sizes of board, for options without a size.

@@ -191,4 +191,30 @@ TEST(Daily, AWeekClimbsAndTheWorldsTakeTurns) {
   EXPECT_EQ(worlds.size(), 6u);
 }
 
+TEST(Daily, AStepAtATimeGivesTheSameLevelInBoundedSteps) {
+  // Sunday's, the longest of its week.
+  const tilepath::CalendarDate sunday{2027, 1, 10};
+  std::string error;
+  const std::optional<tilepath::DailyLevel> whole = tilepath::GenerateDaily(sunday, error);
+  ASSERT_TRUE(whole) << error;
+  tilepath::DailySearch search(sunday);
+  std::size_t before = 0;
+  std::size_t largest = 0;
+  int steps = 0;
+  while (!search.Step()) {
+    largest = std::max(largest, search.Boards() - before);
+    before = search.Boards();
+    ++steps;
+  }
+  ASSERT_TRUE(search.Level());
+  EXPECT_EQ(tilepath::PuzzleKey(search.Level()->level.level), tilepath::PuzzleKey(whole->level.level));
+  EXPECT_EQ(search.Level()->level.boards, whole->level.boards);
+  EXPECT_GT(steps, 10);
+  // A step is one search, or a kept level's checks: one search per loose
+  // block and one without the world's fields, each within the daily bound,
+  // and the random plays, a board a move.
+  const std::size_t bound = 10 * search.Level()->plan.options.searchStates + 1000 * 20;
+  EXPECT_LT(largest, bound);
+}
+
 }  // namespace
