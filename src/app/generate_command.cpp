@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 
+#include "app/daily_scene.hpp"
 #include "app/level_choice.hpp"
 #include "app/options.hpp"
 #include "engine/files.hpp"
@@ -82,14 +83,6 @@ bool WriteText(const std::string& path, const std::string& text, std::string& er
 std::string PerMille(std::size_t part, std::size_t whole) {
   const std::size_t tenths = whole == 0 ? 0 : (part * 1000 + whole / 2) / whole;
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "%";
-}
-
-// The date on the player's calendar (local time): the only use of the clock.
-tilepath::CalendarDate Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
 // The level checker's word on a generated level, as `tilepath check` will
