@@ -41,6 +41,7 @@ void GameControler::Start() {
   }
   if (gameUIControler) {
     gameUIControler->SetUp(levelData->ID, worldData->Name);
+    if (dailyDay >= 0 && gameUIControler->levelDataTxt) gameUIControler->levelDataTxt->text = "Daily";
     gameUIControler->UpdateMovesCounter(0, NextThreshold(*levelData, 0), PointsFor(*levelData, 0));
   }
 }
