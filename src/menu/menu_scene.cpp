@@ -267,7 +267,7 @@ MenuUIManager& BuildMenuBar(Object& canvas, ShapeLayout& layout, bool daily) {
     Object& dailyObject = Child(bar, "Daily button");
     Placed(dailyObject, topRight, size, {-280, kTopRow});
     place(dailyObject, Placement::At(topRight, size, {-280, kTopRow}),
-          Placement::At(centre, {340, 120}, {0, -320}));
+          Placement::At(centre, {340, kMenuButtonSize}, {0, -320}));
     AddImage(dailyObject, ui_kit::kQuietButton, nullptr, 28.0f);
     ui.dailyBtn = &dailyObject.AddComponent<engine::Button>();
     Object& label = Child(dailyObject, "Daily label");
