@@ -107,7 +107,8 @@ const CommandLine<CliOptions>& GameCommandLine() {
              "same moment)",
              &O::fixedStep),
         Number("--level-scene", "N",
-               "start in scene N (0 is the menu, 1 the first level) instead of the menu, with fresh progress "
+               "start in scene N (0 is the menu, 1 the first level, the last the daily puzzle) instead of "
+               "the menu, with fresh progress "
                "that "
                "is not kept",
                &O::levelScene, 0, 1'000'000, "a scene number (0 for the menu, 1 for the first level)"),

@@ -5,6 +5,7 @@
 #include "engine/log.hpp"
 #include "level/game_controler.hpp"
 #include "level/level_play_scene.hpp"
+#include "tools/level_editor_mb.hpp"
 #include "solve/solver.hpp"
 
 namespace app {
@@ -17,7 +18,8 @@ tilepath::CalendarDate Today() {
 }
 
 void BuildDailyScene(engine::Scene& scene, std::int32_t sceneIndex, const tilepath::WorldList& list,
-                     std::unique_ptr<DailyContent>& content, const tilepath::CalendarDate& date) {
+                     std::unique_ptr<DailyContent>& content, const tilepath::CalendarDate& date,
+                     const std::string& captureDir) {
   std::string error;
   const std::optional<tilepath::DailyLevel> daily = tilepath::GenerateDaily(date, error);
   if (!daily) {
@@ -40,6 +42,7 @@ void BuildDailyScene(engine::Scene& scene, std::int32_t sceneIndex, const tilepa
   content = std::move(made);
   const auto parts =
       tilepath::BuildPlayableLevel(scene, content->file, content->world.levels[0], content->world, list);
+  if (parts.board.editor) parts.board.editor->captureFolder = captureDir;
   if (parts.controler) parts.controler->dailyDay = static_cast<std::int32_t>(tilepath::DayNumber(date));
 }
 

@@ -28,9 +28,11 @@ struct DailyContent {
 
 // Builds the day's level into `scene`, whose index is `sceneIndex`; `list` is
 // the catalogue (the level's world is looked up there for its name).
-// `content` receives what the scene reads. Nothing is built (and the log
+// `content` receives what the scene reads; the board's level editor captures
+// into `captureDir` ("" for the data folder). Nothing is built (and the log
 // says why) should no level be found.
 void BuildDailyScene(engine::Scene& scene, std::int32_t sceneIndex, const tilepath::WorldList& list,
-                     std::unique_ptr<DailyContent>& content, const tilepath::CalendarDate& date);
+                     std::unique_ptr<DailyContent>& content, const tilepath::CalendarDate& date,
+                     const std::string& captureDir = "");
 
 }  // namespace app

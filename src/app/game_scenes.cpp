@@ -78,7 +78,8 @@ std::vector<engine::SceneEntry> GameScenes(GameContent& content, const std::stri
   }
   scenes.push_back({"daily", [&content, captureDir](engine::Scene& scene) {
                       AddScreenRecorder(scene, captureDir);
-                      BuildDailyScene(scene, content.DailyScene(), content.list, content.daily, Today());
+                      BuildDailyScene(scene, content.DailyScene(), content.list, content.daily, Today(),
+                                      captureDir);
                     }});
   return scenes;
 }
