@@ -140,7 +140,7 @@ bool WriteGeneratedContent(const std::string& dir, int world, const std::vector<
 namespace {
 
 struct GenerateArgs {
-  int world = 0;
+  std::optional<int> world;
   long long seed = 1;
   int count = 1;
   int minMoves = 5;
@@ -182,13 +182,12 @@ int RunGenerateCommand(const std::vector<std::string>& args, const std::string&)
       nullptr,
   };
   GenerateArgs parsed;
-  bool worldGiven = false;
-  for (const std::string& arg : args) worldGiven = worldGiven || arg.rfind("--world", 0) == 0;
   if (const std::optional<int> exit = ReadCommandLine(line, args, parsed)) return *exit;
-  if (!worldGiven) return line.Fail("--world W is needed (see --help)");
+  if (!parsed.world) return line.Fail("--world W is needed (see --help)");
+  const int world = *parsed.world;
 
   tilepath::GenerateOptions options;
-  options.world = parsed.world;
+  options.world = world;
   options.seed = static_cast<std::uint64_t>(parsed.seed);
   options.count = parsed.count;
   options.minMoves = parsed.minMoves;
@@ -202,9 +201,9 @@ int RunGenerateCommand(const std::vector<std::string>& args, const std::string&)
   std::vector<int> optima;
   for (const tilepath::GeneratedLevel& level : result.levels) {
     // Never expected: the generator's own proof and the checker agree.
-    if (const std::string fault = CheckerFault(level, parsed.world); !fault.empty())
+    if (const std::string fault = CheckerFault(level, world); !fault.empty())
       return line.Fail("a generated level fails the checker: " + fault, 1);
-    texts.push_back(GeneratedLevelText(level, parsed.world, origin));
+    texts.push_back(GeneratedLevelText(level, world, origin));
     optima.push_back(level.optimum);
   }
   if (parsed.out.empty()) {
@@ -212,8 +211,7 @@ int RunGenerateCommand(const std::vector<std::string>& args, const std::string&)
   } else if (!texts.empty()) {
     std::vector<std::string> files;
     std::string error;
-    if (!WriteGeneratedContent(parsed.out, parsed.world, texts, optima, files, error))
-      return line.Fail(error, 1);
+    if (!WriteGeneratedContent(parsed.out, world, texts, optima, files, error)) return line.Fail(error, 1);
     for (std::size_t i = 0; i < files.size(); ++i) {
       const tilepath::GeneratedLevel& level = result.levels[i];
       std::printf("%s: %d moves, random play %s, %zu boards searched\n", files[i].c_str(), level.optimum,
