@@ -5,8 +5,8 @@
 #include "engine/log.hpp"
 #include "level/game_controler.hpp"
 #include "level/level_play_scene.hpp"
-#include "tools/level_editor_mb.hpp"
 #include "solve/solver.hpp"
+#include "tools/level_editor_mb.hpp"
 
 namespace app {
 
