@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/utf8.hpp"
 #include "support/headless_engine.hpp"
 
 namespace {
@@ -323,19 +324,6 @@ TEST(LevelFile, BadFilesGiveOneClearError) {
   }
 }
 
-bool ValidUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 // Whatever the file holds, its error is one short line of whole characters:
 // text taken from the file is cut to an excerpt.
 TEST(LevelFile, ErrorsQuoteOnlyAShortExcerptOfTheFile) {
@@ -365,7 +353,7 @@ TEST(LevelFile, ErrorsQuoteOnlyAShortExcerptOfTheFile) {
     EXPECT_THAT(error, HasSubstr(c.words)) << c.what;
     EXPECT_LT(error.size(), 300u) << c.what << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << c.what;
-    EXPECT_TRUE(ValidUtf8(error)) << c.what << ": " << error;
+    EXPECT_TRUE(engine::ValidUtf8(error)) << c.what << ": " << error;
   }
 }
 
