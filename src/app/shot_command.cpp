@@ -50,7 +50,7 @@ int RunShotCommand(const std::vector<std::string>& args, const std::string& defa
   using S = ShotOptions;
   static const CommandLine<ShotOptions> line{
       "tilepath shot",
-      "usage: tilepath shot (--world W --level L | LEVEL.json [--world W]) FILE.png [OPTIONS]\n"
+      "usage: tilepath shot (--world W --level L | LEVEL.json [--world W] | CODE) FILE.png [OPTIONS]\n"
       "Draws the level in a window and writes FILE.png after some frames.\n"
       "Without a display it draws off-screen (where the GL driver can).\n",
       Rows<ShotOptions>({
