@@ -1,11 +1,9 @@
 #include "format/level_file.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <utility>
 
 #include "engine/files.hpp"
