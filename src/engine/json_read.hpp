@@ -98,7 +98,10 @@ std::optional<std::string> UnknownKeyProblem(const Json& object,
     for (std::string_view key : allowed) known = known || item.key() == key;
     if (known) continue;
     std::string list;
-    for (std::string_view key : allowed) (list += list.empty() ? "" : ", ") += key;
+    for (std::string_view key : allowed) {
+      if (!list.empty()) list += ", ";
+      list += key;
+    }
     return "unknown key " + QuotedExcerpt(item.key()) + " (" + std::string(owner) + " has " + list + ")";
   }
   return std::nullopt;
