@@ -5,6 +5,7 @@
 
 #include "engine/files.hpp"
 #include "engine/json_guard.hpp"
+#include "engine/json_read.hpp"
 #include "engine/log.hpp"
 
 namespace engine {
@@ -21,20 +22,6 @@ std::optional<float> AsFloat(const nlohmann::json& value) {
   return static_cast<float>(number);
 }
 
-std::optional<std::int32_t> AsInt(const nlohmann::json& value) {
-  if (value.is_number_unsigned()) {
-    const auto number = value.get<std::uint64_t>();
-    if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
-    return static_cast<std::int32_t>(number);
-  }
-  if (!value.is_number_integer()) return std::nullopt;
-  const auto number = value.get<std::int64_t>();
-  if (number < std::numeric_limits<std::int32_t>::min() ||
-      number > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(number);
-}
 }  // namespace
 
 std::optional<Prefs> Prefs::Parse(std::string_view bytes, std::string& error) {
@@ -56,7 +43,7 @@ std::optional<Prefs> Prefs::Parse(std::string_view bytes, std::string& error) {
     for (const auto& [key, value] : it->items()) {
       if (isFloat) {
         if (const auto f = AsFloat(value)) prefs.values_[key] = Value{true, *f, 0};
-      } else if (const auto i = AsInt(value)) {
+      } else if (const auto i = Int32Of(value)) {
         prefs.values_[key] = Value{false, 0.0f, *i};
       }
     }

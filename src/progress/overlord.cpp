@@ -10,6 +10,7 @@
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/json_guard.hpp"
+#include "engine/json_read.hpp"
 #include "engine/log.hpp"
 #include "progress/catalogue.hpp"
 
@@ -33,20 +34,14 @@ const Json* Member(const Json& object, const char* key) {
 // `what` otherwise.
 bool ReadInt(const Json* value, std::int32_t low, std::int32_t high, const std::string& what,
              std::int32_t& out, std::string& error) {
-  bool fine = value && value->is_number_integer();
-  if (fine) {
-    const std::int64_t number = value->is_number_unsigned()
-                                    ? static_cast<std::int64_t>(std::min<std::uint64_t>(
-                                          value->get<std::uint64_t>(), std::uint64_t{1} << 62))
-                                    : value->get<std::int64_t>();
-    fine = number >= low && number <= high;
-    if (fine) out = static_cast<std::int32_t>(number);
-  }
-  if (!fine) {
+  const std::optional<std::int32_t> number = value ? engine::Int32Of(*value) : std::nullopt;
+  if (!number || *number < low || *number > high) {
     error = what + " is missing or not a whole number from " + std::to_string(low) + " to " +
             std::to_string(high);
+    return false;
   }
-  return fine;
+  out = *number;
+  return true;
 }
 
 std::optional<GameSaveData> FromJson(const Json& root, std::string& error) {

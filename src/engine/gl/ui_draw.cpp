@@ -9,6 +9,7 @@
 #include "engine/log.hpp"
 #include "engine/render.hpp"
 #include "engine/ui.hpp"
+#include "engine/utf8.hpp"
 
 namespace engine {
 
