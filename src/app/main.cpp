@@ -18,6 +18,7 @@
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/headless/headless_platform.hpp"
+#include "engine/openal/quiet_sound_libraries.hpp"
 #include "engine/sdl/sdl_platform.hpp"
 #include "menu/menu_scene.hpp"
 #include "progress/overlord.hpp"
@@ -233,6 +234,9 @@ int Run(const app::CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // While this is the process's only thread: SDL, the GL driver and the
+  // menu's pictures start threads of their own later.
+  engine::QuietSoundEnvironment();
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (const app::Subcommand& subcommand : app::Subcommands()) {
     if (!args.empty() && args[0] == subcommand.name) {
