@@ -6,26 +6,33 @@
 
 namespace engine {
 
-void InputEvents::TouchDown(int id, Vec2 position) { events_.push_back({Event::Kind::Down, id, position, Key::Count}); }
-void InputEvents::TouchMove(int id, Vec2 position) { events_.push_back({Event::Kind::Move, id, position, Key::Count}); }
-void InputEvents::TouchUp(int id, Vec2 position) { events_.push_back({Event::Kind::Up, id, position, Key::Count}); }
-void InputEvents::TouchCancel(int id) { events_.push_back({Event::Kind::Cancel, id, Vec2{0.0f}, Key::Count}); }
+void InputEvents::TouchDown(int id, Vec2 position) {
+  events_.push_back({Event::Kind::Down, id, position, Key::Count});
+}
+void InputEvents::TouchMove(int id, Vec2 position) {
+  events_.push_back({Event::Kind::Move, id, position, Key::Count});
+}
+void InputEvents::TouchUp(int id, Vec2 position) {
+  events_.push_back({Event::Kind::Up, id, position, Key::Count});
+}
+void InputEvents::TouchCancel(int id) {
+  events_.push_back({Event::Kind::Cancel, id, Vec2{0.0f}, Key::Count});
+}
 void InputEvents::KeyDown(Key key) { events_.push_back({Event::Kind::KeyDown, 0, Vec2{0.0f}, key}); }
 void InputEvents::KeyUp(Key key) { events_.push_back({Event::Kind::KeyUp, 0, Vec2{0.0f}, key}); }
 
 void Input::BeginFrame(const InputEvents& events) {
   // Fingers that ended or were cancelled last frame are gone now.
-  fingers_.erase(std::remove_if(fingers_.begin(), fingers_.end(),
-                                [](const Finger& f) { return f.ended || f.canceled; }),
-                 fingers_.end());
+  fingers_.erase(
+      std::remove_if(fingers_.begin(), fingers_.end(), [](const Finger& f) { return f.ended || f.canceled; }),
+      fingers_.end());
   for (Finger& finger : fingers_) {
     finger.previous = finger.position;
     finger.began = false;
     finger.moved = false;
-    if (finger.endPending) {
-      finger.ended = true;
-      finger.endPending = false;
-    }
+    finger.ended = finger.pending == Finger::Pending::Ended;
+    finger.canceled = finger.pending == Finger::Pending::Canceled;
+    finger.pending = Finger::Pending::None;
   }
   down_.fill(false);
 
@@ -40,7 +47,8 @@ void Input::BeginFrame(const InputEvents& events) {
     switch (event.kind) {
       case InputEvents::Event::Kind::Down:
         if (find(event.id) == nullptr) {
-          fingers_.push_back({event.id, event.position, event.position, true, false, false, false, false});
+          fingers_.push_back(
+              {event.id, event.position, event.position, true, false, false, false, Finger::Pending::None});
         }
         break;
       case InputEvents::Event::Kind::Move:
@@ -82,9 +90,9 @@ void Input::BeginFrame(const InputEvents& events) {
       // A touch that began and ended between two frames is seen as begun in
       // this frame and as ended in the next, so that no phase is lost.
       if (finger.ended || finger.canceled) {
+        finger.pending = finger.canceled ? Finger::Pending::Canceled : Finger::Pending::Ended;
         finger.ended = false;
         finger.canceled = false;
-        finger.endPending = true;
       }
     } else if (finger.canceled) {
       touch.phase = TouchPhase::Canceled;

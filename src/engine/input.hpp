@@ -66,11 +66,13 @@ class Input {
     int id;
     Vec2 position;
     Vec2 previous;
-    bool began;    // went down since the last frame
-    bool ended;    // went up since the last frame
+    bool began;  // went down since the last frame
+    bool ended;  // went up since the last frame
     bool canceled;
     bool moved;
-    bool endPending;  // began and ended between two frames: ends next frame
+    // Began and ended (lifted or cancelled) between two frames: it is seen
+    // begun in this frame and ends as it ended in the next.
+    enum class Pending : std::uint8_t { None, Ended, Canceled } pending;
   };
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;

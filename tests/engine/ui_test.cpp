@@ -1,7 +1,8 @@
+#include "engine/ui.hpp"
+
 #include <string>
 #include <vector>
 
-#include "engine/ui.hpp"
 #include "support/headless_engine.hpp"
 
 namespace {
@@ -59,8 +60,11 @@ TEST_F(UiTest, TheCanvasFitsPortraitAndLandscapeScreens) {
   } cases[] = {
       {{1080, 1920}, 1.0f, {1080, 1920}, {0, 0}},
       {{540, 960}, 0.5f, {1080, 1920}, {0, 0}},
-      {{390, 844}, 390.0f / 1080.0f, {1080, 844.0f * 1080.0f / 390.0f}, {0, 0}},  // a tall phone: taller canvas
-      {{1920, 1080}, 0.5625f, {1080, 1920}, {(1920 - 607.5f) / 2, 0}},          // landscape: centred portrait
+      {{390, 844},
+       390.0f / 1080.0f,
+       {1080, 844.0f * 1080.0f / 390.0f},
+       {0, 0}},                                                         // a tall phone: taller canvas
+      {{1920, 1080}, 0.5625f, {1080, 1920}, {(1920 - 607.5f) / 2, 0}},  // landscape: centred portrait
   };
   for (const auto& c : cases) {
     platform_.SetScreenSize(c.screen);
@@ -90,7 +94,7 @@ TEST_F(UiTest, RectanglesFollowTheirAnchorsOffsetsAndScale) {
   EXPECT_EQ(sign.Position().z, 0.0f);
   sign.GetObject().SetLocalScale({0.5f, 0.5f, 0.5f});
   ExpectNear(sign.ScreenRect().Size(), {25, 25});  // 100 units at 0.5 pixels a unit, halved
-  ExpectNear(Vec2(sign.Position()), {300, 500});  // scaling keeps the pivot in place
+  ExpectNear(Vec2(sign.Position()), {300, 500});   // scaling keeps the pivot in place
 }
 
 TEST_F(UiTest, ATapClicksTheTopmostButtonUnderTheFinger) {
@@ -104,7 +108,7 @@ TEST_F(UiTest, ATapClicksTheTopmostButtonUnderTheFinger) {
   AddButton(root, "other", {700, 100}, other);
   Frames(1);
 
-  Tap({20, 130}, {20, 130});  // only "below" is there
+  Tap({20, 130}, {20, 130});    // only "below" is there
   Tap({190, 130}, {190, 130});  // both: the later one is on top
   Tap({190, 130}, {700, 130});  // pressed on one button, released on another: no click
   // A slide that starts and ends on the same button is a slide, not a tap.
@@ -112,6 +116,11 @@ TEST_F(UiTest, ATapClicksTheTopmostButtonUnderTheFinger) {
   platform_.InputAt(1).TouchMove(0, {180, 130});
   platform_.InputAt(2).TouchUp(0, {30, 130});
   Frames(3);
+  // A touch the system takes back clicks nothing, even one that went down and
+  // was taken back between two frames.
+  platform_.InputAt(0).TouchDown(0, {20, 130});
+  platform_.InputAt(0).TouchCancel(0);
+  Frames(2);
   EXPECT_EQ(below, 1);
   EXPECT_EQ(above, 1);
   EXPECT_EQ(other, 0);
