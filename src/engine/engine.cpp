@@ -23,6 +23,14 @@ constexpr double kTimeTolerance = 1e-6;
 // --- frame task memory ---
 
 namespace detail {
+#ifdef ENGINE_POOL_BYPASS
+// Under AddressSanitizer every frame comes from the general allocator and
+// goes back to it, as the pool's objects do, so that a frame used after its
+// task ended is caught.
+void* AllocateTaskFrame(std::size_t size) { return ::operator new(size); }
+
+void FreeTaskFrame(void* frame, std::size_t) noexcept { ::operator delete(frame); }
+#else
 namespace {
 constexpr std::size_t kFrameGrain = 64;
 constexpr std::size_t kPooledFrameLimit = 2048;
@@ -52,6 +60,7 @@ void FreeTaskFrame(void* frame, std::size_t size) noexcept {
   free->next = gFreeFrames[bucket];
   gFreeFrames[bucket] = free;
 }
+#endif
 
 TaskState* NewTaskState() {
   return ::new (static_cast<void*>(PoolAllocator<TaskState>{}.allocate(1))) TaskState{};
