@@ -476,7 +476,8 @@ class LevelReader {
 
   bool ReadTip(const Json& item, LevelFile& level) {
     if (!item.is_object())
-      return Fail("/tip", "a tip must be an object {\"text\": \"...\", \"picture\": ...}, not " + Describe(item));
+      return Fail("/tip",
+                  "a tip must be an object {\"text\": \"...\", \"picture\": ...}, not " + Describe(item));
     if (!Keys(item, "/tip", "a tip", {"text", "picture"})) return false;
     LevelTip tip;
     auto text = item.find("text");
@@ -484,8 +485,9 @@ class LevelReader {
       return Fail("/tip", "missing \"text\": the tip's sentence");
     tip.text = text->get<std::string>();
     if (tip.text.size() > LevelTip::kMaxLength) {
-      return Fail("/tip/text", "a tip is one short sentence of at most " + std::to_string(LevelTip::kMaxLength) +
-                                   " characters, not " + std::to_string(tip.text.size()));
+      return Fail("/tip/text", "a tip is one short sentence of at most " +
+                                   std::to_string(LevelTip::kMaxLength) + " characters, not " +
+                                   std::to_string(tip.text.size()));
     }
     if (auto picture = item.find("picture"); picture != item.end()) {
       std::string names;
@@ -493,7 +495,8 @@ class LevelReader {
         if (picture->is_string() && picture->get_ref<const std::string&>() == name) tip.picture = name;
         names += (names.empty() ? "" : ", ") + std::string(name);
       }
-      if (tip.picture.empty()) return Fail("/tip/picture", Describe(*picture) + " is not a tip picture (" + names + ")");
+      if (tip.picture.empty())
+        return Fail("/tip/picture", Describe(*picture) + " is not a tip picture (" + names + ")");
     }
     level.tip = std::move(tip);
     return true;
@@ -799,10 +802,9 @@ std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string& err
             std::to_string(LevelFile::kMaxFileBytes);
     return std::nullopt;
   }
-  std::string why;
-  auto text = engine::ReadFile(path, why);
+  auto text = engine::ReadFile(path);
   if (!text) {
-    error = path + ": cannot be read (" + why + ")";
+    error = path + ": cannot be read (" + text.error().message + ")";
     return std::nullopt;
   }
   return ParseLevelFile(*text, path, error);

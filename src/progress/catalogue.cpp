@@ -135,8 +135,11 @@ std::optional<WorldList> ParseCatalogue(const std::string& text, const std::stri
 }
 
 std::optional<WorldList> LoadCatalogue(const std::string& path, std::string& error) {
-  auto text = engine::ReadFile(path, error);
-  if (!text) return std::nullopt;
+  auto text = engine::ReadFile(path);
+  if (!text) {
+    error = text.error().message;
+    return std::nullopt;
+  }
   return ParseCatalogue(*text, path, error);
 }
 

@@ -99,7 +99,9 @@ bool ReadAndWritePng(IVec2 size, const std::string& path, std::string& error) {
     error = "the PNG could not be encoded";
     return false;
   }
-  return WriteFileAtomic(path, png, error);
+  const FileResult<void> written = WriteFileAtomic(path, png);
+  if (!written) error = written.error().message;
+  return written.ok();
 }
 
 }  // namespace
