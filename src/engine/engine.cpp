@@ -250,6 +250,7 @@ void Engine::ActivateStaged(std::unique_ptr<Scene> scene, int index) {
 
 void Engine::Step() {
   ++frame_;
+  lastCaptures_.clear();
   events_.Clear();
   const double duration = platform_.BeginFrame(events_);
   input_.BeginFrame(events_);
@@ -530,14 +531,25 @@ void Engine::CaptureScreenshot(std::string path, int multiplier) {
   captures_.push_back({std::move(path), std::max(1, multiplier)});
 }
 
+std::string Engine::CaptureReport::CappedLine() const {
+  if (result.multiplier >= askedMultiplier) return "";
+  return "Screenshot " + path + ": multiplier " + std::to_string(askedMultiplier) + " capped to " +
+         std::to_string(result.multiplier) + (result.capped.empty() ? "" : " (" + result.capped + ")");
+}
+
+std::string Engine::CaptureReport::FailureLine() const {
+  return result.written ? "" : "Screenshot " + path + " not written: " + result.error;
+}
+
 void Engine::RunCaptures() {
   std::vector<CaptureRequest> requests;
   requests.swap(captures_);
   for (const CaptureRequest& request : requests) {
-    std::string error;
-    if (!platform_.Capture(*this, request.path, request.multiplier, error)) {
-      Log("Screenshot " + request.path + " not written: " + error);
-    }
+    CaptureReport report{request.path, request.multiplier,
+                         platform_.Capture(*this, request.path, request.multiplier)};
+    if (const std::string line = report.CappedLine(); !line.empty()) Log(line);
+    if (const std::string line = report.FailureLine(); !line.empty()) Log(line);
+    lastCaptures_.push_back(std::move(report));
   }
 }
 

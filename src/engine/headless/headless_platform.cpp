@@ -2,7 +2,8 @@
 
 namespace engine {
 
-HeadlessPlatform::HeadlessPlatform(IVec2 size, double frameDuration) : size_(size), frameDuration_(frameDuration) {}
+HeadlessPlatform::HeadlessPlatform(IVec2 size, double frameDuration)
+    : size_(size), frameDuration_(frameDuration) {}
 
 double HeadlessPlatform::BeginFrame(InputEvents& events) {
   if (!input_.empty()) {
@@ -17,9 +18,10 @@ double HeadlessPlatform::BeginFrame(InputEvents& events) {
   return frameDuration_;
 }
 
-bool HeadlessPlatform::Capture(Engine&, const std::string&, int, std::string& error) {
-  error = "the headless platform draws nothing";
-  return false;
+CaptureResult HeadlessPlatform::Capture(Engine&, const std::string&, int) {
+  CaptureResult result;
+  result.error = "the headless platform draws nothing";
+  return result;
 }
 
 void HeadlessPlatform::QueueFrameDurations(const std::vector<double>& seconds) {

@@ -337,8 +337,8 @@ void SdlPlatform::EndUndrawnFrame() { impl_->Pace(false); }
 
 bool SdlPlatform::TakeRedrawRequest() { return std::exchange(impl_->redraw, false); }
 
-bool SdlPlatform::Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) {
-  return impl_->screen.Capture(engine, impl_->drawableSize, path, multiplier, error);
+CaptureResult SdlPlatform::Capture(Engine& engine, const std::string& path, int multiplier) {
+  return impl_->screen.Capture(engine, impl_->drawableSize, path, multiplier);
 }
 
 std::string SdlPlatform::DefaultDataFolder() {
