@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/drawn.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/gl/gl_program.hpp"
@@ -258,7 +259,7 @@ void GlRenderer::Collect(const Engine& engine, const Mat4& view, std::vector<Dra
   const auto visit = [&](const Object& object) {
     bool any = false;
     Mat4 model{1.0f};
-    for (const MeshRenderer* renderer : object.GetComponents<MeshRenderer>()) {
+    for (const MeshRenderer* renderer : DrawnComponents<MeshRenderer>(object)) {
       if (!renderer->Enabled() || !renderer->mesh) continue;
       if (!any) {
         model = object.LocalToWorld();
