@@ -473,8 +473,11 @@ std::unique_ptr<Font> Font::FromBytes(std::string bytes, std::string& error) {
 }
 
 std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
-  std::optional<std::string> bytes = ReadFile(path, error);
-  if (!bytes) return nullptr;
+  FileResult<std::string> bytes = ReadFile(path);
+  if (!bytes) {
+    error = bytes.error().message;
+    return nullptr;
+  }
   std::string reason;
   std::unique_ptr<Font> font = FromBytes(std::move(*bytes), reason);
   if (!font) error = "the font " + path + " cannot be used: " + reason;

@@ -59,24 +59,24 @@ void Prefs::Open(const std::string& folder) {
   RemoveStaleTemporaryFiles(path_);
   if (!FileExists(path_)) return;
 
-  std::string error;
-  const auto text = ReadFile(path_, error, kMaxFileBytes + 1);
+  const FileResult<std::string> text = ReadFile(path_, kMaxFileBytes + 1);
   if (!text) {
     keepFile_ = true;
-    Log("Preferences in " + path_ + " cannot be read (" + error +
+    Log("Preferences in " + path_ + " cannot be read (" + text.error().message +
         "); using defaults, and the file is not written over in this run");
     return;
   }
+  std::string error;
   if (std::optional<Prefs> read = Parse(*text, error)) {
     values_ = std::move(read->values_);
     return;
   }
   // Keep the unusable file for whoever wants to look at it; start afresh.
-  std::string moveError;
-  const std::optional<std::string> aside = MoveAside(path_, moveError);
+  const FileResult<std::string> aside = MoveAside(path_);
   keepFile_ = !aside;
   Log("Preferences in " + path_ + " could not be read (" + error + "); using defaults" +
-      (aside ? ", old file kept as " + *aside : " (" + moveError + "), and the file is not written over"));
+      (aside ? ", old file kept as " + *aside
+             : " (" + aside.error().message + "), and the file is not written over"));
 }
 
 float Prefs::GetFloat(const std::string& key, float fallback) const {
@@ -119,10 +119,10 @@ void Prefs::Write() {
       root["ints"][key] = value.i;
     }
   }
-  std::string error;
-  if (!WriteFileAtomic(path_, root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
-                       error)) {
-    Log("Preferences not saved: " + error);
+  const FileResult<void> written =
+      WriteFileAtomic(path_, root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  if (!written) {
+    Log("Preferences not saved: " + written.error().message);
     return;
   }
   if (onWritten_) onWritten_(path_);

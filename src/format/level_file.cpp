@@ -199,8 +199,13 @@ class LevelReader {
 
   bool ReadTip(const Json& item, LevelFile& level) {
     if (!item.is_object())
+<<<<<<< HEAD:src/format/level_file.cpp
       return Fail("/tip", "a tip must be an object {\"text\": \"...\", \"picture\": ...}, not " +
                               engine::DescribeJson(item));
+=======
+      return Fail("/tip",
+                  "a tip must be an object {\"text\": \"...\", \"picture\": ...}, not " + Describe(item));
+>>>>>>> engine21:src/level/level_file.cpp
     if (!Keys(item, "/tip", "a tip", {"text", "picture"})) return false;
     LevelTip tip;
     auto text = item.find("text");
@@ -219,7 +224,11 @@ class LevelReader {
         names += (names.empty() ? "" : ", ") + std::string(name);
       }
       if (tip.picture.empty())
+<<<<<<< HEAD:src/format/level_file.cpp
         return Fail("/tip/picture", engine::DescribeJson(*picture) + " is not a tip picture (" + names + ")");
+=======
+        return Fail("/tip/picture", Describe(*picture) + " is not a tip picture (" + names + ")");
+>>>>>>> engine21:src/level/level_file.cpp
     }
     level.tip = std::move(tip);
     return true;
@@ -508,10 +517,9 @@ std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string& err
     error = path + ": " + engine::TooLargeProblem(bytes, kLevelRules);
     return std::nullopt;
   }
-  std::string why;
-  auto text = engine::ReadFile(path, why);
+  auto text = engine::ReadFile(path);
   if (!text) {
-    error = path + ": cannot be read (" + why + ")";
+    error = path + ": cannot be read (" + text.error().message + ")";
     return std::nullopt;
   }
   return ParseLevelFile(*text, path, error);

@@ -339,12 +339,13 @@ void WebPlatform::Draw(Engine& engine) {
   impl_->screen.Draw(engine, impl_->bufferSize);
 }
 
-bool WebPlatform::Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) {
+CaptureResult WebPlatform::Capture(Engine& engine, const std::string& path, int multiplier) {
   if (impl_->contextLost) {
-    error = "the WebGL context was lost";
-    return false;
+    CaptureResult result;
+    result.error = "the WebGL context was lost";
+    return result;
   }
-  return impl_->screen.Capture(engine, impl_->bufferSize, path, multiplier, error);
+  return impl_->screen.Capture(engine, impl_->bufferSize, path, multiplier);
 }
 
 void WebPlatform::SetTargetFrameRate(int framesPerSecond) { impl_->targetFrameRate = framesPerSecond; }
