@@ -199,13 +199,8 @@ class LevelReader {
 
   bool ReadTip(const Json& item, LevelFile& level) {
     if (!item.is_object())
-<<<<<<< HEAD:src/format/level_file.cpp
       return Fail("/tip", "a tip must be an object {\"text\": \"...\", \"picture\": ...}, not " +
                               engine::DescribeJson(item));
-=======
-      return Fail("/tip",
-                  "a tip must be an object {\"text\": \"...\", \"picture\": ...}, not " + Describe(item));
->>>>>>> engine21:src/level/level_file.cpp
     if (!Keys(item, "/tip", "a tip", {"text", "picture"})) return false;
     LevelTip tip;
     auto text = item.find("text");
@@ -224,11 +219,7 @@ class LevelReader {
         names += (names.empty() ? "" : ", ") + std::string(name);
       }
       if (tip.picture.empty())
-<<<<<<< HEAD:src/format/level_file.cpp
         return Fail("/tip/picture", engine::DescribeJson(*picture) + " is not a tip picture (" + names + ")");
-=======
-        return Fail("/tip/picture", Describe(*picture) + " is not a tip picture (" + names + ")");
->>>>>>> engine21:src/level/level_file.cpp
     }
     level.tip = std::move(tip);
     return true;
