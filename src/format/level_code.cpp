@@ -511,7 +511,8 @@ std::optional<LevelCode> DecodeLevelCode(std::string_view text, std::string& err
   code.movesTo3 = static_cast<std::int32_t>(in.Bits(8));
   LevelFile level;
   std::string what;
-  if (code.world >= LevelCode::kWorlds) what = "it names world " + std::to_string(code.world) + "; the worlds are 0 to 5";
+  if (code.world >= LevelCode::kWorlds)
+    what = "it names world " + std::to_string(code.world) + "; the worlds are 0 to 5";
   if (what.empty() && code.movesTo3 < 1) what = "its par is 0 moves";
   if (what.empty() && !ReadLevel(in, level, what) && what.empty()) what = "it holds no level";
   if (!what.empty()) {
