@@ -77,7 +77,9 @@ Option<T> BoardSize(engine::IVec2 T::*member) {
 
 bool WriteText(const std::string& path, const std::string& text, std::string& error) {
   if (!engine::MakeFolders(engine::FolderOf(path), error)) return false;
-  return engine::WriteFileAtomic(path, text, error);
+  const engine::FileResult<void> written = engine::WriteFileAtomic(path, text);
+  if (!written) error = written.error().message;
+  return written.ok();
 }
 
 std::string PerMille(std::size_t part, std::size_t whole) {

@@ -136,8 +136,11 @@ std::array<int, kCalendarDays> DailyCalendar(const DailyRecord& record, std::int
 
 std::optional<DailyRecord> LoadDailyRecord(const std::string& path, std::string& error) {
   if (!engine::FileExists(path)) return DailyRecord{};
-  const std::optional<std::string> bytes = engine::ReadFile(path, error, kMaxDailyBytes + 1);
-  if (!bytes) return std::nullopt;
+  const engine::FileResult<std::string> bytes = engine::ReadFile(path, kMaxDailyBytes + 1);
+  if (!bytes) {
+    error = bytes.error().message;
+    return std::nullopt;
+  }
   std::string why;
   std::optional<DailyRecord> record = DecodeDailyRecord(*bytes, why);
   if (!record) error = path + ": " + why;
@@ -145,7 +148,9 @@ std::optional<DailyRecord> LoadDailyRecord(const std::string& path, std::string&
 }
 
 bool SaveDailyRecord(const std::string& path, const DailyRecord& record, std::string& error) {
-  return engine::WriteFileAtomic(path, EncodeDailyRecord(record), error);
+  const engine::FileResult<void> written = engine::WriteFileAtomic(path, EncodeDailyRecord(record));
+  if (!written) error = written.error().message;
+  return written.ok();
 }
 
 }  // namespace tilepath
