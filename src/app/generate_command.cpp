@@ -44,7 +44,7 @@ template <class T>
 Option<T> MoveRange(int T::*low, int T::*high) {
   return {"--moves",
           "A-B",
-          "the shortest solution takes A to B moves",
+          "the shortest solution takes A to B moves (default 5-9)",
           "",
           "a range of moves A-B, 1 <= A <= B <= 30",
           [low, high](T& out, const std::string& text) -> std::optional<std::string> {
