@@ -159,8 +159,6 @@ constexpr float kButtonWidth = 640.0f;
 constexpr float kButtonHeight = 150.0f;
 constexpr float kBodySize = 42.0f;
 constexpr float kBodyLine = 53.0f;
-// The project's own licence, as the About line names it.
-constexpr const char* kGameLicence = "Game: licence not yet chosen";
 
 Object& Page(Object& panel, const std::string& name, float height) {
   Object& page = kit::Placed(panel, name, {0.5f, 0.5f}, {kPageWidth, height}, {0, 0});
@@ -189,9 +187,9 @@ struct HowToPlayRow {
 }  // namespace
 
 std::string AboutText() {
-  return std::string("Tilepath " TILEPATH_VERSION
-                     " \u00b7 Font: DejaVu Sans, Bitstream Vera licence \u00b7 ") +
-         kGameLicence;
+  return "Tilepath " TILEPATH_VERSION
+         ", a sliding-tile road puzzle. Free software under the MIT licence, (c) 2026 the Tilepath "
+         "developers. Font: DejaVu Sans, under the Bitstream Vera licence.";
 }
 
 SettingsScreen& BuildSettingsScreen(Object& panel, engine::Button* menuSoundBtn) {
