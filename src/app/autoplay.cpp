@@ -23,6 +23,8 @@ std::optional<engine::Key> KeyForLetter(char letter) {
       return engine::Key::Left;
     case 'R':
       return engine::Key::Right;
+    case 'Z':
+      return engine::Key::Z;  // undo
     default:
       return std::nullopt;
   }

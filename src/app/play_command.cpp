@@ -73,7 +73,8 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& defa
       "usage: tilepath play (--world W --level L | FILE [--world W] [--moves-to-3 N] [--moves-to-2 N])\n"
       "                     --moves LETTERS [OPTIONS]\n"
       "Plays a level headless: each letter (U, D, L, R, either case) is pressed as an arrow key once the\n"
-      "board is at rest. Prints one JSON object a line: one per letter, then the result.\n"
+      "board is at rest, and Z as the undo key (the last move taken back). Prints one JSON object a line:\n"
+      "one per letter, then the result.\n"
       "Progress goes to a temporary folder unless --data-dir is given.\n",
       Rows<PlayArgs>({
           Within(&PlayArgs::level, LevelOptions()),

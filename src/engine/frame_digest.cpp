@@ -77,7 +77,7 @@ void PutComponent(Writer& out, const Component& component) {
   } else if (const auto* text = dynamic_cast<const Text*>(&component)) {
     out.Put(Tag::Text, text->colour, text->text, text->fontSize, text->alignment);
   } else if (const auto* button = dynamic_cast<const Button*>(&component)) {
-    out.Put(Tag::Button, button->interactable, button->disabledTint);
+    out.Put(Tag::Button, button->interactable, button->disabledTint, button->VisualScale(), button->Shade());
   }
 }
 
