@@ -17,6 +17,11 @@ void EndMenu::RemapReferences(const engine::CloneMap& map) {
   map.Remap(scoreTxt);
   for (auto& sign : signs) map.Remap(sign);
   for (auto& tag : bestTags) map.Remap(tag);
+  map.Remap(reasonTxt);
+}
+
+void EndMenu::SetReason(const std::string& reason) {
+  if (reasonTxt) reasonTxt->SetText(reason);
 }
 
 void EndMenu::OnEnable() {
@@ -42,10 +47,10 @@ void EndMenu::SetUp(std::int32_t gained, std::int32_t startScore, bool nextLevel
   pointsGained = gained;
   pointsGainedBefore = before;
   for (std::int32_t i = 0; i < before && i < static_cast<std::int32_t>(signs.size()); ++i) {
-    if (signs[static_cast<std::size_t>(i)]) signs[static_cast<std::size_t>(i)]->colour = kGrey;
+    if (signs[static_cast<std::size_t>(i)]) signs[static_cast<std::size_t>(i)]->colour = kEarnedBefore;
   }
   for (std::int32_t i = gained < 0 ? 0 : gained; i < 3 && i < static_cast<std::int32_t>(signs.size()); ++i) {
-    if (signs[static_cast<std::size_t>(i)]) signs[static_cast<std::size_t>(i)]->colour = kBlack;
+    if (signs[static_cast<std::size_t>(i)]) signs[static_cast<std::size_t>(i)]->colour = kNotEarned;
   }
   for (std::size_t i = 0; i < bestTags.size(); ++i) {
     const auto at = static_cast<std::int32_t>(i);

@@ -10,6 +10,7 @@
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
 #include "ui/picture_kit.hpp"
+#include "ui/star_line.hpp"
 #include "ui/ui_kit.hpp"
 
 namespace tilepath {
@@ -172,8 +173,13 @@ float Paragraph(Object& page, const std::string& text, float top, float x, float
                 float size = kBodySize, engine::Vec4 colour = kit::kWhite) {
   const float line = size * kBodyLine / kBodySize;
   for (const std::string& each : kit::WrapText(text, size, width)) {
-    kit::Label(page, "line", {0.0f, 1.0f}, {width, line}, {x + width * 0.5f, top - line * 0.5f}, each, size,
-               colour, engine::Text::Align::Left);
+    const Vec2 at{x + width * 0.5f, top - line * 0.5f};
+    if (each.find("\u2605") != std::string::npos) {
+      // Stars in the words are the game's star pictures.
+      AddStarLine(page, "line", {0.0f, 1.0f}, {width, line}, at, each, size, colour, engine::Text::Align::Left);
+    } else {
+      kit::Label(page, "line", {0.0f, 1.0f}, {width, line}, at, each, size, colour, engine::Text::Align::Left);
+    }
     top -= line;
   }
   return top;
