@@ -107,8 +107,9 @@ const CommandLine<CliOptions>& GameCommandLine() {
                "that "
                "is not kept",
                &O::levelScene, 0, 1'000'000, "a scene number (0 for the menu, 1 for the first level)"),
-        MovesOption("press these keys one by one, each once the board is at rest: the arrows U, D, L, R and Z, undo",
-                    &O::moves),
+        MovesOption(
+            "press these keys one by one, each once the board is at rest: the arrows U, D, L, R and Z, undo",
+            &O::moves),
         Flag("--demo",
              "play the levels by themselves, from the first (or --level-scene), round and round; fresh "
              "progress "

@@ -18,10 +18,16 @@ void EndMenu::RemapReferences(const engine::CloneMap& map) {
   for (auto& sign : signs) map.Remap(sign);
   for (auto& tag : bestTags) map.Remap(tag);
   map.Remap(reasonTxt);
+  map.Remap(limitsTxt);
 }
 
-void EndMenu::SetReason(const std::string& reason) {
-  if (reasonTxt) reasonTxt->SetText(reason);
+void EndMenu::SetReason(const std::string& text) {
+  reason = text;
+  const std::size_t colon = text.find(": ");
+  const std::string first = colon == std::string::npos ? text : text.substr(0, colon + 1);
+  const std::string rest = colon == std::string::npos ? "" : text.substr(colon + 2);
+  if (reasonTxt) reasonTxt->SetText(first);
+  if (limitsTxt) limitsTxt->SetText(rest);
 }
 
 void EndMenu::OnEnable() {

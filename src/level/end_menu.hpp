@@ -1,7 +1,7 @@
 // The panel that opens when a level is finished: the total score and three
 // point signs (earned before, with a "best" tag; not earned, as an empty
-// outline; newly earned, gold), and why (the moves against the limits). Each newly earned sign flies to the score, shrinking, and
-// the counter goes up by one as it arrives.
+// outline; newly earned, gold), and why (the moves against the limits). Each newly earned sign flies to the
+// score, shrinking, and the counter goes up by one as it arrives.
 #pragma once
 
 #include <cstdint>
@@ -31,8 +31,10 @@ class EndMenu : public engine::ComponentOf<EndMenu> {
   // Under each sign: "best", shown while the sign is one earned before (on
   // an earlier play); entries may be none.
   std::vector<engine::Ref<engine::Text>> bestTags;
-  // Why these stars: "Solved in 4 moves: ★★★ needs 2, ★★ needs 3"; may be none.
+  // Why these stars, in two lines: "Solved in 4 moves:" over "★★★ needs 2,
+  // ★★ needs 3"; either may be none.
   engine::Ref<StarLine> reasonTxt;
+  engine::Ref<StarLine> limitsTxt;
 
   engine::Stream<ButtonType> ButtonStream() const { return ButtonSubject.AsStream(); }
 
@@ -43,7 +45,9 @@ class EndMenu : public engine::ComponentOf<EndMenu> {
   void AddPoints();
 
   std::int32_t Score() const { return score; }
+  // Shows `reason`, its first line up to ": ", the rest under it.
   void SetReason(const std::string& reason);
+  const std::string& Reason() const { return reason; }
 
   // The signs in the game's one star style: a star earned on an earlier play
   // is gold like a new one (its "best" tag tells it apart), a star not
@@ -66,6 +70,7 @@ class EndMenu : public engine::ComponentOf<EndMenu> {
   std::int32_t pointsGained = 0;
   std::int32_t pointsGainedBefore = 0;
   std::int32_t score = 0;
+  std::string reason;
 };
 
 }  // namespace tilepath

@@ -49,7 +49,8 @@ void GameControler::Start() {
     gameUIControler->UpdateMovesCounter(0, NextThreshold(*levelData, 0), PointsFor(*levelData, 0));
   }
   PendingReplay replay = std::exchange(pendingReplay, PendingReplay{});
-  if (replay.sceneID == levelData->SceneID && !replay.moves.empty()) StartTask(Replay(std::move(replay.moves)));
+  if (replay.sceneID == levelData->SceneID && !replay.moves.empty())
+    StartTask(Replay(std::move(replay.moves)));
 }
 
 bool GameControler::UndoOffered() const { return !levelCompleted && moveCount > 0 && !replaying; }
@@ -99,15 +100,14 @@ void GameControler::OnDestroy() { EndReplay(); }
 
 void GameControler::SubscribeStreams() {
   if (gameInputManager && map) {
-    subscriptions.Add(
-        gameInputManager->SwipeStream()
-            .Where([this](const engine::IVec2&) {
-              return map && !map->BlocksMoving() && !levelCompleted && !replaying;
-            })
-            .Subscribe([this](const engine::IVec2& direction) {
-              swipe = direction;
-              map->Move(direction);
-            }));
+    subscriptions.Add(gameInputManager->SwipeStream()
+                          .Where([this](const engine::IVec2&) {
+                            return map && !map->BlocksMoving() && !levelCompleted && !replaying;
+                          })
+                          .Subscribe([this](const engine::IVec2& direction) {
+                            swipe = direction;
+                            map->Move(direction);
+                          }));
   }
   if (gameUIControler) {
     subscriptions.Add(

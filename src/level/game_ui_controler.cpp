@@ -59,7 +59,8 @@ void GameUIControler::Disable() {
   if (uiAnimator) uiAnimator->Play("GameUIOutro");
 }
 
-std::string GameUIControler::SolveReason(std::int32_t moveCount, std::int32_t movesTo3, std::int32_t movesTo2) {
+std::string GameUIControler::SolveReason(std::int32_t moveCount, std::int32_t movesTo3,
+                                         std::int32_t movesTo2) {
   const auto moves = [](std::int32_t n) { return std::to_string(n) + (n == 1 ? " move" : " moves"); };
   return "Solved in " + moves(moveCount) + ": \u2605\u2605\u2605 needs " + std::to_string(movesTo3) +
          ", \u2605\u2605 needs " + std::to_string(movesTo2);

@@ -131,7 +131,8 @@ GameUIControler& BuildDisplay(Object& canvas, ShapeLayout& layout) {
   // Undo: at the foot, left of the hint, upright; at the foot of the left
   // column sideways. Shown from the first move.
   const Vec2 undoSize{300.0f, 150.0f};
-  buttons.undoBtn = &AddButton(hud, "undo button", "Undo", {0.0f, 0.0f}, undoSize, {190, kHudFootHeight * 0.5f});
+  buttons.undoBtn =
+      &AddButton(hud, "undo button", "Undo", {0.0f, 0.0f}, undoSize, {190, kHudFootHeight * 0.5f});
   buttons.undoBtn->GetComponent<engine::Image>()->colour = ui_kit::kQuietButton;
   buttons.undoBtn->GetObject().Child(0).GetComponent<engine::Text>()->colour = ui_kit::kWhite;
   place(*buttons.undoBtn->GetComponent<engine::RectTransform>(),
@@ -221,7 +222,8 @@ EndMenu& BuildEndMenu(Object& canvas) {
     menu.bestTags.emplace_back(&best);
   }
   // Why: the moves made against the stars' limits.
-  menu.reasonTxt = &AddStarLine(panel, "reason", {0.5f, 0.5f}, {840, 70}, {0, -175}, "", 44, ui_kit::kWhite);
+  menu.reasonTxt = &AddStarLine(panel, "reason", {0.5f, 0.5f}, {840, 60}, {0, -158}, "", 46, ui_kit::kWhite);
+  menu.limitsTxt = &AddStarLine(panel, "limits", {0.5f, 0.5f}, {840, 60}, {0, -212}, "", 42, ui_kit::kWhite);
   engine::RectTransform& rim = AddFocusRim(panel);  // below the buttons
   // Next is the one main button; Restart and Menu stand smaller beside it.
   const Vec2 side{210.0f, kHudButtonHeight};

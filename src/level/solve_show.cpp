@@ -77,7 +77,8 @@ engine::Task SolveShow::Lights(std::vector<std::vector<Map::RoutePoint>> routes)
       const float span = along[r][next] - along[r][from];
       const float k = span > 0.0f ? std::clamp((reach - along[r][from]) / span, 0.0f, 1.0f) : 1.0f;
       const engine::Vec2 at = glm::mix(route[from].at, route[next].at, k);
-      const float level = glm::mix(static_cast<float>(route[from].level), static_cast<float>(route[next].level), k);
+      const float level =
+          glm::mix(static_cast<float>(route[from].level), static_cast<float>(route[next].level), k);
       if (engine::Object* light = lights_[r].Get()) light->SetLocalPosition({at.x, height(level), at.y});
     }
     if (last) break;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/object.hpp"
-#include "engine/ui.hpp"
 #include "engine/task.hpp"
+#include "engine/ui.hpp"
 #include "progress/catalogue.hpp"
 #include "ui/toast.hpp"
 

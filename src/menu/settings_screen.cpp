@@ -176,9 +176,11 @@ float Paragraph(Object& page, const std::string& text, float top, float x, float
     const Vec2 at{x + width * 0.5f, top - line * 0.5f};
     if (each.find("\u2605") != std::string::npos) {
       // Stars in the words are the game's star pictures.
-      AddStarLine(page, "line", {0.0f, 1.0f}, {width, line}, at, each, size, colour, engine::Text::Align::Left);
+      AddStarLine(page, "line", {0.0f, 1.0f}, {width, line}, at, each, size, colour,
+                  engine::Text::Align::Left);
     } else {
-      kit::Label(page, "line", {0.0f, 1.0f}, {width, line}, at, each, size, colour, engine::Text::Align::Left);
+      kit::Label(page, "line", {0.0f, 1.0f}, {width, line}, at, each, size, colour,
+                 engine::Text::Align::Left);
     }
     top -= line;
   }

@@ -227,10 +227,9 @@ std::shared_ptr<const engine::AudioClip> SoundClip(SoundType type) {
 
 SoundManager& AddSoundManager(engine::Object& object) {
   SoundManager& manager = object.AddComponent<SoundManager>();
-  engine::Ref<engine::AudioSource>* slots[] = {&manager.slideSound,     &manager.connectionSound,
-                                               &manager.explosionSound, &manager.buttonSound,
-                                               &manager.dingSound,      &manager.successSound,
-                                               &manager.bumpSound,      &manager.starSound};
+  engine::Ref<engine::AudioSource>* slots[] = {
+      &manager.slideSound, &manager.connectionSound, &manager.explosionSound, &manager.buttonSound,
+      &manager.dingSound,  &manager.successSound,    &manager.bumpSound,      &manager.starSound};
   for (std::size_t i = 0; i < kClips.size(); ++i) {
     engine::Object& child = object.GetScene().CreateObject(kClips[i].object, &object);
     auto& source = child.AddComponent<engine::AudioSource>();

@@ -55,13 +55,14 @@ TEST(PlayCommand, UndoGivesTheBoardOfTheEarlierMoves) {
     const char* level;
     std::string moves;  // the last letter moves something; Z takes it back
   } cases[] = {
-      {"0", "3", "RULDR"}, {"1", "6", "RUL"}, {"2", "4", "RULD"},
+      {"0", "3", "RULDR"}, {"1", "6", "RUL"},   {"2", "4", "RULD"},
       {"3", "7", "RULD"},  {"4", "5", "RULDR"}, {"5", "5", "RULDR"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("world ") + c.world + " level " + c.level + " " + c.moves);
     const auto last = [&](const std::string& moves) {
-      const test::BinaryRun run = test::RunTilepath({"play", "--world", c.world, "--level", c.level, "--moves", moves});
+      const test::BinaryRun run =
+          test::RunTilepath({"play", "--world", c.world, "--level", c.level, "--moves", moves});
       EXPECT_EQ(run.exitCode, 0) << run.err;
       const auto lines = run.OutLines();
       return lines.size() >= 2 ? json::parse(lines[lines.size() - 2]) : json{};
@@ -75,7 +76,8 @@ TEST(PlayCommand, UndoGivesTheBoardOfTheEarlierMoves) {
     EXPECT_EQ(undone["moveCount"], last(c.moves)["moveCount"].get<int>() - 1);
   }
   // Undo as often as asked, and nothing to undo before the first move.
-  const test::BinaryRun run = test::RunTilepath({"play", "--world", "0", "--level", "3", "--moves", "ZRUZZZ"});
+  const test::BinaryRun run =
+      test::RunTilepath({"play", "--world", "0", "--level", "3", "--moves", "ZRUZZZ"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto lines = run.OutLines();
   ASSERT_EQ(lines.size(), 7u);

@@ -8,11 +8,11 @@
 #include "board/map.hpp"
 #include "engine/button_focus.hpp"
 #include "engine/files.hpp"
-#include "level/game_controler.hpp"
 #include "level/end_menu.hpp"
+#include "level/game_controler.hpp"
 #include "level/game_ui_controler.hpp"
-#include "level/solve_show.hpp"
 #include "level/level_play_scene.hpp"
+#include "level/solve_show.hpp"
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
 #include "support/headless_engine.hpp"
@@ -474,8 +474,10 @@ TEST_F(LevelPlayTest, ASolveIsRewardedInOrderBeforeTheEndMenu) {
   ASSERT_EQ(blasts.size(), 2u);
   EXPECT_GT(blasts[0], stars[2] + tilepath::SolveShow::kPopSeconds - 0.02) << "the barriers after the stars";
   EXPECT_FALSE(Controler().solveShow->starsRoot->ActiveSelf()) << "the end menu shows the stars now";
-  EXPECT_EQ(EndMenu()->reasonTxt->GetText(), "Solved in 2 moves: \u2605\u2605\u2605 needs 2, \u2605\u2605 needs 4");
-  EXPECT_EQ(EndMenu()->reasonTxt->StarCount(), 5) << "drawn as the game's stars";
+  EXPECT_EQ(EndMenu()->Reason(), "Solved in 2 moves: \u2605\u2605\u2605 needs 2, \u2605\u2605 needs 4");
+  EXPECT_EQ(EndMenu()->reasonTxt->GetText(), "Solved in 2 moves:");
+  EXPECT_EQ(EndMenu()->limitsTxt->StarCount(), 5) << "drawn as the game's stars";
+  EXPECT_EQ(EndMenu()->limitsTxt->Words(), " needs 2,  needs 4");
 
   // One point: two missing stars pop in as outlines, without a sound.
   StartAt(1);
