@@ -50,7 +50,7 @@ int RunShotCommand(const std::vector<std::string>& args, const std::string& defa
   using S = ShotOptions;
   static const CommandLine<ShotOptions> line{
       "tilepath shot",
-      "usage: tilepath shot (--world W --level L | LEVEL.json [--world W]) FILE.png [OPTIONS]\n"
+      "usage: tilepath shot (--world W --level L | LEVEL.json [--world W] | CODE) FILE.png [OPTIONS]\n"
       "Draws the level in a window and writes FILE.png after some frames.\n"
       "Without a display it draws off-screen (where the GL driver can).\n",
       Rows<ShotOptions>({
@@ -104,7 +104,6 @@ int RunShotCommand(const std::vector<std::string>& args, const std::string& defa
   }
 
   engine::SetLogEcho(false);
-  engine::ClearLog();
   tilepath::Overlord::saveData.reset();
   tilepath::Overlord::menuChangeData.reset();
   engine::EngineConfig config;
@@ -148,16 +147,14 @@ int RunShotCommand(const std::vector<std::string>& args, const std::string& defa
   fs::remove(options.output, ec);
   engine.CaptureScreenshot(options.output, options.scale);
   engine.Step();
-  if (!engine::FileExists(options.output)) {
-    std::string why = "it was not written";
-    for (const std::string& line : engine::LoggedLines()) {
-      if (line.find(options.output) != std::string::npos) why = line;
-    }
-    return line.Fail("no picture " + options.output + ": " + why, 1);
+  const std::vector<engine::Engine::CaptureReport>& captures = engine.LastCaptures();
+  if (captures.empty() || !captures.back().result.written || !engine::FileExists(options.output)) {
+    const std::string why = captures.empty() ? "" : captures.back().FailureLine();
+    return line.Fail("no picture " + options.output + ": " + (why.empty() ? "it was not written" : why), 1);
   }
-  for (const std::string& line : engine::LoggedLines()) {
-    // A capped multiplier is worth knowing about.
-    if (line.find("capped") != std::string::npos) std::fprintf(stderr, "tilepath shot: %s\n", line.c_str());
+  // A capped multiplier is worth knowing about.
+  if (const std::string capped = captures.back().CappedLine(); !capped.empty()) {
+    std::fprintf(stderr, "tilepath shot: %s\n", capped.c_str());
   }
   tilepath::Overlord::saveData.reset();
   tilepath::Overlord::menuChangeData.reset();
