@@ -321,6 +321,7 @@ PlayableLevelParts BuildPlayableLevel(engine::Scene& scene, const LevelFile& fil
   parts.input = &input;
   if (file.tip) {
     parts.tip = &BuildTipOverlay(ui, layout, *file.tip, &input);
+    parts.tip->map = parts.board.map;
     layout.Apply(scene.GetEngine().ScreenSize());  // with the tip's panel
   }
 
