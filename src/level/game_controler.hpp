@@ -62,7 +62,10 @@ class GameControler : public engine::ComponentOf<GameControler> {
 
  private:
   // Game time runs this many times faster during a replay: every slide and
-  // wait of a move ends within a frame or two.
+  // wait of a move ends within a frame or two. Measured in the level tests'
+  // scenes: a replayed move takes about 3 frames, an undo with nothing to
+  // replay 22 frames from the key to the uncovered board (the instant cover,
+  // the new scene, the 1/3 s fade), and with 4 moves to replay 32 frames.
   static constexpr double kReplayTimeScale = 1000.0;
   engine::Task Replay(std::vector<engine::IVec2> moves);
   void EndReplay();

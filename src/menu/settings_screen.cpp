@@ -196,8 +196,8 @@ struct HowToPlayRow {
 
 std::string AboutText() {
   return "Tilepath " TILEPATH_VERSION
-         ", a sliding-tile road puzzle. Free software under the MIT licence, (c) 2026 the Tilepath "
-         "developers. Font: DejaVu Sans, under the Bitstream Vera licence.";
+         ", a puzzle of sliding tiles and roads. MIT licence, \u00a9 2026 the Tilepath developers. Font: "
+         "DejaVu Sans, Bitstream Vera licence.";
 }
 
 SettingsScreen& BuildSettingsScreen(Object& panel, engine::Button* menuSoundBtn) {
@@ -206,7 +206,7 @@ SettingsScreen& BuildSettingsScreen(Object& panel, engine::Button* menuSoundBtn)
   const GamePictures& pictures = SharedPictures();
 
   // The settings page.
-  Object& settings = Page(panel, "Settings page", 1150);
+  Object& settings = Page(panel, "Settings page", 1220);  // room for four lines of About
   screen.settingsPage = &settings;
   kit::Label(settings, "title", {0.5f, 1.0f}, {900, 120}, {0, -100}, "Settings", 84.0f);
   // One button under the other, 190 units apart.

@@ -10,8 +10,7 @@ namespace tilepath {
 namespace {
 
 constexpr const char* kStar = "\u2605";
-// A star takes a little more room than a capital letter.
-constexpr float kStarAdvance = 1.05f;  // of the font size
+// A star picture this much of the room it takes.
 constexpr float kStarSide = 0.95f;
 
 float Measure(const std::string& run, float fontSize) {
@@ -56,7 +55,9 @@ void StarLine::SetText(const std::string& text) {
       runs.push_back({words, Measure(words, fontSize)});
     }
     if (star == std::string::npos) break;
-    runs.push_back({"", fontSize * kStarAdvance});
+    // The room of the font's own star, so that lines wrapped by their glyphs
+    // fit as wrapped.
+    runs.push_back({"", Measure(kStar, fontSize)});
     at = star + std::string(kStar).size();
   }
   float total = 0.0f;
@@ -71,7 +72,7 @@ void StarLine::SetText(const std::string& text) {
   for (const Run& run : runs) {
     const engine::Vec2 anchor{0.0f, 0.5f};
     if (run.text.empty()) {
-      engine::Object& star = ui_kit::Placed(self, "star", anchor, engine::Vec2(fontSize * kStarSide),
+      engine::Object& star = ui_kit::Placed(self, "star", anchor, engine::Vec2(run.width * kStarSide),
                                             {x + 0.5f * run.width, 0.04f * fontSize});
       ui_kit::PictureOn(star, SharedPictures().star, ui_kit::kStarEarned);
       parts_.emplace_back(&star);
