@@ -222,8 +222,8 @@ EndMenu& BuildEndMenu(Object& canvas) {
     menu.bestTags.emplace_back(&best);
   }
   // Why: the moves made against the stars' limits.
-  menu.reasonTxt = &AddStarLine(panel, "reason", {0.5f, 0.5f}, {840, 60}, {0, -158}, "", 46, ui_kit::kWhite);
-  menu.limitsTxt = &AddStarLine(panel, "limits", {0.5f, 0.5f}, {840, 60}, {0, -212}, "", 42, ui_kit::kWhite);
+  menu.reasonTxt = &AddStarLine(panel, "reason", {0.5f, 0.5f}, {840, 66}, {0, -150}, "", 52, ui_kit::kWhite);
+  menu.limitsTxt = &AddStarLine(panel, "limits", {0.5f, 0.5f}, {840, 60}, {0, -207}, "", 48, ui_kit::kWhite);
   engine::RectTransform& rim = AddFocusRim(panel);  // below the buttons
   // Next is the one main button; Restart and Menu stand smaller beside it.
   const Vec2 side{210.0f, kHudButtonHeight};
