@@ -1,6 +1,7 @@
 #include "level/game_controler.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
@@ -12,7 +13,15 @@
 
 namespace tilepath {
 
-namespace {}  // namespace
+namespace {
+// The moves the next scene of a level replays at its start after an undo
+// (kept across the change of scene).
+struct PendingReplay {
+  std::int32_t sceneID = -1;
+  std::vector<engine::IVec2> moves;
+};
+PendingReplay pendingReplay;
+}  // namespace
 
 void GameControler::Start() {
   SubscribeStreams();
@@ -44,14 +53,66 @@ void GameControler::Start() {
     if (dailyDay >= 0 && gameUIControler->levelDataTxt) gameUIControler->levelDataTxt->text = "Daily";
     gameUIControler->UpdateMovesCounter(0, NextThreshold(*levelData, 0), PointsFor(*levelData, 0));
   }
+  PendingReplay replay = std::exchange(pendingReplay, PendingReplay{});
+  if (replay.sceneID == levelData->SceneID && !replay.moves.empty())
+    StartTask(Replay(std::move(replay.moves)));
 }
+
+bool GameControler::UndoOffered() const { return !levelCompleted && moveCount > 0 && !replaying; }
+
+bool GameControler::CanUndo() const {
+  const SceneTransitor* transitor = SceneTransitor::instance();
+  return UndoOffered() && map && map->MoveSettled() && levelData && !(transitor && transitor->IsLoading());
+}
+
+void GameControler::Undo() {
+  if (!CanUndo()) return;
+  pendingReplay.sceneID = levelData->SceneID;
+  pendingReplay.moves.assign(playedMoves.begin(), playedMoves.end() - 1);
+  if (SceneTransitor* transitor = SceneTransitor::instance()) {
+    transitor->HoldCover(!pendingReplay.moves.empty());
+    transitor->LoadSceneInstant(levelData->SceneID);
+    return;
+  }
+  engine::Engine::Current().LoadSceneAsync(levelData->SceneID)->AllowActivation();
+}
+
+engine::Task GameControler::Replay(std::vector<engine::IVec2> moves) {
+  replaying = true;
+  HoldSounds(true);
+  engine::Engine::Current().SetTimeScale(kReplayTimeScale);
+  // The board sets itself up before the first frame; moves start after it.
+  co_await engine::NextFrame();
+  for (const engine::IVec2& direction : moves) {
+    co_await engine::WaitUntil([this] { return !map || map->MoveSettled(); });
+    if (!map || levelCompleted) break;
+    swipe = direction;
+    map->Move(direction);
+  }
+  co_await engine::WaitUntil([this] { return !map || map->MoveSettled(); });
+  EndReplay();
+}
+
+void GameControler::EndReplay() {
+  if (!replaying) return;
+  replaying = false;
+  HoldSounds(false);
+  engine::Engine::Current().SetTimeScale(1.0);
+  if (SceneTransitor* transitor = SceneTransitor::instance()) transitor->HoldCover(false);
+}
+
+void GameControler::OnDestroy() { EndReplay(); }
 
 void GameControler::SubscribeStreams() {
   if (gameInputManager && map) {
-    subscriptions.Add(
-        gameInputManager->SwipeStream()
-            .Where([this](const engine::IVec2&) { return map && !map->BlocksMoving() && !levelCompleted; })
-            .Subscribe([this](const engine::IVec2& direction) { map->Move(direction); }));
+    subscriptions.Add(gameInputManager->SwipeStream()
+                          .Where([this](const engine::IVec2&) {
+                            return map && !map->BlocksMoving() && !levelCompleted && !replaying;
+                          })
+                          .Subscribe([this](const engine::IVec2& direction) {
+                            swipe = direction;
+                            map->Move(direction);
+                          }));
   }
   if (gameUIControler) {
     subscriptions.Add(
@@ -62,6 +123,9 @@ void GameControler::SubscribeStreams() {
   }
   if (map) {
     subscriptions.Add(map->moveStartedStream().Subscribe([this](const engine::Signal&) { OnMoveStarted(); }));
+    // A swipe that moved nothing: the tiles nudge, softly heard.
+    subscriptions.Add(
+        map->moveBlockedStream().Subscribe([](const engine::IVec2&) { RequestSound(SoundType::Bump); }));
     subscriptions.Add(
         map->lvlCompletedStream().Subscribe([this](const engine::Signal&) { LevelCompleted(); }));
   }
@@ -70,6 +134,7 @@ void GameControler::SubscribeStreams() {
 void GameControler::OnMoveStarted() {
   RequestSound(SoundType::Slide);
   ++moveCount;
+  playedMoves.push_back(swipe);
   if (gameUIControler && levelData) {
     gameUIControler->UpdateMovesCounter(moveCount, NextThreshold(*levelData, moveCount),
                                         PointsFor(*levelData, moveCount));
@@ -88,13 +153,22 @@ void GameControler::OnButton(ButtonType button) {
     case ButtonType::Restart:
       RestartLevel();
       break;
+    case ButtonType::Undo:
+      Undo();
+      break;
     default:
       break;
   }
 }
 
 void GameControler::Update() {
-  if (engine::Input::Current().GetKeyDown(engine::Key::Escape)) ExitToMenu();
+  const engine::Input& input = engine::Input::Current();
+  if (input.GetKeyDown(engine::Key::Escape)) ExitToMenu();
+  if (input.GetKeyDown(engine::Key::Z) && CanUndo()) {
+    RequestSound(SoundType::ButtonClick);
+    Undo();
+  }
+  if (gameUIControler) gameUIControler->ShowUndo(UndoOffered(), CanUndo());
 }
 
 void GameControler::Load(std::int32_t sceneIndex) {
@@ -157,7 +231,6 @@ void GameControler::LevelCompleted() {
   if (!save) {
     engine::Log("No save data, level completed");
     levelCompleted = true;
-    if (effectsManager) effectsManager->DestroyBarriers();
     StartTask(DelayEndMenu(gained, 0, 0));
     return;
   }
@@ -182,13 +255,21 @@ void GameControler::LevelCompleted() {
   Overlord::Save();
   Overlord::menuChangeData->levelSaveDatas.emplace_back(worldID, levelData->ID, before);
   levelCompleted = true;
-  if (effectsManager) effectsManager->DestroyBarriers();
   StartTask(DelayEndMenu(gained, before, scoreBefore));
 }
 
+// The wait before the end menu (2 s and 0.1 s a barrier) is filled: the
+// solve's show first (a light along the roads, the joins flashing, the stars
+// popping in), then the barriers go, then the menu opens.
 engine::Task GameControler::DelayEndMenu(std::int32_t gained, std::int32_t before, std::int32_t score) {
   const int barriers = effectsManager ? effectsManager->RoadBarrierCount() : 0;
-  co_await engine::WaitSeconds(barriers * 0.1 + 2.0);
+  const double wait = barriers * 0.1 + 2.0;
+  if (solveShow) solveShow->Play(gained);
+  const double barriersAt = solveShow ? SolveShow::kBarriersAt : 0.0;
+  if (barriersAt > 0.0) co_await engine::WaitSeconds(barriersAt);
+  if (effectsManager) effectsManager->DestroyBarriers();
+  co_await engine::WaitSeconds(wait - barriersAt);
+  if (solveShow) solveShow->Hide();
   if (gameUIControler) gameUIControler->Disable();
   bool available = false;
   if (Overlord::saveData) {
@@ -196,7 +277,10 @@ engine::Task GameControler::DelayEndMenu(std::int32_t gained, std::int32_t befor
                 (nextLevelData != nullptr && nextLevelData->pointsToUnlock <= score);
   }
   nextLevelOffered = available;
-  if (gameUIControler) gameUIControler->ActivateEndMenu(gained, score, available, before);
+  if (gameUIControler && levelData) {
+    gameUIControler->SetSolveReason(moveCount, levelData->movesTo3, levelData->movesTo2);
+    gameUIControler->ActivateEndMenu(gained, score, available, before);
+  }
 }
 
 }  // namespace tilepath
