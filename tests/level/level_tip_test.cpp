@@ -177,7 +177,9 @@ TEST_F(TipLines, EachLineLiesBesideThePictureInsideThePanel) {
           EXPECT_LE(left + width, box.max.x) << what << ": \"" << text->text << "\"";
           EXPECT_TRUE(box.Contains(rect.min) && box.Contains(rect.max))
               << what << ": \"" << text->text << "\"";
-          if (!picture) EXPECT_NEAR(left + width * 0.5f, box.Centre().x, 1.0f) << what;
+          if (!picture) {
+            EXPECT_NEAR(left + width * 0.5f, box.Centre().x, 1.0f) << what;
+          }
         }
         EXPECT_EQ(lines, parts.tip->Lines().size()) << what;
       }
