@@ -123,6 +123,12 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+FileKind KindOf(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? FileKind::None : FileKind::Other;
+  return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
+}
+
 std::optional<std::string> ReadFile(const std::string& path, std::string& error, std::size_t maxBytes) {
   int fd = -1;
   const bool opened = Take(FileStep::Read, [&] {
@@ -200,7 +206,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
   return true;
 }
 
-void RemoveStaleTemporaryFiles(const std::string& path) {
+void RemoveStaleTemporaryFiles(const std::string& path, long olderThanSeconds) {
+  const std::time_t age = olderThanSeconds < 0 ? kStaleSeconds : static_cast<std::time_t>(olderThanSeconds);
   const std::string folder = FolderOf(path);
   const std::string base = FileNameOf(path);
   DIR* dir = ::opendir(folder.c_str());
@@ -215,12 +222,33 @@ void RemoveStaleTemporaryFiles(const std::string& path) {
     if (::lstat(full.c_str(), &info) != 0) continue;
     // The game never makes a link of that name: one is removed at once (the
     // link itself, never what it points to).
-    if (S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && now - info.st_mtime > kStaleSeconds)) {
+    if (S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && now - info.st_mtime >= age)) {
       stale.push_back(full);
     }
   }
   ::closedir(dir);
   for (const std::string& file : stale) ::unlink(file.c_str());
+}
+
+bool KeepCopy(const std::string& path, const std::string& copy, std::string& error) {
+  std::string temporary;
+  const int fd = CreateTemporary(copy, temporary);
+  if (fd < 0) {
+    error = Describe("cannot create", copy + kTemporaryMark + "...");
+    return false;
+  }
+  ::close(fd);
+  ::unlink(temporary.c_str());  // the name was free: now it becomes a link to `path`
+  if (::link(path.c_str(), temporary.c_str()) != 0) {
+    error = Describe("cannot link " + path + " as", temporary);
+    return false;
+  }
+  if (::rename(temporary.c_str(), copy.c_str()) != 0) {
+    error = Describe("cannot replace", copy);
+    CloseKeepingErrno(-1, temporary);
+    return false;
+  }
+  return true;
 }
 
 std::optional<std::string> MoveAside(const std::string& path, std::string& error, const std::string& why) {
@@ -237,19 +265,30 @@ std::optional<std::string> MoveAside(const std::string& path, std::string& error
   return std::nullopt;
 }
 
-FolderLock::FolderLock(const std::string& folder) {
+FolderLock::FolderLock(const std::string& folder, int waitMs) {
 #ifndef __EMSCRIPTEN__  // a page is one game: nothing to lock against
   fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) return;
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (true) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      locked_ = true;
+      return;
+    }
+    if (errno == ENOLCK || errno == EOPNOTSUPP) {
+      locked_ = true;  // no locks on this file system: nothing to wait for
+      return;
+    }
     if (errno != EWOULDBLOCK && errno != EINTR) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (std::chrono::steady_clock::now() >= until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ::close(fd_);
   fd_ = -1;
 #else
   (void)folder;
+  (void)waitMs;
+  locked_ = true;
 #endif
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <set>
 #include <string>
@@ -120,6 +121,30 @@ TEST_F(FilesTest, ReadingNeverBlocksOnAPipeAndStopsAtItsLimit) {
   Write(folder_.File("big"), std::string(200000, 'x'));
   EXPECT_EQ(engine::ReadFile(folder_.File("big"), error, 70000).value_or("").size(), 70000u);
   EXPECT_EQ(engine::ReadFile(folder_.File("big"), error).value_or("").size(), 200000u);
+}
+
+TEST_F(FilesTest, AFolderLockIsHeldByOneAtATime) {
+  auto first = std::make_unique<engine::FolderLock>(folder_.Path());
+  ASSERT_TRUE(first->Locked());
+  {
+    const engine::FolderLock second(folder_.Path(), 50);
+    EXPECT_FALSE(second.Locked()) << "exclusive";
+  }
+  first.reset();
+  const engine::FolderLock third(folder_.Path(), 50);
+  EXPECT_TRUE(third.Locked()) << "released with its holder";
+}
+
+TEST_F(FilesTest, AKeptCopyHoldsTheBytesOfBeforeTheNextWrite) {
+  const std::string path = folder_.File("save1.dqx");
+  std::string error;
+  ASSERT_TRUE(engine::WriteFileAtomic(path, "first", error)) << error;
+  ASSERT_TRUE(engine::KeepCopy(path, path + ".last", error)) << error;
+  ASSERT_TRUE(engine::WriteFileAtomic(path, "second", error)) << error;
+  ASSERT_TRUE(engine::KeepCopy(path, path + ".last", error)) << error;
+  ASSERT_TRUE(engine::WriteFileAtomic(path, "third", error)) << error;
+  EXPECT_EQ(test::ReadFile(path + ".last"), "second");
+  EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"save1.dqx", "save1.dqx.last"}));
 }
 
 }  // namespace
