@@ -1,6 +1,8 @@
 #include "level/game_controler.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -10,7 +12,29 @@
 
 namespace tilepath {
 
-namespace {}  // namespace
+namespace {
+
+// Swipes as the level in progress keeps them (as `tilepath play --moves`).
+char LetterOf(engine::IVec2 direction) {
+  if (direction.x > 0) return 'R';
+  if (direction.x < 0) return 'L';
+  return direction.y > 0 ? 'U' : 'D';
+}
+
+engine::IVec2 DirectionOf(char letter) {
+  switch (letter) {
+    case 'R':
+      return {1, 0};
+    case 'L':
+      return {-1, 0};
+    case 'U':
+      return {0, 1};
+    default:
+      return {0, -1};
+  }
+}
+
+}  // namespace
 
 void GameControler::Start() {
   SubscribeStreams();
@@ -39,14 +63,43 @@ void GameControler::Start() {
     gameUIControler->SetUp(levelData->ID, worldData->Name);
     gameUIControler->UpdateMovesCounter(0, NextThreshold(*levelData, 0), PointsFor(*levelData, 0));
   }
+  // The level goes on where it was left when the player asked for it, and
+  // starts afresh otherwise.
+  std::optional<LevelInProgress> resume = std::exchange(Overlord::resume, std::nullopt);
+  if (resume && resume->worldID == worldID && resume->levelID == levelData->ID && map) {
+    if (GameSaveData* save = Overlord::saveData.get()) save->levelInProgress = resume;
+    StartTask(Replay(resume->moves));
+  } else if (Overlord::saveData && Overlord::saveData->levelInProgress) {
+    Overlord::ClearLevelInProgress();
+  }
+}
+
+engine::Task GameControler::Replay(std::string moves) {
+  replaying = true;
+  for (const char letter : moves) {
+    co_await engine::WaitUntil([this] { return !map || levelCompleted || map->MoveSettled(); });
+    if (!map || levelCompleted) break;
+    map->Move(DirectionOf(letter));
+  }
+  co_await engine::WaitUntil([this] { return !map || levelCompleted || map->MoveSettled(); });
+  replaying = false;
 }
 
 void GameControler::SubscribeStreams() {
   if (gameInputManager && map) {
-    subscriptions.Add(
-        gameInputManager->SwipeStream()
-            .Where([this](const engine::IVec2&) { return map && !map->BlocksMoving() && !levelCompleted; })
-            .Subscribe([this](const engine::IVec2& direction) { map->Move(direction); }));
+    subscriptions.Add(gameInputManager->SwipeStream()
+                          .Where([this](const engine::IVec2&) {
+                            return map && !map->BlocksMoving() && !levelCompleted && !replaying;
+                          })
+                          .Subscribe([this](const engine::IVec2& direction) {
+                            const std::int32_t before = moveCount;
+                            map->Move(direction);
+                            // A swipe that moved a block is kept with the progress at once
+                            // (unless it solved the level: then the level is over).
+                            if (moveCount > before && !levelCompleted && levelData) {
+                              Overlord::RecordMove(worldID, levelData->ID, LetterOf(direction));
+                            }
+                          }));
   }
   if (gameUIControler) {
     subscriptions.Add(
@@ -146,6 +199,7 @@ void GameControler::LevelCompleted() {
   }
   const std::int32_t scoreBefore = save->score;
   save->score = RaisedScore(save->score, gained - before);
+  save->levelInProgress.reset();  // solved: nothing to continue
   Overlord::Save();
   Overlord::menuChangeData->levelSaveDatas.emplace_back(worldID, levelData->ID, before);
   levelCompleted = true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "board/effects_manager.hpp"
 #include "board/map.hpp"
@@ -35,6 +36,8 @@ class GameControler : public engine::ComponentOf<GameControler> {
 
   std::int32_t MoveCount() const { return moveCount; }
   bool IsLevelCompleted() const { return levelCompleted; }
+  // True while the swipes of a level left in progress are played again.
+  bool IsReplaying() const { return replaying; }
   const LevelData* NextLevelData() const { return nextLevelData; }
   // Whether the end menu offered the next level (set when it opens).
   bool NextLevelOffered() const { return nextLevelOffered; }
@@ -49,6 +52,9 @@ class GameControler : public engine::ComponentOf<GameControler> {
   void OnMoveStarted();
   void LevelCompleted();
   engine::Task DelayEndMenu(std::int32_t gained, std::int32_t before, std::int32_t score);
+  // Plays the swipes of a level left in progress again, each once the board
+  // is at rest; the player's swipes wait until it is done.
+  engine::Task Replay(std::string moves);
   void RestartLevel();
   void LoadNextLevel();
   void ExitToMenu();
@@ -61,6 +67,7 @@ class GameControler : public engine::ComponentOf<GameControler> {
   std::int32_t moveCount = 0;
   bool levelCompleted = false;
   bool nextLevelOffered = false;
+  bool replaying = false;
   engine::SubscriptionBag subscriptions;
 };
 

@@ -499,7 +499,7 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds) {
   manager.settingsScreen = &settingsScreen;
   parts.manager = &manager;
 
-  AddMenuNotice(scene);
+  AddMenuNotice(scene).worldList = &worlds;
   BuildTransitor(scene);
   layout.Apply(screen);
   return parts;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <set>
@@ -330,8 +330,8 @@ bool Overlord::Save() {
   }
   const engine::FolderLock lock(engine::FolderOf(path), lockWaitMs);
   if (!lock.Locked()) {
-    engine::Log("Progress not saved: another copy of the game holds the data folder " + engine::FolderOf(path) +
-                "; it stays in memory and the next save tries again");
+    engine::Log("Progress not saved: another copy of the game holds the data folder " +
+                engine::FolderOf(path) + "; it stays in memory and the next save tries again");
     Notify(Notice::Locked,
            "Progress cannot be saved now: another copy of the game is busy with the save file. It is kept "
            "and saved with your next step");
@@ -347,8 +347,8 @@ bool Overlord::SaveLocked(const std::string& path) {
   const engine::FileKind kind = engine::KindOf(path);
   if (kind == engine::FileKind::Other) {
     engine::Log("Progress not saved: " + path + " is not a plain file; it is left as it is");
-    Notify(Notice::NotSaved,
-           std::string("Progress cannot be saved: ") + kFileName + " is not a plain file, and it is left as it is");
+    Notify(Notice::NotSaved, std::string("Progress cannot be saved: ") + kFileName +
+                                 " is not a plain file, and it is left as it is");
     return false;
   }
   bool lastIsWhole = false;
@@ -365,7 +365,8 @@ bool Overlord::SaveLocked(const std::string& path) {
       const std::optional<std::string> aside = KeepAside(path, error);
       if (!aside) {
         Notify(Notice::Unreadable,
-               std::string("Your saved progress could not be read or kept aside; this game will not be saved over ") +
+               std::string(
+                   "Your saved progress could not be read or kept aside; this game will not be saved over ") +
                    kFileName);
         return false;
       }
@@ -396,6 +397,8 @@ void Overlord::Load() {
   onDisk_.reset();
   notice_.clear();
   noticesGiven_ = 0;
+  continueOffer_.reset();
+  resume.reset();
   saveData = std::make_unique<GameSaveData>();
   const std::string path = SavePath();
   if (path.empty()) return;
@@ -426,6 +429,9 @@ void Overlord::Load() {
   if (std::optional<GameSaveData> data = DecodeSaveData(*bytes, error)) {
     *saveData = std::move(*data);
     onDisk_ = *saveData;
+    if (saveData->levelInProgress && !saveData->levelInProgress->moves.empty()) {
+      continueOffer_ = saveData->levelInProgress;
+    }
     return;
   }
   const std::optional<std::string> aside = KeepAside(path, error);
@@ -444,14 +450,6 @@ void Overlord::Load() {
   }
 }
 
-void Overlord::StartLevel(std::int32_t worldID, std::int32_t levelID) {
-  if (!saveData) return;
-  const LevelInProgress fresh{worldID, levelID, {}};
-  if (saveData->levelInProgress == fresh) return;
-  saveData->levelInProgress = fresh;
-  Save();
-}
-
 void Overlord::RecordMove(std::int32_t worldID, std::int32_t levelID, char move) {
   if (!saveData) return;
   std::optional<LevelInProgress>& current = saveData->levelInProgress;
@@ -467,6 +465,10 @@ void Overlord::ClearLevelInProgress() {
   if (!saveData || !saveData->levelInProgress) return;
   saveData->levelInProgress.reset();
   Save();
+}
+
+std::optional<LevelInProgress> Overlord::TakeContinueOffer() {
+  return std::exchange(continueOffer_, std::nullopt);
 }
 
 bool Overlord::ResetProgress(std::string& keptAs, std::string& error) {
@@ -506,6 +508,8 @@ bool Overlord::ResetProgress(std::string& keptAs, std::string& error) {
   saveData = std::make_unique<GameSaveData>();
   saveData->resetGeneration = RaisedScore(generation, 1);
   menuChangeData.reset();
+  continueOffer_.reset();
+  resume.reset();
   protectUnreadableFile_ = false;
   onDisk_.reset();
   SaveLocked(path);

@@ -133,9 +133,14 @@ class Overlord {
   // The level in progress: a swipe made in it is kept with the progress at
   // once (saved); a level entered anew starts with no moves; a level left
   // (solved, restarted, the menu) has none.
-  static void StartLevel(std::int32_t worldID, std::int32_t levelID);
   static void RecordMove(std::int32_t worldID, std::int32_t levelID, char move);
   static void ClearLevelInProgress();
+  // The level left in progress by the last run, offered once after a Load
+  // ("" moves: nothing to offer). Taking it clears it.
+  static std::optional<LevelInProgress> TakeContinueOffer();
+  // The level the next level scene plays again up to where it was left: set
+  // when the player takes the offer, taken by the level controller.
+  static inline std::optional<LevelInProgress> resume;
 
   // What the player should be told about the save file, once per run and
   // kind (it could not be read, it cannot be written), and "" when there is
@@ -176,6 +181,7 @@ class Overlord {
   // holds anything else was written by another game since.
   static inline std::optional<GameSaveData> onDisk_;
   static inline std::string notice_;
+  static inline std::optional<LevelInProgress> continueOffer_;
   static inline unsigned noticesGiven_ = 0;
 };
 

@@ -7,13 +7,13 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/files.hpp"
@@ -477,9 +477,10 @@ TEST_F(OverlordTest, NoFlipOfOneBitInARealSaveIsTakenForAnotherRecord) {
   Json root = Json::from_cbor(bytes);
   root.erase("Checksum");
   const Count unchecked = countFlips(Cbor(root), Played());
-  std::printf("single-bit flips of a %zu-byte save: %d, refused %d, same record %d, changed record %d; "
-              "without the checksum: %d flips, changed record %d\n",
-              bytes.size(), now.flips, now.refused, now.same, now.changed, unchecked.flips, unchecked.changed);
+  std::printf(
+      "single-bit flips of a %zu-byte save: %d, refused %d, same record %d, changed record %d; "
+      "without the checksum: %d flips, changed record %d\n",
+      bytes.size(), now.flips, now.refused, now.same, now.changed, unchecked.flips, unchecked.changed);
   EXPECT_EQ(now.changed, 0);
   EXPECT_GT(unchecked.changed, 0) << "the figure above measures something";
 }
@@ -524,7 +525,7 @@ TEST_F(OverlordTest, AFileOfAnEarlierBuildStillLoadsWithItsPointsHolding) {
 
 TEST_F(OverlordTest, AResetSurvivesAnotherGameThatHeldTheOldProgress) {
   PutSave(tilepath::EncodeSaveData(Sample()));
-  Restart();  // this game holds the old progress...
+  Restart();           // this game holds the old progress...
   GameSaveData reset;  // ...while another resets it
   reset.resetGeneration = 1;
   PutSave(tilepath::EncodeSaveData(reset));
@@ -573,7 +574,8 @@ TEST_F(OverlordTest, ASaveThatIsNoPlainFileIsToldOfAndLeftAsItIs) {
       {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
       {"folder", [](const std::string& p) { fs::create_directory(p); }},
       {"link outside", [&](const std::string& p) { fs::create_symlink(outside, p); }},
-      {"device", [](const std::string& p) { ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0); }},
+      {"device",
+       [](const std::string& p) { ASSERT_EQ(::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)), 0); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -582,9 +584,10 @@ TEST_F(OverlordTest, ASaveThatIsNoPlainFileIsToldOfAndLeftAsItIs) {
     const auto kind = fs::symlink_status(SaveFile()).type();
     Restart();
     EXPECT_EQ(*Overlord::saveData, GameSaveData{});
-    EXPECT_EQ(Overlord::TakeNotice(),
-              "Your saved progress could not be read (save1.dqx is not a plain file); it is left as it was, and "
-              "this game will not be saved over it");
+    EXPECT_EQ(
+        Overlord::TakeNotice(),
+        "Your saved progress could not be read (save1.dqx is not a plain file); it is left as it was, and "
+        "this game will not be saved over it");
     Overlord::saveData->score = 150;
     EXPECT_FALSE(Overlord::Save());
     EXPECT_EQ(fs::symlink_status(SaveFile()).type(), kind) << "nothing put in its place";
