@@ -66,6 +66,7 @@ std::optional<Prefs> Prefs::Parse(std::string_view bytes, std::string& error) {
 
 void Prefs::Open(const std::string& folder) {
   values_.clear();
+  changed_.clear();
   keepFile_ = false;
   path_ = folder.empty() ? std::string{} : JoinPath(folder, kFileName);
   if (path_.empty()) return;
@@ -105,17 +106,19 @@ std::int32_t Prefs::GetInt(const std::string& key, std::int32_t fallback) const 
 bool Prefs::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void Prefs::SetFloat(const std::string& key, float value) {
-  values_[key] = Value{true, value, 0};
+  values_[key] = changed_[key].emplace(Value{true, value, 0});
   Write();
 }
 
 void Prefs::SetInt(const std::string& key, std::int32_t value) {
-  values_[key] = Value{false, 0.0f, value};
+  values_[key] = changed_[key].emplace(Value{false, 0.0f, value});
   Write();
 }
 
 void Prefs::DeleteKey(const std::string& key) {
-  if (values_.erase(key) != 0) Write();
+  if (values_.erase(key) == 0) return;
+  changed_[key].reset();
+  Write();
 }
 
 void Prefs::Write() {
@@ -124,8 +127,50 @@ void Prefs::Write() {
     Log("Preferences not saved: " + path_ + " is left as it is");
     return;
   }
+  const FolderLock lock(FolderOf(path_), lockWaitMs);
+  if (!lock.Locked()) {
+    Log("Preferences not saved yet: another game holds the data folder; the next change tries again");
+    return;
+  }
+  RemoveStaleTemporaryFiles(path_, 0);  // under the lock no game is writing
+  // What is on disk now (another game may have written since), with this
+  // run's changes over it.
+  std::map<std::string, Value> merged;
+  const FileKind kind = KindOf(path_);
+  if (kind == FileKind::Other) {
+    Log("Preferences not saved: " + path_ + " is not a plain file; it is left as it is");
+    return;
+  }
+  if (kind == FileKind::Regular) {
+    std::string error;
+    const auto text = ReadFile(path_, error, kMaxFileBytes + 1);
+    if (!text) {
+      Log("Preferences not saved: " + path_ + " cannot be read (" + error + ")");
+      return;
+    }
+    if (std::optional<Prefs> read = Parse(*text, error)) {
+      merged = std::move(read->values_);
+    } else {
+      std::string moveError;
+      const std::optional<std::string> aside = MoveAside(path_, moveError);
+      if (!aside) {
+        Log("Preferences not saved: " + path_ + " is no preference file (" + error +
+            ") and cannot be kept aside (" + moveError + ")");
+        return;
+      }
+      Log("Preferences in " + path_ + " were damaged (" + error + "); kept as " + *aside);
+    }
+  }
+  for (const auto& [key, change] : changed_) {
+    if (change) {
+      merged[key] = *change;
+    } else {
+      merged.erase(key);
+    }
+  }
+  values_ = merged;
   nlohmann::json root = {{"floats", nlohmann::json::object()}, {"ints", nlohmann::json::object()}};
-  for (const auto& [key, value] : values_) {
+  for (const auto& [key, value] : merged) {
     if (value.isFloat) {
       root["floats"][key] = value.f;
     } else {
@@ -138,6 +183,7 @@ void Prefs::Write() {
     Log("Preferences not saved: " + error);
     return;
   }
+  changed_.clear();
   if (onWritten_) onWritten_(path_);
 }
 
