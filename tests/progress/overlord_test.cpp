@@ -176,6 +176,12 @@ TEST_F(OverlordTest, AnUnusableFileIsMovedAsideAndAFreshRecordUsed) {
       {"other root", Cbor({{"SomethingElse", {{"score", 1}}}})},
       {"wrong member type", Cbor(Record("many", Json::array()))},
       {"too large", valid + std::string(tilepath::kMaxSaveBytes, '\0')},
+      {"600 KB of maps nested in maps",
+       [] {
+         std::string maps;
+         for (int i = 0; i < 200000; ++i) maps += "\xa1\x61k";  // {"k": {"k": ...
+         return maps + '\0';
+       }()},
   };
   // Files that crashed the game or were trusted with values out of range.
   for (const auto& entry : fs::directory_iterator(std::string(TILEPATH_SOURCE_DIR) + "/tests/data/saves")) {
