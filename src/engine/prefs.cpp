@@ -121,6 +121,20 @@ void Prefs::DeleteKey(const std::string& key) {
   Write();
 }
 
+std::string Prefs::TextOf(const std::map<std::string, Value>& values) {
+  nlohmann::json root = {{"floats", nlohmann::json::object()}, {"ints", nlohmann::json::object()}};
+  for (const auto& [key, value] : values) {
+    if (value.isFloat) {
+      root["floats"][key] = value.f;
+    } else {
+      root["ints"][key] = value.i;
+    }
+  }
+  return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::string Prefs::Text() const { return TextOf(values_); }
+
 void Prefs::Write() {
   if (path_.empty()) return;
   if (keepFile_) {
@@ -169,17 +183,8 @@ void Prefs::Write() {
     }
   }
   values_ = merged;
-  nlohmann::json root = {{"floats", nlohmann::json::object()}, {"ints", nlohmann::json::object()}};
-  for (const auto& [key, value] : merged) {
-    if (value.isFloat) {
-      root["floats"][key] = value.f;
-    } else {
-      root["ints"][key] = value.i;
-    }
-  }
   std::string error;
-  if (!WriteFileAtomic(path_, root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
-                       error)) {
+  if (!WriteFileAtomic(path_, TextOf(merged), error)) {
     Log("Preferences not saved: " + error);
     return;
   }

@@ -37,6 +37,8 @@ class Prefs {
   void DeleteKey(const std::string& key);
 
   const std::string& Path() const { return path_; }
+  // The preference file's text for the values held now.
+  std::string Text() const;
   // How long a write waits for another game's lock on the data folder.
   int lockWaitMs = 2000;
   // Called with the path after every successful write.
@@ -49,6 +51,7 @@ class Prefs {
     std::int32_t i;
   };
   void Write();
+  static std::string TextOf(const std::map<std::string, Value>& values);
 
   std::string path_;
   // The keys this run set (a value) or deleted (none) and has not written yet.
