@@ -320,7 +320,7 @@ std::optional<GameSaveData> Overlord::LastSave(const std::string& path) {
   return data;
 }
 
-bool Overlord::Save() {
+bool Overlord::SaveWaiting(int waitMs) {
   if (!saveData) saveData = std::make_unique<GameSaveData>();
   const std::string path = SavePath();
   if (path.empty()) return false;  // a run without a data folder keeps progress in memory
@@ -328,7 +328,7 @@ bool Overlord::Save() {
     engine::Log("Progress not saved: the unusable save file " + path + " is left as it is");
     return false;
   }
-  const engine::FolderLock lock(engine::FolderOf(path), lockWaitMs);
+  const engine::FolderLock lock(engine::FolderOf(path), waitMs);
   if (!lock.Locked()) {
     engine::Log("Progress not saved: another copy of the game holds the data folder " +
                 engine::FolderOf(path) + "; it stays in memory and the next save tries again");
@@ -458,7 +458,7 @@ void Overlord::RecordMove(std::int32_t worldID, std::int32_t levelID, char move)
   }
   if (current->moves.size() >= kMaxMovesInProgress) return;
   current->moves.push_back(move);
-  Save();
+  SaveWaiting(moveLockWaitMs);
 }
 
 void Overlord::ClearLevelInProgress() {

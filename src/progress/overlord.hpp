@@ -116,8 +116,11 @@ class Overlord {
   // lockWaitMs (another game is stuck in its save), nothing is written: the
   // progress stays in memory, the player is told once, and the next save
   // tries again. False when the record is not on disk.
-  static bool Save();
+  static bool Save() { return SaveWaiting(lockWaitMs); }
   static inline int lockWaitMs = 2000;
+  // A swipe's save waits this long at most: while another game is stuck,
+  // every swipe would wait otherwise (the level is saved at its end anyway).
+  static inline int moveLockWaitMs = 20;
   // Replaces saveData with the record in the save file, or a fresh record when
   // there is no file. A file whose bytes are not a progress record is moved
   // aside as "save1.dqx.bad-<time>" (never deleted, never replacing one kept
@@ -169,6 +172,7 @@ class Overlord {
   // a load or a save: where it went, or nothing (and the file is protected)
   // when it cannot be moved.
   static std::optional<std::string> KeepAside(const std::string& path, const std::string& why);
+  static bool SaveWaiting(int waitMs);
   // Save's work once the data folder is locked.
   static bool SaveLocked(const std::string& path);
   // The save before the last one, when it is whole.
