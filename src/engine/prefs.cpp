@@ -5,6 +5,7 @@
 
 #include "engine/files.hpp"
 #include "engine/json_guard.hpp"
+#include "engine/json_read.hpp"
 #include "engine/log.hpp"
 
 namespace engine {
@@ -21,20 +22,6 @@ std::optional<float> AsFloat(const nlohmann::json& value) {
   return static_cast<float>(number);
 }
 
-std::optional<std::int32_t> AsInt(const nlohmann::json& value) {
-  if (value.is_number_unsigned()) {
-    const auto number = value.get<std::uint64_t>();
-    if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
-    return static_cast<std::int32_t>(number);
-  }
-  if (!value.is_number_integer()) return std::nullopt;
-  const auto number = value.get<std::int64_t>();
-  if (number < std::numeric_limits<std::int32_t>::min() ||
-      number > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(number);
-}
 }  // namespace
 
 std::optional<Prefs> Prefs::Parse(std::string_view bytes, std::string& error) {
@@ -56,7 +43,7 @@ std::optional<Prefs> Prefs::Parse(std::string_view bytes, std::string& error) {
     for (const auto& [key, value] : it->items()) {
       if (isFloat) {
         if (const auto f = AsFloat(value)) prefs.values_[key] = Value{true, *f, 0};
-      } else if (const auto i = AsInt(value)) {
+      } else if (const auto i = Int32Of(value)) {
         prefs.values_[key] = Value{false, 0.0f, *i};
       }
     }
@@ -73,24 +60,24 @@ void Prefs::Open(const std::string& folder) {
   RemoveStaleTemporaryFiles(path_);
   if (!FileExists(path_)) return;
 
-  std::string error;
-  const auto text = ReadFile(path_, error, kMaxFileBytes + 1);
+  const FileResult<std::string> text = ReadFile(path_, kMaxFileBytes + 1);
   if (!text) {
     keepFile_ = true;
-    Log("Preferences in " + path_ + " cannot be read (" + error +
+    Log("Preferences in " + path_ + " cannot be read (" + text.error().message +
         "); using defaults, and the file is not written over in this run");
     return;
   }
+  std::string error;
   if (std::optional<Prefs> read = Parse(*text, error)) {
     values_ = std::move(read->values_);
     return;
   }
   // Keep the unusable file for whoever wants to look at it; start afresh.
-  std::string moveError;
-  const std::optional<std::string> aside = MoveAside(path_, moveError);
+  const FileResult<std::string> aside = MoveAside(path_);
   keepFile_ = !aside;
   Log("Preferences in " + path_ + " could not be read (" + error + "); using defaults" +
-      (aside ? ", old file kept as " + *aside : " (" + moveError + "), and the file is not written over"));
+      (aside ? ", old file kept as " + *aside
+             : " (" + aside.error().message + "), and the file is not written over"));
 }
 
 float Prefs::GetFloat(const std::string& key, float fallback) const {
@@ -156,20 +143,19 @@ void Prefs::Write() {
     return;
   }
   if (kind == FileKind::Regular) {
-    std::string error;
-    const auto text = ReadFile(path_, error, kMaxFileBytes + 1);
+    const FileResult<std::string> text = ReadFile(path_, kMaxFileBytes + 1);
     if (!text) {
-      Log("Preferences not saved: " + path_ + " cannot be read (" + error + ")");
+      Log("Preferences not saved: " + path_ + " cannot be read (" + text.error().message + ")");
       return;
     }
+    std::string error;
     if (std::optional<Prefs> read = Parse(*text, error)) {
       merged = std::move(read->values_);
     } else {
-      std::string moveError;
-      const std::optional<std::string> aside = MoveAside(path_, moveError);
+      const FileResult<std::string> aside = MoveAside(path_);
       if (!aside) {
         Log("Preferences not saved: " + path_ + " is no preference file (" + error +
-            ") and cannot be kept aside (" + moveError + ")");
+            ") and cannot be kept aside (" + aside.error().message + ")");
         return;
       }
       Log("Preferences in " + path_ + " were damaged (" + error + "); kept as " + *aside);
@@ -183,9 +169,9 @@ void Prefs::Write() {
     }
   }
   values_ = merged;
-  std::string error;
-  if (!WriteFileAtomic(path_, TextOf(merged), error)) {
-    Log("Preferences not saved: " + error);
+  const FileResult<void> written = WriteFileAtomic(path_, TextOf(merged));
+  if (!written) {
+    Log("Preferences not saved: " + written.error().message);
     return;
   }
   changed_.clear();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/font.hpp"
+#include "engine/utf8.hpp"
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
 

@@ -12,6 +12,7 @@
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/json_guard.hpp"
+#include "engine/json_read.hpp"
 #include "engine/log.hpp"
 #include "progress/catalogue.hpp"
 
@@ -35,20 +36,14 @@ const Json* Member(const Json& object, const char* key) {
 // `what` otherwise.
 bool ReadInt(const Json* value, std::int32_t low, std::int32_t high, const std::string& what,
              std::int32_t& out, std::string& error) {
-  bool fine = value && value->is_number_integer();
-  if (fine) {
-    const std::int64_t number = value->is_number_unsigned()
-                                    ? static_cast<std::int64_t>(std::min<std::uint64_t>(
-                                          value->get<std::uint64_t>(), std::uint64_t{1} << 62))
-                                    : value->get<std::int64_t>();
-    fine = number >= low && number <= high;
-    if (fine) out = static_cast<std::int32_t>(number);
-  }
-  if (!fine) {
+  const std::optional<std::int32_t> number = value ? engine::Int32Of(*value) : std::nullopt;
+  if (!number || *number < low || *number > high) {
     error = what + " is missing or not a whole number from " + std::to_string(low) + " to " +
             std::to_string(high);
+    return false;
   }
-  return fine;
+  out = *number;
+  return true;
 }
 
 std::optional<GameSaveData> FromJson(const Json& root, std::string& error) {
@@ -298,23 +293,22 @@ void Overlord::Notify(Notice kind, std::string text) {
 }
 
 std::optional<std::string> Overlord::KeepAside(const std::string& path, const std::string& why) {
-  std::string moveError;
-  std::optional<std::string> aside = engine::MoveAside(path, moveError);
+  const engine::FileResult<std::string> aside = engine::MoveAside(path);
   protectUnreadableFile_ = !aside;
-  if (aside) {
-    engine::Log("Save file " + path + " could not be used (" + why + "); the old file is kept as " + *aside);
-  } else {
-    engine::Log("Save file " + path + " could not be used (" + why + ") nor moved aside (" + moveError +
-                "); it is not saved over in this run");
+  if (!aside) {
+    engine::Log("Save file " + path + " could not be used (" + why + ") nor moved aside (" +
+                aside.error().message + "); it is not saved over in this run");
+    return std::nullopt;
   }
-  return aside;
+  engine::Log("Save file " + path + " could not be used (" + why + "); the old file is kept as " + *aside);
+  return *aside;
 }
 
 std::optional<GameSaveData> Overlord::LastSave(const std::string& path) {
   const std::string last = path + kLastSaveSuffix;
   if (engine::KindOf(last) != engine::FileKind::Regular) return std::nullopt;
-  std::string error;
-  const std::optional<std::string> bytes = engine::ReadFile(last, error, kMaxSaveBytes + 1);
+  const engine::FileResult<std::string> bytes = engine::ReadFile(last, kMaxSaveBytes + 1);
+  std::string error = bytes ? std::string{} : bytes.error().message;
   std::optional<GameSaveData> data = bytes ? DecodeSaveData(*bytes, error) : std::nullopt;
   if (!data) engine::Log("The save before the last, " + last + ", cannot be used either (" + error + ")");
   return data;
@@ -353,13 +347,13 @@ bool Overlord::SaveLocked(const std::string& path) {
   }
   bool lastIsWhole = false;
   if (kind == engine::FileKind::Regular) {
-    std::string error;
-    const std::optional<std::string> bytes = engine::ReadFile(path, error, kMaxSaveBytes + 1);
+    const engine::FileResult<std::string> bytes = engine::ReadFile(path, kMaxSaveBytes + 1);
     if (!bytes) {
-      engine::Log("Progress not saved: the save file on disk cannot be read (" + error + ")");
+      engine::Log("Progress not saved: the save file on disk cannot be read (" + bytes.error().message + ")");
       Notify(Notice::NotSaved, "Progress cannot be saved: the save file cannot be read");
       return false;
     }
+    std::string error;
     std::optional<GameSaveData> onDisk = DecodeSaveData(*bytes, error);
     if (!onDisk) {
       const std::optional<std::string> aside = KeepAside(path, error);
@@ -377,14 +371,15 @@ bool Overlord::SaveLocked(const std::string& path) {
       if (onDisk != onDisk_) *saveData = MergeSaveData(*saveData, *onDisk);
     }
   }
-  std::string error;
-  if (lastIsWhole && !engine::KeepCopy(path, path + kLastSaveSuffix, error)) {
-    engine::Log("The last save is not kept as a copy (" + error + ")");
+  if (lastIsWhole) {
+    if (const engine::FileResult<void> kept = engine::KeepCopy(path, path + kLastSaveSuffix); !kept) {
+      engine::Log("The last save is not kept as a copy (" + kept.error().message + ")");
+    }
   }
-  if (!engine::WriteFileAtomic(path, EncodeSaveData(*saveData), error)) {
-    const int code = errno;
-    engine::Log("Progress not saved (" + error + "); the previous save file is unchanged");
-    Notify(Notice::NotSaved, "Progress cannot be saved: " + WriteProblem(code));
+  if (const engine::FileResult<void> written = engine::WriteFileAtomic(path, EncodeSaveData(*saveData));
+      !written) {
+    engine::Log("Progress not saved (" + written.error().message + "); the previous save file is unchanged");
+    Notify(Notice::NotSaved, "Progress cannot be saved: " + WriteProblem(written.error().code));
     return false;
   }
   onDisk_ = *saveData;
@@ -414,18 +409,18 @@ void Overlord::Load() {
                                    "saved over it");
     return;
   }
-  std::string error;
-  const std::optional<std::string> bytes = engine::ReadFile(path, error, kMaxSaveBytes + 1);
+  const engine::FileResult<std::string> bytes = engine::ReadFile(path, kMaxSaveBytes + 1);
   if (!bytes) {
     // Nothing was read, so nothing says the file is damaged: it stays.
-    const std::string reason = std::strerror(errno);
+    const std::string reason = std::strerror(bytes.error().code);
     protectUnreadableFile_ = true;
-    engine::Log("Save file " + path + " cannot be read (" + error +
+    engine::Log("Save file " + path + " cannot be read (" + bytes.error().message +
                 "); playing with fresh progress that is not saved over it in this run");
     Notify(Notice::Unreadable, "Your saved progress could not be read (" + reason +
                                    "); it is left as it was, and this game will not be saved over it");
     return;
   }
+  std::string error;
   if (std::optional<GameSaveData> data = DecodeSaveData(*bytes, error)) {
     *saveData = std::move(*data);
     onDisk_ = *saveData;
@@ -493,13 +488,16 @@ bool Overlord::ResetProgress(std::string& keptAs, std::string& error) {
   }
   if (kind == engine::FileKind::Regular) {
     std::string readError;
-    if (const std::optional<std::string> bytes = engine::ReadFile(path, readError, kMaxSaveBytes + 1)) {
+    if (const engine::FileResult<std::string> bytes = engine::ReadFile(path, kMaxSaveBytes + 1)) {
       if (const std::optional<GameSaveData> onDisk = DecodeSaveData(*bytes, readError)) {
         generation = std::max(generation, onDisk->resetGeneration);
       }
     }
-    const std::optional<std::string> aside = engine::MoveAside(path, error, ".reset-");
-    if (!aside) return false;
+    const engine::FileResult<std::string> aside = engine::MoveAside(path, ".reset-");
+    if (!aside) {
+      error = aside.error().message;
+      return false;
+    }
     keptAs = *aside;
   }
   // The save before the last holds progress from before the reset: it must

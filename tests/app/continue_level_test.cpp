@@ -50,7 +50,7 @@ struct GameRun {
 
 tilepath::GameSaveData Saved(const std::string& data) {
   std::string error;
-  const auto bytes = engine::ReadFile(data + "/save1.dqx", error);
+  const auto bytes = engine::ReadFile(data + "/save1.dqx");
   return tilepath::DecodeSaveData(bytes.value_or(""), error).value_or(tilepath::GameSaveData{});
 }
 
