@@ -345,7 +345,7 @@ bool Overlord::SaveLocked(const std::string& path) {
                                  " is not a plain file, and it is left as it is");
     return false;
   }
-  bool lastIsWhole = false;
+  std::optional<std::string> lastBytes;  // the save on disk, when it is whole
   if (kind == engine::FileKind::Regular) {
     const engine::FileResult<std::string> bytes = engine::ReadFile(path, kMaxSaveBytes + 1);
     if (!bytes) {
@@ -367,12 +367,15 @@ bool Overlord::SaveLocked(const std::string& path) {
       Notify(Notice::Unreadable, "Your saved progress could not be read; it was kept as " +
                                      engine::FileNameOf(*aside) + " and this game's progress saved");
     } else {
-      lastIsWhole = true;
+      lastBytes = *bytes;
       if (onDisk != onDisk_) *saveData = MergeSaveData(*saveData, *onDisk);
     }
   }
-  if (lastIsWhole) {
-    if (const engine::FileResult<void> kept = engine::KeepCopy(path, path + kLastSaveSuffix); !kept) {
+  // A second link costs no write; where there are no links (the web's file
+  // system) the bytes are written out.
+  if (lastBytes && !engine::KeepCopy(path, path + kLastSaveSuffix)) {
+    if (const engine::FileResult<void> kept = engine::WriteFileAtomic(path + kLastSaveSuffix, *lastBytes);
+        !kept) {
       engine::Log("The last save is not kept as a copy (" + kept.error().message + ")");
     }
   }
