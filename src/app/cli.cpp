@@ -26,7 +26,9 @@ std::string DefaultContentDir() {
 std::optional<std::string> CheckMoveLetters(const std::string& letters) {
   for (std::size_t c = 0; c < letters.size(); ++c) {
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letters[c])));
-    if (letter != 'U' && letter != 'D' && letter != 'L' && letter != 'R') return letters.substr(c, 1);
+    if (letter != 'U' && letter != 'D' && letter != 'L' && letter != 'R' && letter != 'Z') {
+      return letters.substr(c, 1);
+    }
   }
   return std::nullopt;
 }
@@ -107,8 +109,9 @@ const CommandLine<CliOptions>& GameCommandLine() {
                "that "
                "is not kept",
                &O::levelScene, 0, 1'000'000, "a scene number (0 for the menu, 1 for the first level)"),
-        MovesOption("press these arrow keys (U, D, L, R) one by one, each once the board is at rest",
-                    &O::moves),
+        MovesOption(
+            "press these keys one by one, each once the board is at rest: the arrows U, D, L, R and Z, undo",
+            &O::moves),
         Flag("--demo",
              "play the levels by themselves, from the first (or --level-scene), round and round; fresh "
              "progress "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/engine.hpp"
@@ -21,19 +22,24 @@ char LetterOf(engine::IVec2 direction) {
   return direction.y > 0 ? 'U' : 'D';
 }
 
-engine::IVec2 DirectionOf(char letter) {
-  switch (letter) {
-    case 'R':
-      return {1, 0};
-    case 'L':
-      return {-1, 0};
-    case 'U':
-      return {0, 1};
-    default:
-      return {0, -1};
+std::vector<engine::IVec2> DirectionsOf(const std::string& letters) {
+  std::vector<engine::IVec2> directions;
+  for (const char letter : letters) {
+    directions.push_back(letter == 'R'   ? engine::IVec2{1, 0}
+                         : letter == 'L' ? engine::IVec2{-1, 0}
+                         : letter == 'U' ? engine::IVec2{0, 1}
+                                         : engine::IVec2{0, -1});
   }
+  return directions;
 }
 
+// The moves the next scene of a level replays at its start after an undo
+// (kept across the change of scene).
+struct PendingReplay {
+  std::int32_t sceneID = -1;
+  std::vector<engine::IVec2> moves;
+};
+PendingReplay pendingReplay;
 }  // namespace
 
 void GameControler::Start() {
@@ -63,27 +69,68 @@ void GameControler::Start() {
     gameUIControler->SetUp(levelData->ID, worldData->Name);
     gameUIControler->UpdateMovesCounter(0, NextThreshold(*levelData, 0), PointsFor(*levelData, 0));
   }
-  // The level goes on where it was left when the player asked for it, and
-  // starts afresh otherwise.
+  // After an undo the moves before it are replayed, and the level in progress
+  // holds them; a level left in progress by the last run goes on where it was
+  // when the player asked for it; any other start is a fresh one.
+  PendingReplay replay = std::exchange(pendingReplay, PendingReplay{});
   std::optional<LevelInProgress> resume = std::exchange(Overlord::resume, std::nullopt);
-  if (resume && resume->worldID == worldID && resume->levelID == levelData->ID && map) {
+  if (replay.sceneID == levelData->SceneID && !replay.moves.empty()) {
+    std::string letters;
+    for (const engine::IVec2& direction : replay.moves) letters.push_back(LetterOf(direction));
+    Overlord::KeepLevelInProgress(LevelInProgress{worldID, levelData->ID, letters});
+    StartTask(Replay(std::move(replay.moves)));
+  } else if (resume && resume->worldID == worldID && resume->levelID == levelData->ID && map) {
     if (GameSaveData* save = Overlord::saveData.get()) save->levelInProgress = resume;
-    StartTask(Replay(resume->moves));
+    StartTask(Replay(DirectionsOf(resume->moves)));
   } else if (Overlord::saveData && Overlord::saveData->levelInProgress) {
     Overlord::ClearLevelInProgress();
   }
 }
 
-engine::Task GameControler::Replay(std::string moves) {
-  replaying = true;
-  for (const char letter : moves) {
-    co_await engine::WaitUntil([this] { return !map || levelCompleted || map->MoveSettled(); });
-    if (!map || levelCompleted) break;
-    map->Move(DirectionOf(letter));
-  }
-  co_await engine::WaitUntil([this] { return !map || levelCompleted || map->MoveSettled(); });
-  replaying = false;
+bool GameControler::UndoOffered() const { return !levelCompleted && moveCount > 0 && !replaying; }
+
+bool GameControler::CanUndo() const {
+  const SceneTransitor* transitor = SceneTransitor::instance();
+  return UndoOffered() && map && map->MoveSettled() && levelData && !(transitor && transitor->IsLoading());
 }
+
+void GameControler::Undo() {
+  if (!CanUndo()) return;
+  pendingReplay.sceneID = levelData->SceneID;
+  pendingReplay.moves.assign(playedMoves.begin(), playedMoves.end() - 1);
+  if (SceneTransitor* transitor = SceneTransitor::instance()) {
+    transitor->HoldCover(!pendingReplay.moves.empty());
+    transitor->LoadSceneInstant(levelData->SceneID);
+    return;
+  }
+  engine::Engine::Current().LoadSceneAsync(levelData->SceneID)->AllowActivation();
+}
+
+engine::Task GameControler::Replay(std::vector<engine::IVec2> moves) {
+  replaying = true;
+  HoldSounds(true);
+  engine::Engine::Current().SetTimeScale(kReplayTimeScale);
+  // The board sets itself up before the first frame; moves start after it.
+  co_await engine::NextFrame();
+  for (const engine::IVec2& direction : moves) {
+    co_await engine::WaitUntil([this] { return !map || map->MoveSettled(); });
+    if (!map || levelCompleted) break;
+    swipe = direction;
+    map->Move(direction);
+  }
+  co_await engine::WaitUntil([this] { return !map || map->MoveSettled(); });
+  EndReplay();
+}
+
+void GameControler::EndReplay() {
+  if (!replaying) return;
+  replaying = false;
+  HoldSounds(false);
+  engine::Engine::Current().SetTimeScale(1.0);
+  if (SceneTransitor* transitor = SceneTransitor::instance()) transitor->HoldCover(false);
+}
+
+void GameControler::OnDestroy() { EndReplay(); }
 
 void GameControler::SubscribeStreams() {
   if (gameInputManager && map) {
@@ -92,6 +139,7 @@ void GameControler::SubscribeStreams() {
                             return map && !map->BlocksMoving() && !levelCompleted && !replaying;
                           })
                           .Subscribe([this](const engine::IVec2& direction) {
+                            swipe = direction;
                             const std::int32_t before = moveCount;
                             map->Move(direction);
                             // A swipe that moved a block is kept with the progress at once
@@ -110,6 +158,9 @@ void GameControler::SubscribeStreams() {
   }
   if (map) {
     subscriptions.Add(map->moveStartedStream().Subscribe([this](const engine::Signal&) { OnMoveStarted(); }));
+    // A swipe that moved nothing: the tiles nudge, softly heard.
+    subscriptions.Add(
+        map->moveBlockedStream().Subscribe([](const engine::IVec2&) { RequestSound(SoundType::Bump); }));
     subscriptions.Add(
         map->lvlCompletedStream().Subscribe([this](const engine::Signal&) { LevelCompleted(); }));
   }
@@ -118,6 +169,7 @@ void GameControler::SubscribeStreams() {
 void GameControler::OnMoveStarted() {
   RequestSound(SoundType::Slide);
   ++moveCount;
+  playedMoves.push_back(swipe);
   if (gameUIControler && levelData) {
     gameUIControler->UpdateMovesCounter(moveCount, NextThreshold(*levelData, moveCount),
                                         PointsFor(*levelData, moveCount));
@@ -136,13 +188,22 @@ void GameControler::OnButton(ButtonType button) {
     case ButtonType::Restart:
       RestartLevel();
       break;
+    case ButtonType::Undo:
+      Undo();
+      break;
     default:
       break;
   }
 }
 
 void GameControler::Update() {
-  if (engine::Input::Current().GetKeyDown(engine::Key::Escape)) ExitToMenu();
+  const engine::Input& input = engine::Input::Current();
+  if (input.GetKeyDown(engine::Key::Escape)) ExitToMenu();
+  if (input.GetKeyDown(engine::Key::Z) && CanUndo()) {
+    RequestSound(SoundType::ButtonClick);
+    Undo();
+  }
+  if (gameUIControler) gameUIControler->ShowUndo(UndoOffered(), CanUndo());
 }
 
 void GameControler::Load(std::int32_t sceneIndex) {
@@ -177,7 +238,6 @@ void GameControler::LevelCompleted() {
   if (!save) {
     engine::Log("No save data, level completed");
     levelCompleted = true;
-    if (effectsManager) effectsManager->DestroyBarriers();
     StartTask(DelayEndMenu(gained, 0, 0));
     return;
   }
@@ -203,13 +263,21 @@ void GameControler::LevelCompleted() {
   Overlord::Save();
   Overlord::menuChangeData->levelSaveDatas.emplace_back(worldID, levelData->ID, before);
   levelCompleted = true;
-  if (effectsManager) effectsManager->DestroyBarriers();
   StartTask(DelayEndMenu(gained, before, scoreBefore));
 }
 
+// The wait before the end menu (2 s and 0.1 s a barrier) is filled: the
+// solve's show first (a light along the roads, the joins flashing, the stars
+// popping in), then the barriers go, then the menu opens.
 engine::Task GameControler::DelayEndMenu(std::int32_t gained, std::int32_t before, std::int32_t score) {
   const int barriers = effectsManager ? effectsManager->RoadBarrierCount() : 0;
-  co_await engine::WaitSeconds(barriers * 0.1 + 2.0);
+  const double wait = barriers * 0.1 + 2.0;
+  if (solveShow) solveShow->Play(gained);
+  const double barriersAt = solveShow ? SolveShow::kBarriersAt : 0.0;
+  if (barriersAt > 0.0) co_await engine::WaitSeconds(barriersAt);
+  if (effectsManager) effectsManager->DestroyBarriers();
+  co_await engine::WaitSeconds(wait - barriersAt);
+  if (solveShow) solveShow->Hide();
   if (gameUIControler) gameUIControler->Disable();
   bool available = false;
   if (Overlord::saveData) {
@@ -217,7 +285,10 @@ engine::Task GameControler::DelayEndMenu(std::int32_t gained, std::int32_t befor
                 (nextLevelData != nullptr && nextLevelData->pointsToUnlock <= score);
   }
   nextLevelOffered = available;
-  if (gameUIControler) gameUIControler->ActivateEndMenu(gained, score, available, before);
+  if (gameUIControler && levelData) {
+    gameUIControler->SetSolveReason(moveCount, levelData->movesTo3, levelData->movesTo2);
+    gameUIControler->ActivateEndMenu(gained, score, available, before);
+  }
 }
 
 }  // namespace tilepath

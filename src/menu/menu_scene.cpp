@@ -24,6 +24,7 @@
 #include "progress/scene_transitor.hpp"
 #include "sound/sound_clips.hpp"
 #include "ui/picture_kit.hpp"
+#include "ui/toast.hpp"
 #include "ui/ui_kit.hpp"
 
 namespace tilepath {
@@ -283,12 +284,12 @@ LevelButton& BuildLevelButton(Object& grid, const std::string& name, Vec2 at, Ve
   for (int i = 0; i < 3; ++i) {
     Object& outline = Child(emptyStars, "Star outline " + std::to_string(i + 1));
     Placed(outline, {0.5f, 0.5f}, {78, 78}, {-80.0f + 80.0f * static_cast<float>(i), -85.0f});
-    AddImage(outline, {1.0f, 1.0f, 1.0f, 0.55f}, SharedPictures().starOutline).raycastTarget = false;
+    AddImage(outline, ui_kit::kStarMissing, SharedPictures().starOutline).raycastTarget = false;
   }
   for (int i = 0; i < 3; ++i) {
     Object& mark = Child(object, "Point " + std::to_string(i + 1));
     Placed(mark, {0.5f, 0.5f}, {70, 70}, {-80.0f + 80.0f * static_cast<float>(i), -85.0f});
-    engine::Image& image = AddImage(mark, kGold, pictures.star);
+    engine::Image& image = AddImage(mark, ui_kit::kStarEarned, pictures.star);
     image.raycastTarget = false;
     button.pointImgs.emplace_back(&image);
   }
@@ -476,6 +477,13 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds) {
     AddImage(curtain, kBackdrop).raycastTarget = false;
   }
   parts.ui = &BuildMenuBar(canvas, layout);
+  // A tap on a locked level says here what it needs.
+  Toast& toast = BuildToast(canvas);
+  for (WorldPanel* panel : parts.panels) {
+    for (const auto& button : panel->lvlBtns) {
+      if (button) button->lockToast = &toast;
+    }
+  }
 
   Object& settings = Child(canvas, "Settings panel");
   Stretched(settings);

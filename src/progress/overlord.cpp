@@ -459,6 +459,13 @@ void Overlord::RecordMove(std::int32_t worldID, std::int32_t levelID, char move)
   SaveWaiting(moveLockWaitMs);
 }
 
+void Overlord::KeepLevelInProgress(LevelInProgress level) {
+  if (!saveData || saveData->levelInProgress == level) return;
+  if (level.moves.size() > kMaxMovesInProgress) level.moves.resize(kMaxMovesInProgress);
+  saveData->levelInProgress = std::move(level);
+  SaveWaiting(moveLockWaitMs);
+}
+
 void Overlord::ClearLevelInProgress() {
   if (!saveData || !saveData->levelInProgress) return;
   saveData->levelInProgress.reset();

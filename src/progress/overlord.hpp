@@ -137,6 +137,8 @@ class Overlord {
   // once (saved); a level entered anew starts with no moves; a level left
   // (solved, restarted, the menu) has none.
   static void RecordMove(std::int32_t worldID, std::int32_t levelID, char move);
+  // Puts `level` in progress as it is now (after an undo).
+  static void KeepLevelInProgress(LevelInProgress level);
   static void ClearLevelInProgress();
   // The level left in progress by the last run, offered once after a Load
   // ("" moves: nothing to offer). Taking it clears it.

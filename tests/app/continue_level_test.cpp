@@ -74,7 +74,7 @@ TEST(ContinueLevel, ALevelLeftInProgressGoesOnWhereItWas) {
     auto* controler = first.Controler();
     ASSERT_TRUE(controler);
     for (const engine::Key key :
-         {engine::Key::Right, engine::Key::Up, engine::Key::Left, engine::Key::Down}) {
+         {engine::Key::Up, engine::Key::Left, engine::Key::Right, engine::Key::Left}) {
       first.platform.PressKey(key);
       first.engine.Step();
       ASSERT_TRUE(first.StepUntil([&] {
@@ -86,8 +86,10 @@ TEST(ContinueLevel, ALevelLeftInProgressGoesOnWhereItWas) {
       EXPECT_EQ(saved.levelInProgress ? static_cast<std::int32_t>(saved.levelInProgress->moves.size()) : 0,
                 controler->MoveCount());
     }
+    for (int frame = 0; frame < 120; ++frame)
+      first.engine.Step();  // a nudge of a swipe that moved nothing ends
     moves = controler->MoveCount();
-    ASSERT_GT(moves, 0) << "the level's board moves in some of these directions";
+    ASSERT_GE(moves, 2) << "the level's board moves in some of these directions";
     board = first.Blocks();
     kept = Saved(data.Path()).levelInProgress->moves;
   }  // the game is closed in the level
@@ -109,11 +111,28 @@ TEST(ContinueLevel, ALevelLeftInProgressGoesOnWhereItWas) {
   ASSERT_TRUE(second.StepUntil([&] { return second.engine.ActiveSceneIndex() == 2; }));
   second.engine.Step();  // the level's first frame: the replay starts
   ASSERT_TRUE(second.StepUntil([&] {
-    return !second.Controler()->IsReplaying() && second.engine.FindComponent<tilepath::Map>()->MoveSettled();
+    return !second.Controler()->Replaying() && second.engine.FindComponent<tilepath::Map>()->MoveSettled();
   }));
+  for (int frame = 0; frame < 120; ++frame) second.engine.Step();  // the scene change's fade ends
   EXPECT_EQ(second.Controler()->MoveCount(), moves);
-  EXPECT_EQ(second.Blocks(), board);
+  const std::vector<engine::Vec3> replayed = second.Blocks();
+  ASSERT_EQ(replayed.size(), board.size());
+  for (std::size_t i = 0; i < board.size(); ++i) {
+    EXPECT_LT(glm::distance(replayed[i], board[i]), 1e-4f) << "block " << i;
+  }
   EXPECT_EQ(Saved(data.Path()).levelInProgress->moves, kept) << "and it is kept on";
+
+  // An undo takes the last move out of the level in progress too.
+  ASSERT_TRUE(second.Controler()->CanUndo());
+  second.Controler()->Undo();
+  ASSERT_TRUE(second.StepUntil([&] {
+    const auto* controler = second.Controler();
+    return controler && controler->MoveCount() == moves - 1 && !controler->Replaying() &&
+           second.engine.FindComponent<tilepath::Map>()->MoveSettled();
+  }));
+  for (int frame = 0; frame < 3; ++frame) second.engine.Step();  // the new scene has started
+  const auto afterUndo = Saved(data.Path()).levelInProgress;
+  EXPECT_EQ(afterUndo ? afterUndo->moves : "", kept.substr(0, kept.size() - 1));
 
   // Entered afresh (a restart, another level), the level has no moves.
   second.engine.OpenScene(2);

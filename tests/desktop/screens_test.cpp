@@ -266,10 +266,13 @@ TEST_F(Screens, ASolvedLevelShowsTheEndMenuInsteadOfTheDisplay) {
       }
     }
     EXPECT_GE(dark, box * 6 / 10) << w.size << ": no end menu in the middle";
-    // Its three buttons in a row, below the point signs.
+    // Below the point signs, Next: the one main (yellow) button, in the
+    // middle, wider than tall.
     const Found buttons = Find(p, ButtonYellow, w.height * 60 / 100);
-    EXPECT_GE(buttons.count, static_cast<long long>(w.width) * w.height / 200) << w.size;
-    EXPECT_GT(buttons.maxX - buttons.minX, (buttons.maxY - buttons.minY) * 4) << w.size << ": not a row";
+    EXPECT_GE(buttons.count, static_cast<long long>(w.width) * w.height / 400) << w.size;
+    EXPECT_GT(buttons.maxX - buttons.minX, (buttons.maxY - buttons.minY) * 2) << w.size << ": not a button";
+    EXPECT_NEAR((buttons.minX + buttons.maxX) / 2.0, w.width / 2.0, w.width / 50.0)
+        << w.size << ": not in the middle";
     // The level's display has gone up and out: nothing dark along the top.
     EXPECT_LT(Find(p, Dark, 0, w.height / 20).count, w.width * (w.height / 20) / 50) << w.size;
   }
