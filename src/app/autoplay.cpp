@@ -103,7 +103,9 @@ std::optional<std::string> DemoPlayer::Plan(int sceneIndex) {
 }
 
 int DemoPlayer::NextLevelScene(int sceneIndex) const {
-  const int count = engine::Engine::Current().SceneCount();
+  // The menu and the catalogue's levels: the daily puzzle after them is not
+  // part of the round.
+  const int count = content ? content->DailyScene() : engine::Engine::Current().SceneCount();
   const int next = sceneIndex + 1;
   return next >= 1 && next < count ? next : (count > 1 ? 1 : 0);
 }

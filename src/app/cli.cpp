@@ -7,6 +7,7 @@
 #include "app/check_command.hpp"
 #include "app/code_command.hpp"
 #include "app/content_dir.hpp"
+#include "app/generate_command.hpp"
 #include "app/hint_command.hpp"
 #include "app/play_command.hpp"
 #include "app/shot_command.hpp"
@@ -40,6 +41,9 @@ const std::vector<Subcommand>& Subcommands() {
       {"solve", "find a shortest solution of a level", RunSolveCommand},
       {"shot", "draw a level to a picture", RunShotCommand},
       {"check", "check every level of the catalogue", RunCheckCommand},
+      {"generate", "generate levels of a world, each proven by the solver", RunGenerateCommand},
+      {"grade", "measure how hard and how fair levels are", RunGradeCommand},
+      {"daily", "the daily level of a date", RunDailyCommand},
       {"code", "prove a level file and print its level code", RunCodeCommand},
   };
   return subcommands;
@@ -105,7 +109,8 @@ const CommandLine<CliOptions>& GameCommandLine() {
              "same moment)",
              &O::fixedStep),
         Number("--level-scene", "N",
-               "start in scene N (0 is the menu, 1 the first level) instead of the menu, with fresh progress "
+               "start in scene N (0 is the menu, 1 the first level, the last the daily puzzle) instead of "
+               "the menu, with fresh progress "
                "that "
                "is not kept",
                &O::levelScene, 0, 1'000'000, "a scene number (0 for the menu, 1 for the first level)"),

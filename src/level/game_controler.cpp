@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "engine/engine.hpp"
+#include "engine/files.hpp"
 #include "engine/log.hpp"
+#include "progress/daily_record.hpp"
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
 #include "sound/sound_request.hpp"
@@ -51,14 +53,16 @@ void GameControler::Start() {
   lastLevel = levelData->ID > 11;
   worldID = worldData->ID;
   if (map) map->worldID = worldID;
-  if (lastLevel) {
+  if (dailyDay >= 0) {
+    lastLevel = true;
+  } else if (lastLevel) {
     if (worldID + 1 < static_cast<std::int32_t>(theList->worlds.size())) {
       toUnlockNextWorld = theList->worlds[static_cast<std::size_t>(worldID + 1)].ScoreToUnlock;
     }
   } else if (static_cast<std::size_t>(levelData->ID) < worldData->levels.size()) {
     nextLevelData = &worldData->levels[static_cast<std::size_t>(levelData->ID)];
   }
-  if (GameSaveData* save = Overlord::saveData.get()) {
+  if (GameSaveData* save = dailyDay >= 0 ? nullptr : Overlord::saveData.get()) {
     auto& unlocked = save->unlockedWorlds;
     if (std::find(unlocked.begin(), unlocked.end(), worldID) == unlocked.end()) {
       unlocked.push_back(worldID);
@@ -67,6 +71,7 @@ void GameControler::Start() {
   }
   if (gameUIControler) {
     gameUIControler->SetUp(levelData->ID, worldData->Name);
+    if (dailyDay >= 0 && gameUIControler->levelDataTxt) gameUIControler->levelDataTxt->text = "Daily";
     gameUIControler->UpdateMovesCounter(0, NextThreshold(*levelData, 0), PointsFor(*levelData, 0));
   }
   // After an undo the moves before it are replayed, and the level in progress
@@ -231,8 +236,36 @@ void GameControler::LoadNextLevel() {
   if (levelData) transitor->LoadScene(levelData->SceneID + 1);
 }
 
+void GameControler::DailyCompleted() {
+  const std::int32_t gained = PointsFor(*levelData, moveCount);
+  std::int32_t before = 0;
+  const std::string& folder = engine::Engine::Current().DataFolder();
+  if (!folder.empty()) {
+    const std::string path = engine::JoinPath(folder, kDailyFileName);
+    std::string error;
+    // A record that cannot be read is left as it is: this result is not kept.
+    if (std::optional<DailyRecord> record = LoadDailyRecord(path, error)) {
+      for (const DailyResult& result : record->results)
+        before = result.day == dailyDay ? result.stars : before;
+      RecordDaily(*record, dailyDay, gained, moveCount);
+      if (!SaveDailyRecord(path, *record, error)) engine::Log("The daily record was not saved: " + error);
+    } else {
+      engine::Log("The daily record was not read: " + error);
+    }
+  }
+  levelCompleted = true;
+  if (effectsManager) effectsManager->DestroyBarriers();
+  // The end menu shows the day's stars; nothing is counted into the score.
+  const std::int32_t score = Overlord::saveData ? Overlord::saveData->score : 0;
+  StartTask(DelayEndMenu(gained, std::max(before, gained), score));
+}
+
 void GameControler::LevelCompleted() {
   if (!levelData) return;
+  if (dailyDay >= 0) {
+    DailyCompleted();
+    return;
+  }
   const std::int32_t gained = PointsFor(*levelData, moveCount);
   GameSaveData* save = Overlord::saveData.get();
   if (!save) {

@@ -36,6 +36,11 @@ class GameControler : public engine::ComponentOf<GameControler> {
   engine::Ref<HintDisplay> hintDisplay;
   // The reward played in the wait before the end menu; none to leave it out.
   engine::Ref<SolveShow> solveShow;
+  // The day (days since 1970-01-01) of a daily puzzle, or -1 for a level of
+  // the catalogue. A daily puzzle's result goes to the daily record
+  // (progress/daily_record.hpp), never to the progress record: it unlocks
+  // nothing, earns no score and has no next level.
+  std::int32_t dailyDay = -1;
 
   std::int32_t MoveCount() const { return moveCount; }
   // The directions of the moves that counted, in order.
@@ -74,6 +79,7 @@ class GameControler : public engine::ComponentOf<GameControler> {
   void OnButton(ButtonType button);
   void OnMoveStarted();
   void LevelCompleted();
+  void DailyCompleted();
   engine::Task DelayEndMenu(std::int32_t gained, std::int32_t before, std::int32_t score);
   void RestartLevel();
   void LoadNextLevel();

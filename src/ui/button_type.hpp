@@ -13,7 +13,8 @@ enum class ButtonType : std::int32_t {
   Restart = 4,
   Settings = 5,
   Sound = 6,
-  Undo = 7  // take back the last move
+  Undo = 7,  // take back the last move
+  Daily = 8  // the menu's daily puzzle
 };
 
 }  // namespace tilepath

@@ -337,11 +337,12 @@ TEST_F(Screens, ALevelOpenedFromTheCommandLineLeavesThePlayersProgressAlone) {
   EXPECT_NE(run.out.find("frame time: median "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(" ms (199 frames)"), std::string::npos) << run.out;
 
+  // Scene 13, after the twelve levels, is the daily puzzle; 14 is none.
   const test::BinaryRun bad =
-      test::RunTilepathInWindow({"--level-scene", "13", "--frames", "2", "--size", "270x480", "--data-dir",
+      test::RunTilepathInWindow({"--level-scene", "14", "--frames", "2", "--size", "270x480", "--data-dir",
                                  data.string(), "--content-dir", world_.Path()});
   EXPECT_EQ(bad.exitCode, 2);
-  EXPECT_NE(bad.err.find("--level-scene 13 is not a scene: the game has scenes 0 to 12"), std::string::npos)
+  EXPECT_NE(bad.err.find("--level-scene 14 is not a scene: the game has scenes 0 to 13"), std::string::npos)
       << bad.err;
   EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
 }

@@ -1,6 +1,7 @@
 // A level played end to end through its real components: the board, the
 // input, the controller, the display and end menu, progress and the scene
 // transitor, on the headless platform.
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "level/game_ui_controler.hpp"
 #include "level/level_play_scene.hpp"
 #include "level/solve_show.hpp"
+#include "progress/daily_record.hpp"
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
 #include "support/headless_engine.hpp"
@@ -76,8 +78,22 @@ class LevelPlayTest : public ::testing::Test {
                           }});
       }
     }
+    // The daily puzzle's scene, after every level.
+    daily_.ID = 1;
+    daily_.SceneID = scene;
+    daily_.movesTo3 = 2;
+    daily_.movesTo2 = 4;
+    dailyWorld_.ID = 1;
+    dailyWorld_.Name = "Daily";
+    dailyWorld_.levels.push_back(daily_);
+    scenes.push_back({"daily", [this](engine::Scene& s) {
+                        const auto parts =
+                            tilepath::BuildPlayableLevel(s, file_, dailyWorld_.levels[0], dailyWorld_, list_);
+                        parts.controler->dailyDay = kDailyDay;
+                      }});
     engine_.SetSceneList(std::move(scenes));
   }
+  static constexpr std::int32_t kDailyDay = 20818;  // 2026-12-31
   ~LevelPlayTest() override {
     Overlord::saveData.reset();
     Overlord::menuChangeData.reset();
@@ -155,7 +171,40 @@ class LevelPlayTest : public ::testing::Test {
   engine::Engine engine_;
   tilepath::LevelFile file_;
   tilepath::WorldList list_;
+  tilepath::LevelData daily_;
+  tilepath::WorldData dailyWorld_;
 };
+
+TEST_F(LevelPlayTest, ADailyPuzzleKeepsItsResultInTheDailyRecordAlone) {
+  Overlord::Load();
+  Overlord::saveData->score = 120;
+  const tilepath::GameSaveData progress = *Overlord::saveData;
+  const std::string path = engine::JoinPath(folder_.Path(), tilepath::kDailyFileName);
+  StartAt(25);
+  EXPECT_EQ(Controler().gameUIControler->levelDataTxt->text, "Daily");
+  Play("RLRD");  // four moves: two stars
+  Frames(300);
+  std::string error;
+  EXPECT_EQ(tilepath::LoadDailyRecord(path, error), (tilepath::DailyRecord{{{kDailyDay, 2, 4}}})) << error;
+  EXPECT_FALSE(Controler().NextLevelOffered());
+  // Again, better: the day's record rises; a worse try leaves it.
+  StartAt(25);
+  Play("RD");
+  Frames(300);
+  StartAt(25);
+  Play("RLRLRD");
+  Frames(300);
+  EXPECT_EQ(tilepath::LoadDailyRecord(path, error), (tilepath::DailyRecord{{{kDailyDay, 3, 2}}})) << error;
+  // The progress record is as it was: no level, no world unlocked, no score.
+  EXPECT_EQ(*Overlord::saveData, progress);
+  EXPECT_FALSE(Overlord::menuChangeData);
+  // A daily record that cannot be read is left as it is.
+  { std::ofstream(path, std::ios::binary) << "broken"; }
+  StartAt(25);
+  Play("RD");
+  Frames(300);
+  EXPECT_FALSE(tilepath::LoadDailyRecord(path, error));
+}
 
 TEST_F(LevelPlayTest, ASolvedLevelEarnsItsPointsSavesThemAndCountsThemIn) {
   Overlord::Load();

@@ -81,10 +81,11 @@ class MenuSceneTest : public ::testing::Test {
     engine_ =
         std::make_unique<engine::Engine>(*platform_, engine::EngineConfig{.dataFolder = folder_.Path()});
     std::vector<engine::SceneEntry> scenes{
-        {"menu", [this](engine::Scene& s) { BuildMenuScene(s, worlds_); }}};
+        {"menu", [this](engine::Scene& s) { BuildMenuScene(s, worlds_, dailyScene_); }}};
     for (int i = 1; i <= kWorlds * tilepath::kLevelsPerWorld; ++i) {
       scenes.push_back({"level " + std::to_string(i), [](engine::Scene& s) { s.CreateObject("level"); }});
     }
+    scenes.push_back({"daily", [](engine::Scene& s) { s.CreateObject("daily"); }});
     engine_->SetSceneList(std::move(scenes));
   }
   // Opens the menu (booting first when no engine runs) and runs its first
@@ -144,6 +145,7 @@ class MenuSceneTest : public ::testing::Test {
   test::TempFolder folder_;
   std::unique_ptr<engine::HeadlessPlatform> platform_;
   std::unique_ptr<engine::Engine> engine_;
+  std::int32_t dailyScene_ = -1;  // the menu's daily scene; none by default
 };
 
 TEST_F(MenuSceneTest, TheRememberedWorldIsHomeAndTheOthersWaitOffScreenOnEitherSide) {
@@ -346,6 +348,29 @@ TEST_F(MenuSceneTest, ALevelButtonStartsItsSceneAndTheMenuRemembersTheWorld) {
   platform_->InputAt(1).TouchUp(0, rect.Centre());
   Frames(90);
   EXPECT_EQ(engine_->ActiveSceneIndex(), 13);
+}
+
+TEST_F(MenuSceneTest, TheDailyButtonOpensTheDailyPuzzleByATap) {
+  // Without a daily scene there is no button.
+  OpenMenu();
+  EXPECT_FALSE(Ui().dailyBtn);
+  dailyScene_ = kWorlds * tilepath::kLevelsPerWorld + 1;
+  for (const engine::IVec2 screen : {engine::IVec2{390, 844}, engine::IVec2{844, 390}}) {
+    SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+    SetProgress(99);
+    Boot(screen);
+    OpenMenu();
+    ASSERT_TRUE(Ui().dailyBtn);
+    const engine::Rect rect = Ui().dailyBtn->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_GE(rect.min.x, 0.0f);
+    EXPECT_GE(rect.min.y, 0.0f);
+    EXPECT_LE(rect.max.x, static_cast<float>(screen.x));
+    EXPECT_LE(rect.max.y, static_cast<float>(screen.y));
+    platform_->InputAt(0).TouchDown(0, rect.Centre());
+    platform_->InputAt(1).TouchUp(0, rect.Centre());
+    Frames(90);
+    EXPECT_EQ(engine_->ActiveSceneIndex(), dailyScene_);
+  }
 }
 
 TEST_F(MenuSceneTest, OnlyThePanelOnScreenRunsTheGainHooksFromTheOldestRecord) {
