@@ -82,12 +82,14 @@ void GameControler::Start() {
   if (replay.sceneID == levelData->SceneID && !replay.moves.empty()) {
     std::string letters;
     for (const engine::IVec2& direction : replay.moves) letters.push_back(LetterOf(direction));
-    Overlord::KeepLevelInProgress(LevelInProgress{worldID, levelData->ID, letters});
+    if (dailyDay < 0) Overlord::KeepLevelInProgress(LevelInProgress{worldID, levelData->ID, letters});
     StartTask(Replay(std::move(replay.moves)));
-  } else if (resume && resume->worldID == worldID && resume->levelID == levelData->ID && map) {
+  } else if (dailyDay < 0 && resume && resume->worldID == worldID && resume->levelID == levelData->ID &&
+             map) {
     if (GameSaveData* save = Overlord::saveData.get()) save->levelInProgress = resume;
     StartTask(Replay(DirectionsOf(resume->moves)));
-  } else if (Overlord::saveData && Overlord::saveData->levelInProgress) {
+  } else if (dailyDay < 0 && Overlord::saveData && Overlord::saveData->levelInProgress) {
+    // (A daily puzzle is no catalogue level: it leaves the one in progress.)
     Overlord::ClearLevelInProgress();
   }
 }
@@ -149,7 +151,7 @@ void GameControler::SubscribeStreams() {
                             map->Move(direction);
                             // A swipe that moved a block is kept with the progress at once
                             // (unless it solved the level: then the level is over).
-                            if (moveCount > before && !levelCompleted && levelData) {
+                            if (moveCount > before && !levelCompleted && levelData && dailyDay < 0) {
                               Overlord::RecordMove(worldID, levelData->ID, LetterOf(direction));
                             }
                           }));
