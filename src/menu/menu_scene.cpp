@@ -439,7 +439,7 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
   manager.dailyScene = dailyScene;
   parts.manager = &manager;
 
-  AddMenuNotice(scene);
+  AddMenuNotice(scene).worldList = &worlds;
   BuildTransitor(scene);
   layout.Apply(screen);
   return parts;
