@@ -57,7 +57,7 @@ std::vector<engine::SceneEntry> GameScenes(GameContent& content, const std::stri
   std::vector<engine::SceneEntry> scenes;
   scenes.push_back({"menu", [&content, captureDir](engine::Scene& scene) {
                       AddScreenRecorder(scene, captureDir);
-                      tilepath::BuildMenuScene(scene, content.list);
+                      tilepath::BuildMenuScene(scene, content.list, content.DailyScene());
                     }});
   for (const auto& world : content.list.worlds) {
     for (const auto& level : world.levels) {
@@ -77,6 +77,11 @@ std::vector<engine::SceneEntry> GameScenes(GameContent& content, const std::stri
                         }});
     }
   }
+  scenes.push_back({"daily", [&content, captureDir](engine::Scene& scene) {
+                      AddScreenRecorder(scene, captureDir);
+                      BuildDailyScene(scene, content.DailyScene(), content.list, content.daily, Today(),
+                                      captureDir);
+                    }});
   // The level editor, and the scene that tries what it makes.
   tilepath::EditorScenes::editor = static_cast<int>(scenes.size());
   scenes.push_back({"editor", [&content, captureDir](engine::Scene& scene) {

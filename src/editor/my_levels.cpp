@@ -72,9 +72,13 @@ MyLevelList ListMyLevels(const std::string& dataFolder) {
   const engine::Prefs* prefs = engine::Engine::HasCurrent() ? &engine::Engine::Current().GetPrefs() : nullptr;
   for (const auto& [number, path] : files) {
     std::string error;
-    const std::optional<std::string> text = engine::ReadFile(path, error, LevelFile::kMaxFileBytes + 1);
+    const engine::FileResult<std::string> text = engine::ReadFile(path, LevelFile::kMaxFileBytes + 1);
     std::optional<LevelFile> level;
-    if (text) level = ParseLevelFile(*text, path, error);
+    if (text) {
+      level = ParseLevelFile(*text, path, error);
+    } else {
+      error = text.error().message;
+    }
     if (!level) {
       if (unreadable++ == 0) first = error;
       continue;
@@ -115,7 +119,11 @@ std::optional<std::string> SaveMyLevel(const std::string& dataFolder, const std:
   }
   std::string note = kNote + std::to_string(world + 1);
   if (movesTo3 > 0) note += ", par " + std::to_string(movesTo3);
-  if (!engine::WriteFileAtomic(target, LevelFileText(level, note), error)) return std::nullopt;
+  if (const engine::FileResult<void> written = engine::WriteFileAtomic(target, LevelFileText(level, note));
+      !written) {
+    error = written.error().message;
+    return std::nullopt;
+  }
   if (engine::Engine::HasCurrent()) engine::Engine::Current().GetPlatform().FileWritten(target);
   return target;
 }

@@ -26,9 +26,9 @@ namespace {
 // Writes down the captures asked for instead of drawing them.
 class CapturingPlatform : public engine::HeadlessPlatform {
  public:
-  bool Capture(engine::Engine&, const std::string& path, int, std::string&) override {
+  engine::CaptureResult Capture(engine::Engine&, const std::string& path, int multiplier) override {
     captures.push_back(path);
-    return true;
+    return {.written = true, .error = {}, .multiplier = multiplier, .capped = {}};
   }
   std::vector<std::string> captures;
 };
@@ -54,8 +54,9 @@ TEST(GameScenes, CapturesGoToTheCaptureFolderInEveryScene) {
     CapturingPlatform platform;
     engine::Engine engine(platform, engine::EngineConfig{.dataFolder = data.Path()});
     engine.SetSceneList(app::GameScenes(*content, named ? captures.Path() : ""));
-    const int lastLevel = static_cast<int>(content->levels.size());
-    for (const int scene : {0, 1, lastLevel, tilepath::EditorScenes::editor}) {
+    // The menu, the first and the last level, the daily puzzle, the editor.
+    for (const int scene :
+         {0, 1, content->DailyScene() - 1, content->DailyScene(), tilepath::EditorScenes::editor}) {
       SCOPED_TRACE("scene " + std::to_string(scene));
       engine.OpenScene(scene);
       engine.Step();
@@ -103,8 +104,9 @@ TEST(GameScenes, LevelFilesReadWhenTheirScenesAreBuilt) {
       [&reports](const tilepath::LevelData& level, const tilepath::WorldData& in, const std::string& why) {
         reports.push_back({level.ID, in.Name, why});
       }));
-  // The menu, twelve levels, the editor, its trial and a shared level's screen.
-  ASSERT_EQ(engine.SceneCount(), 16);
+  // The menu, the levels, the daily puzzle, the editor, its trial and a
+  // shared level's screen.
+  ASSERT_EQ(engine.SceneCount(), 17);
   engine.OpenScene(0);
   engine.Step();
   for (const auto& level : content->levels) EXPECT_FALSE(level) << "the menu reads no level file";

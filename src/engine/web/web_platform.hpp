@@ -38,7 +38,7 @@ class WebPlatform : public Platform {
   IVec2 ScreenSize() const override;
   void Draw(Engine& engine) override;
   void EndFrame() override {}
-  bool Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) override;
+  CaptureResult Capture(Engine& engine, const std::string& path, int multiplier) override;
   std::string DefaultDataFolder() override { return kWebDataFolder; }
   // At most this many frames per second; 0 or less: every display refresh.
   void SetTargetFrameRate(int framesPerSecond) override;
