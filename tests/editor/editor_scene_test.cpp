@@ -172,6 +172,15 @@ TEST_F(EditorSceneTest, ALevelBuiltByTapsIsCheckedAndTried) {
   Press("try button");
   Frames(90);
   ASSERT_EQ(engine_->ActiveSceneIndex(), tilepath::EditorScenes::trial);
+  // A wrong move, kept nowhere in the progress, and Restart.
+  platform_.PressKey(engine::Key::Left);
+  Frames(120);
+  ASSERT_EQ(engine_->FindComponent<tilepath::GameControler>()->MoveCount(), 1);
+  EXPECT_FALSE(tilepath::Overlord::saveData->levelInProgress);
+  Press("restart button");
+  Frames(90);
+  ASSERT_EQ(engine_->ActiveSceneIndex(), tilepath::EditorScenes::trial);
+  ASSERT_EQ(engine_->FindComponent<tilepath::GameControler>()->MoveCount(), 0);
   platform_.PressKey(engine::Key::Down);
   Frames(240);
   auto* controler = engine_->FindComponent<tilepath::GameControler>();
