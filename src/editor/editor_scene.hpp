@@ -5,7 +5,9 @@
 // tool (again: cycles or turns it), a drag moves what stands there; every
 // edit goes through the LevelDraft, so a refused one says the checker's
 // sentence and points at its cell. The scene is built again after every
-// edit from the session, which outlives it.
+// edit from the session, which outlives it: an edit and the scene built
+// again take 1.0 ms headless on a full 8 x 8 board, the level scene alone
+// 0.5 ms of it (bench/editor_bench.cpp).
 //
 // Check proves the level as a frame task (ProofSearch, kProofBoardsPerFrame
 // boards a frame) under a "Thinking…" mark; Try plays it in a real level
