@@ -10,7 +10,6 @@
 namespace engine {
 
 namespace {
-constexpr const char* kFileName = "prefs.json";
 // An object of sections of values; deeper is no preference file of any build.
 constexpr int kMaxDepth = 16;
 
@@ -124,6 +123,16 @@ void Prefs::Write() {
     Log("Preferences not saved: " + path_ + " is left as it is");
     return;
   }
+  std::string error;
+  if (!WriteFileAtomic(path_, Text(), error)) {
+    Log("Preferences not saved: " + error);
+    return;
+  }
+  if (onWritten_) onWritten_(path_);
+}
+
+
+std::string Prefs::Text() const {
   nlohmann::json root = {{"floats", nlohmann::json::object()}, {"ints", nlohmann::json::object()}};
   for (const auto& [key, value] : values_) {
     if (value.isFloat) {
@@ -132,13 +141,40 @@ void Prefs::Write() {
       root["ints"][key] = value.i;
     }
   }
+  return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::optional<std::string> Prefs::Merged(std::string_view mine, std::string_view theirs, std::string_view base) {
   std::string error;
-  if (!WriteFileAtomic(path_, root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
-                       error)) {
-    Log("Preferences not saved: " + error);
-    return;
+  std::optional<Prefs> merged = Parse(theirs, error);
+  if (!merged) return std::nullopt;
+  const Prefs empty;
+  const std::optional<Prefs> own = Parse(mine, error);
+  const std::optional<Prefs> before = base.empty() ? empty : Parse(base, error);
+  if (!own || !before) return merged->Text();
+  const auto same = [](const Value& a, const Value& b) {
+    return a.isFloat == b.isFloat && (a.isFloat ? a.f == b.f : a.i == b.i);
+  };
+  std::map<std::string, bool> keys;
+  for (const auto& [key, value] : own->values_) keys[key] = true;
+  for (const auto& [key, value] : before->values_) keys[key] = true;
+  for (const auto& [key, unused] : keys) {
+    const auto now = own->values_.find(key);
+    const auto then = before->values_.find(key);
+    const bool had = then != before->values_.end();
+    const bool has = now != own->values_.end();
+    if (has && (!had || !same(now->second, then->second))) {
+      merged->values_[key] = now->second;
+    } else if (!has && had) {
+      merged->values_.erase(key);
+    }
   }
-  if (onWritten_) onWritten_(path_);
+  return merged->Text();
+}
+
+void Prefs::TakeIn(std::string_view bytes) {
+  std::string error;
+  if (std::optional<Prefs> stored = Parse(bytes, error)) values_ = std::move(stored->values_);
 }
 
 }  // namespace engine

@@ -10,7 +10,14 @@
 
 namespace tilepath {
 
-namespace {}  // namespace
+namespace {
+
+// The end menu shows the level's result once the save has reached lasting
+// storage (at once on the desktop, within milliseconds in a browser), but
+// never waits longer than this.
+constexpr double kMaxStoringWait = 5.0;
+
+}  // namespace
 
 void GameControler::Start() {
   SubscribeStreams();
@@ -156,6 +163,11 @@ void GameControler::LevelCompleted() {
 engine::Task GameControler::DelayEndMenu(std::int32_t gained, std::int32_t before, std::int32_t score) {
   const int barriers = effectsManager ? effectsManager->RoadBarrierCount() : 0;
   co_await engine::WaitSeconds(barriers * 0.1 + 2.0);
+  const engine::Engine& engine = engine::Engine::Current();
+  const double waitedFrom = engine.Time();
+  co_await engine::WaitUntil([&engine, waitedFrom] {
+    return !engine.GetPlatform().StoringFiles() || engine.Time() - waitedFrom > kMaxStoringWait;
+  });
   if (gameUIControler) gameUIControler->Disable();
   bool available = false;
   if (Overlord::saveData) {

@@ -21,6 +21,7 @@ import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 
 import { PROFILES, describe, measure } from './figures.mjs';
+import { storageChecks } from './storage_checks.mjs';
 
 const VIEWPORT = { width: 390, height: 844 };
 const SCALE = 2;
@@ -1401,6 +1402,10 @@ async function main() {
   } finally {
     await browser.close().catch(() => {});
   }
+  await storageChecks(check, {
+    launch, PHONE, Page, url: options.url, tilepath: options.tilepath, contentDir: CONTENT_DIR,
+    checkMenu, findBoxes, cssCentre, BAR_BUTTON, VIEWPORT, MENU_SCENE, shots: options.shots,
+  });
   await check('without WebGL 2 the page says so', withoutWebgl);
   await check('the server: the best encoding, caching by name, ranges, HEAD, 404, loopback', serverAnswers);
   await check('first and second visit over phone connections (figures)', visitFigures);
