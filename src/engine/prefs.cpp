@@ -131,7 +131,6 @@ void Prefs::Write() {
   if (onWritten_) onWritten_(path_);
 }
 
-
 std::string Prefs::Text() const {
   nlohmann::json root = {{"floats", nlohmann::json::object()}, {"ints", nlohmann::json::object()}};
   for (const auto& [key, value] : values_) {
@@ -144,7 +143,8 @@ std::string Prefs::Text() const {
   return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-std::optional<std::string> Prefs::Merged(std::string_view mine, std::string_view theirs, std::string_view base) {
+std::optional<std::string> Prefs::Merged(std::string_view mine, std::string_view theirs,
+                                         std::string_view base) {
   std::string error;
   std::optional<Prefs> merged = Parse(theirs, error);
   if (!merged) return std::nullopt;

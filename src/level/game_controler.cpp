@@ -164,10 +164,12 @@ engine::Task GameControler::DelayEndMenu(std::int32_t gained, std::int32_t befor
   const int barriers = effectsManager ? effectsManager->RoadBarrierCount() : 0;
   co_await engine::WaitSeconds(barriers * 0.1 + 2.0);
   const engine::Engine& engine = engine::Engine::Current();
-  const double waitedFrom = engine.Time();
-  co_await engine::WaitUntil([&engine, waitedFrom] {
-    return !engine.GetPlatform().StoringFiles() || engine.Time() - waitedFrom > kMaxStoringWait;
-  });
+  if (engine.GetPlatform().StoringFiles()) {
+    const double waitedFrom = engine.Time();
+    co_await engine::WaitUntil([&engine, waitedFrom] {
+      return !engine.GetPlatform().StoringFiles() || engine.Time() - waitedFrom > kMaxStoringWait;
+    });
+  }
   if (gameUIControler) gameUIControler->Disable();
   bool available = false;
   if (Overlord::saveData) {

@@ -155,6 +155,7 @@ export async function storageChecks(check, h) {
       const context = await browser.newContext(h.PHONE);
       const tabOf = await openTab(context);
       const problems = [];
+      let recovered = 0;
       for (const plan of plans.slice(0, 3)) {
         // Armed before the last move: the page reloads itself in the first
         // turn of its event loop that sees the level in the progress.
@@ -172,10 +173,16 @@ export async function storageChecks(check, h) {
         running.catch(() => {});
         await play(tabOf, plan, armed);
         await running;
+        // A finger the reload cut off is let go.
+        await tabOf.page.touch('touchCancel', []).catch(() => {});
         const state = await tabOf.page.sceneShown(h.MENU_SCENE);
+        if (state.data.recovered > 0) recovered++;
         const want = plans.slice(0, plan.n).map((p) => p.n);
         if (!same(levelsOf(state), want)) problems.push(`after the reload at once after level ${plan.n}: levels ${levelsOf(state)}, expected ${want}`);
       }
+      // The reload came before the merge (the write kept under a name of
+      // its own, merged at the next start) or after it.
+      console.log(`      rounds whose write was merged at the next start: ${recovered} of 3`);
       return [...problems, ...tabOf.errors];
     } finally {
       await browser.close().catch(() => {});

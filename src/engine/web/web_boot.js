@@ -28,6 +28,7 @@ var tilepathData = {
   pending: 0,       // transactions not yet committed
   syncs: 0,
   failures: 0,
+  recovered: 0,     // writes of tabs that went away merged at this start
   db: null,
   channel: null,
   tab: Date.now().toString(36) + Math.random().toString(36).slice(2, 8),
@@ -287,6 +288,7 @@ var tilepathData = {
     });
     transaction.oncomplete = function() {
       paths.forEach(function(path) {
+        tilepathData.recovered += left[path].length;
         left[path].forEach(function(key) {
           try {
             FS.unlink(key);
@@ -396,6 +398,7 @@ Module['tilepathProbe'] = {
       syncing: tilepathData.pending > 0 || !tilepathData.ready,
       syncs: tilepathData.syncs,
       failures: tilepathData.failures,
+      recovered: tilepathData.recovered,
     };
     return state;
   },

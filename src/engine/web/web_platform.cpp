@@ -456,7 +456,9 @@ EMSCRIPTEN_KEEPALIVE int tilepath_web_merge(const char* name) {
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tilepath_web_result() { return engine::Stored().result.data(); }
-EMSCRIPTEN_KEEPALIVE int tilepath_web_result_size() { return static_cast<int>(engine::Stored().result.size()); }
+EMSCRIPTEN_KEEPALIVE int tilepath_web_result_size() {
+  return static_cast<int>(engine::Stored().result.size());
+}
 
 // Buffer 0 holds the file as stored now.
 EMSCRIPTEN_KEEPALIVE void tilepath_web_take_in(const char* name) {

@@ -77,7 +77,8 @@ struct StoredFileMerge {
   // `mine` (made from the stored bytes `base`, empty when there were none)
   // with what `theirs` holds: the bytes to store, or nothing when `theirs`
   // is no such file (the page keeps it aside).
-  std::function<std::optional<std::string>(std::string_view mine, std::string_view theirs, std::string_view base)>
+  std::function<std::optional<std::string>(std::string_view mine, std::string_view theirs,
+                                           std::string_view base)>
       merge;
   // The file as stored now, with what other tabs added: the game takes it in.
   std::function<void(std::string_view stored)> takeIn;
