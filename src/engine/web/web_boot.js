@@ -39,8 +39,6 @@ var tilepathData = {
   // wrote them or took them in), and the number of this tab's latest write.
   base: {},
   latest: {},
-  // Per path: writes of this tab not yet merged into the stored copy.
-  unmerged: {},
 
   store: 'FILE_DATA',  // IDBFS's object store
   skipped: /\.tmp(-[A-Za-z0-9]{6})?$|\.unmerged-[a-z0-9]+-\d+$/,
@@ -116,6 +114,7 @@ var tilepathData = {
       });
     } catch (error) {
       tilepathData.fail('saving to the browser', error);
+      changes.forEach(function(change) { delete tilepathData.known[change.path]; });
       return;
     }
     tilepathData.pending++;
@@ -213,7 +212,7 @@ var tilepathData = {
   // Another tab stored `path`: the game here takes it in, unless a write of
   // this tab is on its way (its merge brings the other tab's part).
   heard: function(path) {
-    if (!tilepathData.merges(path)) return;
+    if (!tilepathData.db || !tilepathData.merges(path)) return;
     if (tilepathData.pending) {
       tilepathData.reheard[path] = true;
       return;
@@ -237,7 +236,7 @@ var tilepathData = {
   start: function() {
     var begin = function() {
       tilepathData.ready = true;
-      if (typeof BroadcastChannel == 'function' && !tilepathData.channel) {
+      if (tilepathData.persistent && typeof BroadcastChannel == 'function' && !tilepathData.channel) {
         tilepathData.channel = new BroadcastChannel('tilepath' + tilepathData.folder);
         tilepathData.channel.onmessage = function(event) { tilepathData.heard(event.data.path); };
       }
