@@ -1,5 +1,7 @@
 #include "error_line.hpp"
 
+#include "engine/utf8.hpp"
+
 namespace tilepath::fuzz {
 
 namespace {
@@ -15,19 +17,9 @@ std::string CheckErrorLine(const std::string& error, std::string_view fileName) 
   for (std::size_t i = 0; i < error.size();) {
     const auto lead = static_cast<unsigned char>(error[i]);
     if (lead < 0x20 || lead == 0x7F) return "the error holds control character " + std::to_string(lead);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
-    if (length == 0 || i + length > error.size())
-      return "the error is not UTF-8 at byte " + std::to_string(i);
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(error[i + k]) & 0xC0) != 0x80) {
-        return "the error is not UTF-8 at byte " + std::to_string(i);
-      }
-    }
-    i += length;
+    const engine::Utf8Character character = engine::Utf8CharacterAt(error, i);
+    if (!character.valid) return "the error is not UTF-8 at byte " + std::to_string(i);
+    i += character.length;
   }
   return {};
 }

@@ -5,11 +5,12 @@
 namespace tilepath::fuzz {
 
 std::span<const NamedTarget> Targets() {
-  static constexpr std::array<NamedTarget, 5> kTargets{{{"level", FuzzLevelFile},
+  static constexpr std::array<NamedTarget, 6> kTargets{{{"level", FuzzLevelFile},
                                                         {"play", FuzzPlay},
                                                         {"catalogue", FuzzCatalogue},
                                                         {"save", FuzzSave},
-                                                        {"prefs", FuzzPrefs}}};
+                                                        {"prefs", FuzzPrefs},
+                                                        {"code", FuzzLevelCode}}};
   return kTargets;
 }
 

@@ -31,6 +31,8 @@ std::string FuzzCatalogue(std::string_view bytes);
 std::string FuzzSave(std::string_view bytes);
 // prefs: the preference file reader.
 std::string FuzzPrefs(std::string_view bytes);
+// code: the level code decoder; a level it accepts survives encode and decode.
+std::string FuzzLevelCode(std::string_view bytes);
 
 std::span<const NamedTarget> Targets();
 

@@ -2,14 +2,14 @@
 # Builds one libFuzzer harness (clang, AddressSanitizer and UBSan, in
 # build/fuzz) and runs it for SECONDS on one core, starting from the seeds in
 # fuzz/corpus/NAME. Prints the number of executions and every finding.
-#   scripts/fuzz.sh NAME SECONDS     NAME: level, play, catalogue, save, prefs
+#   scripts/fuzz.sh NAME SECONDS     NAME: level, play, catalogue, save, prefs, code
 # Inputs the fuzzer found interesting are kept in build/fuzz/corpus/NAME;
 # findings (crash-*, timeout-*, oom-*, leak-*) in build/fuzz/findings/NAME.
 # Each finding, once fixed, goes into tests/data/fuzz/NAME/, which the
 # ordinary tests replay. Exit status: 0 no findings, 1 findings, 2 bad use.
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-names=(level play catalogue save prefs)
+names=(level play catalogue save prefs code)
 
 usage() {
   echo "usage: scripts/fuzz.sh NAME SECONDS   (NAME: ${names[*]})" >&2

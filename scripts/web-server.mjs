@@ -55,14 +55,16 @@ const port = Number(options.port);
 if (!/^\d+$/.test(String(options.port)) || port > 65535) fail(`--port wants a number from 0 to 65535, not "${options.port}"`);
 const root = resolve(options.root);
 
-// Whether an Accept-Encoding header takes an encoding: named with q > 0, or
-// left out while "*" has q > 0.
+// Whether an Accept-Encoding header takes an encoding (RFC 9110, 12.5.3):
+// named with q > 0, or left out while "*" has q > 0. Names and "q" are
+// case-insensitive, and space may stand around the ";" before a weight
+// ("br ;q=0"); a weight that is not a number takes nothing.
 function accepted(header) {
   const weights = new Map();
   for (const part of String(header ?? '').split(',')) {
-    const [token, ...params] = part.trim().toLowerCase().split(';');
+    const [token, ...params] = part.toLowerCase().split(';').map((p) => p.trim());
     if (!token) continue;
-    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    const q = params.find((p) => p.startsWith('q='));
     weights.set(token, q === undefined ? 1 : Number(q.slice(2)));
   }
   return (name) => (weights.has(name) ? weights.get(name) > 0 : weights.get('*') > 0);

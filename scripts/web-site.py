@@ -49,8 +49,9 @@ Headers to send:
 - `.wasm` as `application/wasm`, `.webmanifest` as `application/manifest+json`,
   `.data` as `application/octet-stream`.
 - Compression: for `X` with a copy `X.br` (or `X.gz`), a browser whose
-  `Accept-Encoding` names `br` (or `gzip`) gets the copy's bytes with
-  `Content-Encoding: br` (or `gzip`) and the type of `X`. Send
+  `Accept-Encoding` takes `br` (or `gzip`: named, or left out beside `*`,
+  with a `q` above 0) gets the copy's bytes with `Content-Encoding: br` (or
+  `gzip`) and the type of `X`. Send
   `Vary: Accept-Encoding` with every file that has copies. (nginx:
   `brotli_static on; gzip_static on;`; Apache: a rewrite to the copy plus
   `Header append Vary Accept-Encoding`.)

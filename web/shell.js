@@ -65,6 +65,20 @@ var tilepathShell = {
 
 var Module = {
   canvas: document.getElementById('canvas'),
+  // The WebGL 2 context's attributes, the one list of them: the page makes
+  // the context with them while the program downloads (below), and the
+  // program reads them here to ask for the same (WebPlatform::Create in
+  // src/engine/web/web_platform.cpp, which knows each of these names).
+  tilepathContextAttributes: {
+    alpha: false,  // an opaque canvas: the page never shows through
+    depth: true,
+    stencil: false,
+    antialias: false,  // as on the desktop
+    premultipliedAlpha: true,
+    preserveDrawingBuffer: false,
+    powerPreference: 'default',
+    failIfMajorPerformanceCaveat: false,
+  },
   print: function(text) { console.log(text); },
   printErr: function(text) { console.warn(text); },
   tilepathRunning: function() {
@@ -233,8 +247,12 @@ var tilepathLoader = {
   // The service worker keeps this build for the next visit and for offline
   // play; registered once the game runs, so that it never competes with the
   // first load. The browser looks for a newer build (sw.js) whenever the
-  // page is opened; one found installs beside this one and takes over at
-  // the next visit.
+  // page is opened; one found installs beside this one and, once it holds
+  // every file of its build, takes over at once (sw.js: skipWaiting,
+  // clients.claim) and drops this build's files. The game already open
+  // plays on, as it has all of them in memory; the next load of the page,
+  // a reload or the closing screen's restart included, starts the new
+  // build.
   keepOffline: function() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     navigator.serviceWorker.register('sw.js').catch(function(error) {
@@ -252,20 +270,9 @@ if (typeof WebAssembly != 'object') {
   tilepathLoader.start();
   // The program's WebGL 2 context is made while the program downloads: it
   // takes a while, and the program finds it ready (GL_PREINITIALIZED_CONTEXT).
-  // The attributes are those the program asks for (WebPlatform::Create in
-  // src/engine/web/web_platform.cpp). A browser without WebGL 2 gets none
-  // here, and the program says so.
+  // A browser without WebGL 2 gets none here, and the program says so.
   setTimeout(function() {
-    var context = Module.canvas.getContext('webgl2', {
-      alpha: false,
-      depth: true,
-      stencil: false,
-      antialias: false,
-      premultipliedAlpha: true,
-      preserveDrawingBuffer: false,
-      powerPreference: 'default',
-      failIfMajorPerformanceCaveat: false,
-    });
+    var context = Module.canvas.getContext('webgl2', Module.tilepathContextAttributes);
     if (context) Module.preinitializedWebGLContext = context;
     tilepathLoader.mark('WebGL context made');
   }, 0);

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "app/check_command.hpp"
+#include "app/code_command.hpp"
 #include "app/content_dir.hpp"
 #include "app/hint_command.hpp"
 #include "app/play_command.hpp"
@@ -37,6 +38,7 @@ const std::vector<Subcommand>& Subcommands() {
       {"solve", "find a shortest solution of a level", RunSolveCommand},
       {"shot", "draw a level to a picture", RunShotCommand},
       {"check", "check every level of the catalogue", RunCheckCommand},
+      {"code", "prove a level file and print its level code", RunCodeCommand},
   };
   return subcommands;
 }

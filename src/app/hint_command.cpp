@@ -23,7 +23,7 @@ struct HintArgs {
 }  // namespace
 
 std::string HintUsage() {
-  return "usage: tilepath hint (--world W --level L | FILE [--world W]) [--moves LETTERS]\n"
+  return "usage: tilepath hint (--world W --level L | FILE [--world W] | CODE) [--moves LETTERS]\n"
          "                     [--content-dir DIR]\n"
          "Plays the moves (U, D, L, R, either case) on the level headless, then asks the level's hint\n"
          "button. Prints one line: the letter of the next move of a shortest solution from the board\n"

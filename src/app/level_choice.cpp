@@ -4,6 +4,8 @@
 
 #include "engine/files.hpp"
 #include "progress/overlord.hpp"
+#include "tools/level_checker.hpp"
+#include "tools/level_proof.hpp"
 
 namespace app {
 
@@ -21,6 +23,14 @@ std::vector<Option<LevelChoice>> LevelOptions() {
       Number("--moves-to-2", "N", "with a level FILE: at most N moves earn 2 points", &L::movesTo2, 1,
              1000000),
   };
+}
+
+bool LooksLikeLevelCode(const std::string& text) {
+  if (text.rfind("level=") != std::string::npos) return true;
+  if (text.size() < 8 || engine::FileExists(text)) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+  });
 }
 
 std::string TakeLevelFile(LevelChoice& choice, const std::string& file) {
@@ -117,16 +127,30 @@ std::unique_ptr<ResolvedLevel> ResolveLevel(const LevelChoice& choice, const std
     error = "--level names a catalogue level; a level file goes without it";
     return nullptr;
   }
-  auto file = tilepath::LoadLevelFile(choice.file, error);
-  if (!file) return nullptr;
-  resolved->file = std::move(*file);
+  // A level code: the level, its world and its par, proven before play.
+  std::optional<tilepath::LevelCode> code;
+  if (LooksLikeLevelCode(choice.file)) {
+    if (choice.world || choice.movesTo3 || choice.movesTo2) {
+      error =
+          "a level code names its own world and par: it goes without --world, --moves-to-3 and --moves-to-2";
+      return nullptr;
+    }
+    code = tilepath::OpenLevelCode(choice.file, error);
+    if (!code) return nullptr;
+    resolved->file = code->level;
+  } else {
+    auto file = tilepath::LoadLevelFile(choice.file, error);
+    if (!file) return nullptr;
+    resolved->file = std::move(*file);
+  }
   // A file of its own: placed as the first level of world W, so that world's
   // rules apply; without thresholds any play of fewer than 1000 moves earns
   // 3 points.
-  const int world = choice.world.value_or(0);
+  const int world = code ? code->world : choice.world.value_or(0);
   constexpr int kNoThreshold = 999;
-  const int movesTo3 = choice.movesTo3.value_or(kNoThreshold);
-  const int movesTo2 = std::max(movesTo3, choice.movesTo2.value_or(movesTo3));
+  const int movesTo3 = code ? code->movesTo3 : choice.movesTo3.value_or(kNoThreshold);
+  const int movesTo2 =
+      code ? tilepath::MovesTo2For(code->movesTo3) : std::max(movesTo3, choice.movesTo2.value_or(movesTo3));
   if (choice.movesTo3 && choice.movesTo2 && *choice.movesTo2 < *choice.movesTo3) {
     error = "--moves-to-2 must not be below --moves-to-3";
     return nullptr;

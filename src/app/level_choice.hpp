@@ -1,5 +1,6 @@
-// How the tools name a level: from the shipped catalogue (--world W --level L)
-// or as a level file (FILE, with --world W and the optional move thresholds).
+// How the tools name a level: from the shipped catalogue (--world W --level L),
+// as a level file (FILE, with --world W and the optional move thresholds), or
+// as a level code (CODE: its world and par come with it).
 #pragma once
 
 #include <memory>
@@ -25,8 +26,13 @@ struct LevelChoice {
 // The options that name a level: --world, --level, --moves-to-3 and
 // --moves-to-2.
 std::vector<Option<LevelChoice>> LevelOptions();
-// Takes a level FILE (one at most). Returns an error, or "".
+// Takes a level FILE or level CODE (one at most). Returns an error, or "".
 std::string TakeLevelFile(LevelChoice& choice, const std::string& file);
+
+// True when `text` is meant as a level code rather than a file: no file of
+// that name exists and it is made of a code's characters only (or holds a
+// link's "level=").
+bool LooksLikeLevelCode(const std::string& text);
 
 // --content-dir DIR.
 template <class T>

@@ -70,7 +70,8 @@ struct PlayArgs {
 int RunPlayCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
   static const CommandLine<PlayArgs> line{
       "tilepath play",
-      "usage: tilepath play (--world W --level L | FILE [--world W] [--moves-to-3 N] [--moves-to-2 N])\n"
+      "usage: tilepath play (--world W --level L | FILE [--world W] [--moves-to-3 N] [--moves-to-2 N] | "
+      "CODE)\n"
       "                     --moves LETTERS [OPTIONS]\n"
       "Plays a level headless: each letter (U, D, L, R, either case) is pressed as an arrow key once the\n"
       "board is at rest. Prints one JSON object a line: one per letter, then the result.\n"

@@ -21,7 +21,7 @@ struct SolveArgs {
 int RunSolveCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
   static const CommandLine<SolveArgs> line{
       "tilepath solve",
-      "usage: tilepath solve (--world W --level L | FILE [--world W]) [OPTIONS]\n"
+      "usage: tilepath solve (--world W --level L | FILE [--world W] | CODE) [OPTIONS]\n"
       "Finds a shortest solution of a level (the fewest counted moves) by trying every board it can reach,\n"
       "with the rules of the level's world. Prints the solution as letters U, D, L, R on the first line (or\n"
       "\"unsolved\"), then the number of boards explored and the time. The search gives up after\n"

@@ -1,5 +1,5 @@
 // `tilepath solve`: a shortest solution of a level, found by the level solver
-// (tools/solver.hpp). The first line of the output is the solution alone, as
+// (solve/solver.hpp). The first line of the output is the solution alone, as
 // letters U, D, L, R, or the word "unsolved"; then the number of boards
 // explored and the time taken.
 #pragma once

@@ -80,8 +80,8 @@ class SteeredPlatform : public engine::Platform {
   bool KeepsUndrawnFrames() const override { return inner_.KeepsUndrawnFrames(); }
   void EndUndrawnFrame() override;
   bool TakeRedrawRequest() override { return inner_.TakeRedrawRequest(); }
-  bool Capture(engine::Engine& engine, const std::string& path, int multiplier, std::string& error) override {
-    return inner_.Capture(engine, path, multiplier, error);
+  engine::CaptureResult Capture(engine::Engine& engine, const std::string& path, int multiplier) override {
+    return inner_.Capture(engine, path, multiplier);
   }
   std::string DefaultDataFolder() override { return inner_.DefaultDataFolder(); }
   void SetTargetFrameRate(int framesPerSecond) override {
@@ -89,6 +89,7 @@ class SteeredPlatform : public engine::Platform {
   }
   void PrepareShaders() override { inner_.PrepareShaders(); }
   void FileWritten(const std::string& path) override { inner_.FileWritten(path); }
+  bool StoringFiles() const override { return inner_.StoringFiles(); }
   bool CloseRequested() const override { return inner_.CloseRequested(); }
   engine::AudioBackend* Audio() override { return inner_.Audio(); }
   void LoadPrefs(engine::Prefs& prefs) override { inner_.LoadPrefs(prefs); }

@@ -211,6 +211,20 @@ class Engine {
   void PrepareShaders() { platform_.PrepareShaders(); }
   // Writes the frame drawn at the end of this frame to a PNG file.
   void CaptureScreenshot(std::string path, int multiplier = 1);
+  // What a capture asked for came to.
+  struct CaptureReport {
+    std::string path;
+    int askedMultiplier = 1;
+    CaptureResult result;
+    // The line that says it was drawn smaller than asked; empty when it was
+    // not.
+    std::string CappedLine() const;
+    // The line that says it was not written; empty when it was.
+    std::string FailureLine() const;
+  };
+  // The captures of the last frame, in the order they were asked for (each
+  // line above is in the log as well).
+  const std::vector<CaptureReport>& LastCaptures() const { return lastCaptures_; }
 
   // --- sound ---
   // The platform's sound output, or nullptr (then nothing plays).
@@ -270,6 +284,7 @@ class Engine {
     int multiplier;
   };
   std::vector<CaptureRequest> captures_;
+  std::vector<CaptureReport> lastCaptures_;
   FrameDigest digest_;       // this frame's
   FrameDigest drawnDigest_;  // the last drawn frame's
   bool drewAny_ = false;

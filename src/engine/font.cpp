@@ -13,61 +13,6 @@
 
 namespace engine {
 
-// --- UTF-8 ---
-
-std::u32string DecodeUtf8(std::string_view text) {
-  std::u32string out;
-  out.reserve(text.size());
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const unsigned char lead = byte(i);
-    if (lead < 0x80) {
-      out.push_back(lead);
-      ++i;
-      continue;
-    }
-    int length = 0;
-    char32_t value = 0;
-    char32_t smallest = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      value = lead & 0x1Fu;
-      smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      value = lead & 0x0Fu;
-      smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      value = lead & 0x07u;
-      smallest = 0x10000;
-    }
-    // A lead byte that starts nothing (a continuation byte, C0, C1, F5-FF).
-    if (length == 0) {
-      out.push_back(kReplacementCharacter);
-      ++i;
-      continue;
-    }
-    int taken = 1;
-    while (taken < length && i + static_cast<std::size_t>(taken) < text.size() &&
-           (byte(i + static_cast<std::size_t>(taken)) & 0xC0u) == 0x80u) {
-      value = (value << 6) | (byte(i + static_cast<std::size_t>(taken)) & 0x3Fu);
-      ++taken;
-    }
-    const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
-    if (taken < length || value < smallest || value > 0x10FFFF || surrogate) {
-      // Cut short or not a character: one replacement for what was read, and
-      // the byte that broke the sequence starts the next one.
-      out.push_back(kReplacementCharacter);
-    } else {
-      out.push_back(value);
-    }
-    i += static_cast<std::size_t>(taken);
-  }
-  return out;
-}
-
 // --- reading the font file ---
 
 namespace {
@@ -528,8 +473,11 @@ std::unique_ptr<Font> Font::FromBytes(std::string bytes, std::string& error) {
 }
 
 std::unique_ptr<Font> Font::Load(const std::string& path, std::string& error) {
-  std::optional<std::string> bytes = ReadFile(path, error);
-  if (!bytes) return nullptr;
+  FileResult<std::string> bytes = ReadFile(path);
+  if (!bytes) {
+    error = bytes.error().message;
+    return nullptr;
+  }
   std::string reason;
   std::unique_ptr<Font> font = FromBytes(std::move(*bytes), reason);
   if (!font) error = "the font " + path + " cannot be used: " + reason;

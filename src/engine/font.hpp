@@ -1,8 +1,8 @@
 // TrueType fonts for the UI: loading (a broken file is refused with a reason,
-// never trusted), UTF-8 decoding, metrics and advances at a pixel size, and
-// glyph coverage bitmaps, plus a glyph atlas that packs those bitmaps into one
-// picture for the renderer. No GL here: the platform's UI drawing uploads the
-// atlas.
+// never trusted), metrics and advances at a pixel size, and glyph coverage
+// bitmaps, plus a glyph atlas that packs those bitmaps into one picture for
+// the renderer. No GL here: the platform's UI drawing uploads the atlas. Text
+// is UTF-8, read by engine/utf8.hpp.
 //
 // Sizes are em sizes in pixels: a 48 px font has an em square 48 pixels high.
 // Vertical positions are y up from the baseline: ascent above it is positive,
@@ -16,14 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/utf8.hpp"
+
 namespace engine {
-
-// The code points of UTF-8 text. Bytes that do not form a valid sequence
-// (stray continuation bytes, overlong forms, surrogates, values above
-// U+10FFFF, sequences cut short) each become U+FFFD.
-std::u32string DecodeUtf8(std::string_view text);
-
-inline constexpr char32_t kReplacementCharacter = 0xFFFD;
 
 struct FontMetrics {
   float ascent = 0.0f;      // pixels above the baseline

@@ -70,7 +70,9 @@ class Input {
     bool ended;  // went up since the last frame
     bool canceled;
     bool moved;
-    bool endPending;  // began and ended between two frames: ends next frame
+    // Began and ended (lifted or cancelled) between two frames: it is seen
+    // begun in this frame and ends as it ended in the next.
+    enum class Pending : std::uint8_t { None, Ended, Canceled } pending;
   };
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;

@@ -5,6 +5,7 @@
 
 #include "engine/files.hpp"
 #include "engine/json_guard.hpp"
+#include "engine/json_read.hpp"
 #include "engine/log.hpp"
 
 namespace engine {
@@ -20,20 +21,6 @@ std::optional<float> AsFloat(const nlohmann::json& value) {
   return static_cast<float>(number);
 }
 
-std::optional<std::int32_t> AsInt(const nlohmann::json& value) {
-  if (value.is_number_unsigned()) {
-    const auto number = value.get<std::uint64_t>();
-    if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
-    return static_cast<std::int32_t>(number);
-  }
-  if (!value.is_number_integer()) return std::nullopt;
-  const auto number = value.get<std::int64_t>();
-  if (number < std::numeric_limits<std::int32_t>::min() ||
-      number > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(number);
-}
 }  // namespace
 
 std::optional<Prefs> Prefs::Parse(std::string_view bytes, std::string& error) {
@@ -55,7 +42,7 @@ std::optional<Prefs> Prefs::Parse(std::string_view bytes, std::string& error) {
     for (const auto& [key, value] : it->items()) {
       if (isFloat) {
         if (const auto f = AsFloat(value)) prefs.values_[key] = Value{true, *f, 0};
-      } else if (const auto i = AsInt(value)) {
+      } else if (const auto i = Int32Of(value)) {
         prefs.values_[key] = Value{false, 0.0f, *i};
       }
     }
@@ -71,24 +58,24 @@ void Prefs::Open(const std::string& folder) {
   RemoveStaleTemporaryFiles(path_);
   if (!FileExists(path_)) return;
 
-  std::string error;
-  const auto text = ReadFile(path_, error, kMaxFileBytes + 1);
+  const FileResult<std::string> text = ReadFile(path_, kMaxFileBytes + 1);
   if (!text) {
     keepFile_ = true;
-    Log("Preferences in " + path_ + " cannot be read (" + error +
+    Log("Preferences in " + path_ + " cannot be read (" + text.error().message +
         "); using defaults, and the file is not written over in this run");
     return;
   }
+  std::string error;
   if (std::optional<Prefs> read = Parse(*text, error)) {
     values_ = std::move(read->values_);
     return;
   }
   // Keep the unusable file for whoever wants to look at it; start afresh.
-  std::string moveError;
-  const std::optional<std::string> aside = MoveAside(path_, moveError);
+  const FileResult<std::string> aside = MoveAside(path_);
   keepFile_ = !aside;
   Log("Preferences in " + path_ + " could not be read (" + error + "); using defaults" +
-      (aside ? ", old file kept as " + *aside : " (" + moveError + "), and the file is not written over"));
+      (aside ? ", old file kept as " + *aside
+             : " (" + aside.error().message + "), and the file is not written over"));
 }
 
 float Prefs::GetFloat(const std::string& key, float fallback) const {
@@ -123,9 +110,9 @@ void Prefs::Write() {
     Log("Preferences not saved: " + path_ + " is left as it is");
     return;
   }
-  std::string error;
-  if (!WriteFileAtomic(path_, Text(), error)) {
-    Log("Preferences not saved: " + error);
+  const FileResult<void> written = WriteFileAtomic(path_, Text());
+  if (!written) {
+    Log("Preferences not saved: " + written.error().message);
     return;
   }
   if (onWritten_) onWritten_(path_);

@@ -1,21 +1,20 @@
 #include "format/level_file.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
-#include <set>
 #include <utility>
 
 #include "engine/files.hpp"
-#include "engine/json_guard.hpp"
+#include "engine/json_read.hpp"
 
 namespace tilepath {
 
 namespace {
 
 using Json = nlohmann::json;
+using engine::ChildPlace;
 using engine::IVec2;
 using engine::IVec3;
 
@@ -25,287 +24,20 @@ struct Direction {
 };
 constexpr Direction kDirections[] = {{'R', {1, 0}}, {'L', {-1, 0}}, {'U', {0, 1}}, {'D', {0, -1}}};
 
+constexpr engine::JsonTextRules kLevelRules{
+    .document = "a level file",
+    .maxBytes = LevelFile::kMaxFileBytes,
+    .maxDepth = LevelFile::kMaxDepth,
+    .comments = true,
+    .whenEmpty = "a level needs at least {\"size\": [w, h]}",
+};
+
 const FieldKind kKinds[] = {FieldKind::Belt, FieldKind::Rotor, FieldKind::Stopper, FieldKind::Teleporter,
                             FieldKind::WreckingBall};
-
-// The length of the UTF-8 character starting at text[i], or 0 when the bytes
-// there are not one.
-std::size_t CharacterLength(std::string_view text, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  const std::size_t length = lead < 0x80           ? 1
-                             : (lead >> 5) == 0x6  ? 2
-                             : (lead >> 4) == 0xE  ? 3
-                             : (lead >> 3) == 0x1E ? 4
-                                                   : 0;
-  if (length == 0 || i + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
-  }
-  return length;
-}
-
-bool ValidUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const std::size_t length = CharacterLength(text, i);
-    if (length == 0) return false;
-    i += length;
-  }
-  return true;
-}
-
-// Text taken from the file, fit for a one-line message: control characters
-// written as \n, \t or \u001b, a byte that is not UTF-8 as '?', and at most
-// `longest` bytes of that, cut between two characters, "..." marking the
-// cut. `quoted` also escapes '"' and '\\', for text shown between quotes.
-std::string Excerpt(std::string_view text, std::size_t longest, bool quoted) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const std::size_t length = CharacterLength(text, i);
-    std::string shown;
-    if (length == 0) {
-      shown = "?";
-    } else if (byte == '\n') {
-      shown = "\\n";
-    } else if (byte == '\t') {
-      shown = "\\t";
-    } else if (byte == '\r') {
-      shown = "\\r";
-    } else if (byte < 0x20 || byte == 0x7F) {
-      constexpr char kHex[] = "0123456789abcdef";
-      shown = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 0xF]};
-    } else if (quoted && (byte == '"' || byte == '\\')) {
-      shown = {'\\', static_cast<char>(byte)};
-    } else {
-      shown = text.substr(i, length);
-    }
-    if (out.size() + shown.size() > longest) return out + "...";
-    out += shown;
-    i += length == 0 ? 1 : length;
-  }
-  return out;
-}
-
-std::string Quote(std::string_view text) { return "\"" + Excerpt(text, 24, /*quoted=*/true) + "\""; }
 
 std::string CellText(const IVec2& cell) {
   return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
 }
-
-// What a wrong value is, for the message that rejects it.
-std::string Describe(const Json& value) {
-  switch (value.type()) {
-    case Json::value_t::null:
-      return "null";
-    case Json::value_t::boolean:
-      return value.get<bool>() ? "true" : "false";
-    case Json::value_t::string:
-      return "the text " + Quote(value.get_ref<const std::string&>());
-    case Json::value_t::array:
-      return "a list of " + std::to_string(value.size()) + (value.size() == 1 ? " value" : " values");
-    case Json::value_t::object:
-      return "an object";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-    case Json::value_t::number_float:
-      return "the number " + value.dump();
-    default:
-      return "something else";
-  }
-}
-
-// JSON pointer token: "~" and "/" are escaped; a long or odd key is shown
-// as an excerpt.
-std::string PointerToken(const std::string& key) {
-  std::string token;
-  for (char c : Excerpt(key, 24, /*quoted=*/false)) {
-    if (c == '~') {
-      token += "~0";
-    } else if (c == '/') {
-      token += "~1";
-    } else {
-      token += c;
-    }
-  }
-  return token;
-}
-
-std::string Child(const std::string& place, const std::string& key) {
-  return place + "/" + PointerToken(key);
-}
-std::string Child(const std::string& place, std::size_t index) { return place + "/" + std::to_string(index); }
-
-// Line and column (both from 1, columns in characters) of byte `offset`.
-std::pair<int, int> LineAndColumn(std::string_view text, std::size_t offset) {
-  offset = std::min(offset, text.size());
-  int line = 1;
-  int column = 1;
-  for (std::size_t i = 0; i < offset; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte == '\n') {
-      ++line;
-      column = 1;
-    } else if ((byte & 0xC0) != 0x80) {  // not a UTF-8 continuation byte
-      ++column;
-    }
-  }
-  return {line, column};
-}
-
-// Finds where and why text is not JSON.
-class SyntaxErrorFinder : public engine::JsonEventSink {
- public:
-  bool parse_error(std::size_t position, const std::string&, const Json::exception& ex) override {
-    found = true;
-    this->position = position;
-    message = ex.what();
-    return false;
-  }
-
-  bool found = false;
-  std::size_t position = 0;
-  std::string message;
-};
-
-// The parser's own words, without its prefix and position. The parser quotes
-// what it last read, which may be broken UTF-8 (shown as '?') and as long as
-// the rest of the file (an unclosed comment): only its start is shown.
-std::string SyntaxMessage(const std::string& what) {
-  const std::size_t error = what.find("parse error");
-  const std::size_t colon = error == std::string::npos ? std::string::npos : what.find(": ", error);
-  std::string message = colon == std::string::npos ? what : what.substr(colon + 2);
-  if (!ValidUtf8(message)) {
-    for (char& c : message) {
-      if (static_cast<unsigned char>(c) >= 0x80) c = '?';
-    }
-  }
-  // The parser's words before the text it quotes are its own; after it comes
-  // "'" and maybe "; expected" with the name of a kind of token.
-  const std::string lastRead = "; last read: '";
-  const std::size_t start = message.find(lastRead);
-  if (start == std::string::npos) return Excerpt(message, 200, /*quoted=*/false);
-  const std::size_t from = start + lastRead.size();
-  std::size_t to = message.size();
-  for (const char* expected : {"'[', '{', or a literal", "string literal", "number literal", "true literal",
-                               "false literal", "null literal", "'['", "'{'", "']'", "'}'", "':'", "','",
-                               "end of input", "<parse error>", "<uninitialized>", "unknown token"}) {
-    const std::string tail = std::string("'; expected ") + expected;
-    if (message.size() >= from + tail.size() && message.ends_with(tail)) {
-      to = message.size() - tail.size();
-      break;
-    }
-  }
-  if (to == message.size() && message.size() > from && message.back() == '\'') to = message.size() - 1;
-  // The parser writes control characters as <U+000A>: a cut never splits one.
-  std::string token = Excerpt(std::string_view(message).substr(from, to - from), 24, /*quoted=*/false);
-  if (const std::size_t open = token.rfind('<');
-      open != std::string::npos && token.find('>', open) == std::string::npos) {
-    token = token.substr(0, open) + "...";
-  }
-  return Excerpt(message.substr(0, from), 200, false) + token + Excerpt(message.substr(to), 100, false);
-}
-
-// Parses JSON (comments allowed) and notices keys given twice in one object,
-// which the parser would otherwise quietly resolve to the last.
-class JsonReader {
- public:
-  // Nothing, with `error` (place and what, no file name), when the text is
-  // not JSON or repeats a key.
-  std::optional<Json> Read(std::string_view text, std::string& error) {
-    Json root = Json::parse(
-        text,
-        [this](int, nlohmann::detail::parse_event_t event, Json& parsed) { return Track(event, parsed); },
-        /*allow_exceptions=*/false, /*ignore_comments=*/true);
-    if (root.is_discarded()) {
-      SyntaxErrorFinder finder;
-      Json::sax_parse(text, &finder, nlohmann::detail::input_format_t::json, /*strict=*/true,
-                      /*ignore_comments=*/true);
-      const auto [line, column] = LineAndColumn(text, finder.position > 0 ? finder.position - 1 : 0);
-      error = "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " +
-              (finder.found ? SyntaxMessage(finder.message) : std::string("not valid JSON"));
-      return std::nullopt;
-    }
-    if (!tooDeep_.empty()) {
-      error = tooDeep_;
-      return std::nullopt;
-    }
-    if (!duplicate_.empty()) {
-      error = duplicate_;
-      return std::nullopt;
-    }
-    return root;
-  }
-
- private:
-  struct Frame {
-    bool array = false;
-    std::size_t index = 0;
-    std::string key;
-    std::set<std::string> keys;
-  };
-
-  // Values nested deeper than a level file ever needs are noted once and not
-  // kept, so that a file of nothing but "[[[[..." costs no memory.
-  bool Track(nlohmann::detail::parse_event_t event, const Json& parsed) {
-    using Event = nlohmann::detail::parse_event_t;
-    const bool tooDeep = depth_ > LevelFile::kMaxDepth;
-    switch (event) {
-      case Event::object_start:
-      case Event::array_start:
-        ++depth_;
-        if (depth_ > LevelFile::kMaxDepth) {
-          if (tooDeep_.empty()) {
-            stack_.push_back(Frame{});  // for the place of the value too deep
-            tooDeep_ = PlaceOfTop() + ": lists and objects nest more than " +
-                       std::to_string(LevelFile::kMaxDepth) + " deep; a level file never does";
-            stack_.pop_back();
-          }
-          return false;
-        }
-        stack_.push_back(Frame{});
-        stack_.back().array = event == Event::array_start;
-        break;
-      case Event::key: {
-        if (tooDeep) break;
-        Frame& top = stack_.back();
-        top.key = parsed.get<std::string>();
-        if (!top.keys.insert(top.key).second && duplicate_.empty()) {
-          duplicate_ = PlaceOfTop() + ": the key " + Quote(top.key) + " is given twice";
-        }
-        break;
-      }
-      case Event::object_end:
-      case Event::array_end:
-        --depth_;
-        if (tooDeep) break;
-        stack_.pop_back();
-        NextElement();
-        break;
-      case Event::value:
-        if (tooDeep) break;
-        NextElement();
-        break;
-    }
-    return true;
-  }
-
-  void NextElement() {
-    if (!stack_.empty() && stack_.back().array) ++stack_.back().index;
-  }
-
-  std::string PlaceOfTop() const {
-    std::string place;
-    for (std::size_t i = 0; i + 1 < stack_.size(); ++i) {
-      place = stack_[i].array ? Child(place, stack_[i].index) : Child(place, stack_[i].key);
-    }
-    return place.empty() ? "/" : place;
-  }
-
-  std::vector<Frame> stack_;
-  std::size_t depth_ = 0;
-  std::string duplicate_;
-  std::string tooDeep_;
-};
 
 // Reads the parts of a level out of its JSON, stopping at the first rule
 // broken; `error` then holds "PLACE: WHAT".
@@ -315,7 +47,8 @@ class LevelReader {
 
   bool Read(const Json& root, LevelFile& level) {
     if (!root.is_object())
-      return Fail("", "a level file holds one object, {\"size\": [w, h], ...}, not " + Describe(root));
+      return Fail(
+          "", "a level file holds one object, {\"size\": [w, h], ...}, not " + engine::DescribeJson(root));
     if (!Keys(root, "", "a level", {"size", "blocks", "fields", "mapRoads", "barriers", "effects", "tip"}))
       return false;
     if (!root.contains("size")) return Fail("", "missing \"size\": the grid's columns and rows, [w, h]");
@@ -378,7 +111,7 @@ class LevelReader {
 
  private:
   bool Fail(const std::string& place, const std::string& what) {
-    error_ = (place.empty() ? "/" : place) + ": " + what;
+    error_ = engine::AtPlace(place, what);
     return false;
   }
 
@@ -399,15 +132,8 @@ class LevelReader {
   }
 
   bool Keys(const Json& object, const std::string& place, const char* what,
-            std::initializer_list<const char*> allowed) {
-    for (const auto& item : object.items()) {
-      bool known = false;
-      for (const char* key : allowed) known = known || item.key() == key;
-      if (known) continue;
-      std::string list;
-      for (const char* key : allowed) list += (list.empty() ? "" : ", ") + std::string(key);
-      return Fail(place, "unknown key " + Quote(item.key()) + " (" + what + " has " + list + ")");
-    }
+            std::initializer_list<std::string_view> allowed) {
+    if (auto problem = engine::UnknownKeyProblem(object, allowed, what)) return Fail(place, *problem);
     return true;
   }
 
@@ -416,59 +142,56 @@ class LevelReader {
   bool List(const Json& object, const char* key, ReadItem read) {
     auto it = object.find(key);
     if (it == object.end()) return true;
-    const std::string place = Child("", key);
-    if (!it->is_array()) return Fail(place, "must be a list [...], not " + Describe(*it));
+    const std::string place = ChildPlace("", key);
+    if (!it->is_array()) return Fail(place, "must be a list [...], not " + engine::DescribeJson(*it));
     for (std::size_t i = 0; i < it->size(); ++i) {
-      if (!read((*it)[i], Child(place, i))) return false;
+      if (!read((*it)[i], ChildPlace(place, i))) return false;
     }
     return true;
   }
 
   bool Whole(const Json& value, const std::string& place, const char* what, std::int32_t& out) {
-    bool fits = false;
-    if (value.is_number_unsigned()) {
-      fits = value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX);
-    } else if (value.is_number_integer()) {
-      const auto number = value.get<std::int64_t>();
-      fits = number >= INT32_MIN && number <= INT32_MAX;
-    }
-    if (!fits) return Fail(place, std::string(what) + " must be a whole number, not " + Describe(value));
-    out = static_cast<std::int32_t>(value.get<std::int64_t>());
+    const std::optional<std::int32_t> number = engine::Int32Of(value);
+    if (!number) return Fail(place, std::string(what) + " " + engine::Int32Problem(value));
+    out = *number;
     return true;
   }
 
   bool Pair(const Json& value, const std::string& place, const char* what, IVec2& out) {
     if (!value.is_array() || value.size() != 2) {
-      return Fail(place, std::string("must be ") + what + ", not " + Describe(value));
+      return Fail(place, std::string("must be ") + what + ", not " + engine::DescribeJson(value));
     }
-    return Whole(value[0], Child(place, 0), "x", out.x) && Whole(value[1], Child(place, 1), "y", out.y);
+    return Whole(value[0], ChildPlace(place, 0), "x", out.x) &&
+           Whole(value[1], ChildPlace(place, 1), "y", out.y);
   }
 
   // A road end ("U1") into `out`; `levels` false for a plain direction ("U").
   bool End(const Json& value, const std::string& place, bool levels, IVec3& out) {
     const char* form = levels ? "a road end: R, L, U or D, then optionally the level 0 or 1, as in \"U1\""
                               : "a direction: R, L, U or D";
-    if (!value.is_string()) return Fail(place, std::string("must be ") + form + ", not " + Describe(value));
+    if (!value.is_string())
+      return Fail(place, std::string("must be ") + form + ", not " + engine::DescribeJson(value));
     const std::string& text = value.get_ref<const std::string&>();
     if (auto end = ParseEnd(text)) {
       if (!levels && text.size() > 1) {
-        return Fail(place, Quote(text) + " carries a level; a belt's direction is R, L, U or D alone");
+        return Fail(place, engine::QuotedExcerpt(text) +
+                               " carries a level; a belt's direction is R, L, U or D alone");
       }
       out = *end;
       return true;
     }
     if (!text.empty() && ParseEnd(text.substr(0, 1)) && text.size() == 2 && text[1] >= '0' &&
         text[1] <= '9') {
-      return Fail(place,
-                  "the level of a road end is 0 or 1, not " + text.substr(1) + " (in " + Quote(text) + ")");
+      return Fail(place, "the level of a road end is 0 or 1, not " + text.substr(1) + " (in " +
+                             engine::QuotedExcerpt(text) + ")");
     }
-    return Fail(place, Quote(text) + " is not " + form);
+    return Fail(place, engine::QuotedExcerpt(text) + " is not " + form);
   }
 
   bool Cell(const Json& object, const std::string& place, const char* owner, IVec2& out) {
     if (!object.contains("cell"))
       return Fail(place, std::string("missing \"cell\": the ") + owner + "'s cell [x, y]");
-    const std::string at = Child(place, "cell");
+    const std::string at = ChildPlace(place, "cell");
     if (!Pair(object["cell"], at, "a cell [x, y]", out)) return false;
     if (!Inside(out)) return Fail(at, OutsideMessage(out));
     return true;
@@ -476,8 +199,8 @@ class LevelReader {
 
   bool ReadTip(const Json& item, LevelFile& level) {
     if (!item.is_object())
-      return Fail("/tip",
-                  "a tip must be an object {\"text\": \"...\", \"picture\": ...}, not " + Describe(item));
+      return Fail("/tip", "a tip must be an object {\"text\": \"...\", \"picture\": ...}, not " +
+                              engine::DescribeJson(item));
     if (!Keys(item, "/tip", "a tip", {"text", "picture"})) return false;
     LevelTip tip;
     auto text = item.find("text");
@@ -496,7 +219,7 @@ class LevelReader {
         names += (names.empty() ? "" : ", ") + std::string(name);
       }
       if (tip.picture.empty())
-        return Fail("/tip/picture", Describe(*picture) + " is not a tip picture (" + names + ")");
+        return Fail("/tip/picture", engine::DescribeJson(*picture) + " is not a tip picture (" + names + ")");
     }
     level.tip = std::move(tip);
     return true;
@@ -504,24 +227,25 @@ class LevelReader {
 
   bool ReadBlock(const Json& item, const std::string& place, LevelFile& level) {
     if (!item.is_object())
-      return Fail(place, "a block must be an object {\"cell\": [x, y], ...}, not " + Describe(item));
+      return Fail(place,
+                  "a block must be an object {\"cell\": [x, y], ...}, not " + engine::DescribeJson(item));
     if (!Keys(item, place, "a block", {"cell", "static", "roads"})) return false;
     LevelBlock block;
     if (!Cell(item, place, "block", block.cell)) return false;
     if (const int other = On(blockAt_, block.cell); other >= 0) {
-      return Fail(Child(place, "cell"), "another block, /blocks/" + std::to_string(other) +
-                                            ", already stands on " + CellText(block.cell));
+      return Fail(ChildPlace(place, "cell"), "another block, /blocks/" + std::to_string(other) +
+                                                 ", already stands on " + CellText(block.cell));
     }
     if (auto it = item.find("static"); it != item.end()) {
       if (!it->is_boolean())
-        return Fail(Child(place, "static"), "must be true or false, not " + Describe(*it));
+        return Fail(ChildPlace(place, "static"), "must be true or false, not " + engine::DescribeJson(*it));
       block.isStatic = it->get<bool>();
     }
     if (auto it = item.find("roads"); it != item.end()) {
-      const std::string roads = Child(place, "roads");
+      const std::string roads = ChildPlace(place, "roads");
       if (!it->is_array()) {
         return Fail(roads, "must be a list of road pieces, each a list of ends: [[\"L\", \"R\"]], not " +
-                               Describe(*it));
+                               engine::DescribeJson(*it));
       }
       if (it->size() > LevelFile::kMaxPieces) {
         return Fail(roads, std::to_string(it->size()) + " road pieces; a block carries at most " +
@@ -529,10 +253,10 @@ class LevelReader {
       }
       for (std::size_t p = 0; p < it->size(); ++p) {
         const Json& piece = (*it)[p];
-        const std::string at = Child(roads, p);
+        const std::string at = ChildPlace(roads, p);
         if (!piece.is_array() || piece.empty()) {
           return Fail(at, "a road piece must be a list of its ends, as [\"L\", \"U1\"] or [\"D\"], not " +
-                              Describe(piece));
+                              engine::DescribeJson(piece));
         }
         roadEnds_ += piece.size();
         if (roadEnds_ > LevelFile::kMaxRoadEnds) {
@@ -542,13 +266,13 @@ class LevelReader {
         Road road;
         for (std::size_t e = 0; e < piece.size(); ++e) {
           IVec3 end;
-          if (!End(piece[e], Child(at, e), true, end)) return false;
+          if (!End(piece[e], ChildPlace(at, e), true, end)) return false;
           // "R" and "R0" are the same end.
           const auto same = std::find(road.ends.begin(), road.ends.end(), end);
           if (same != road.ends.end()) {
-            return Fail(Child(at, e), FormatEnd(end) + " is given twice in one road piece (also at " +
-                                          Child(at, static_cast<std::size_t>(same - road.ends.begin())) +
-                                          ")");
+            return Fail(ChildPlace(at, e),
+                        FormatEnd(end) + " is given twice in one road piece (also at " +
+                            ChildPlace(at, static_cast<std::size_t>(same - road.ends.begin())) + ")");
           }
           road.ends.push_back(end);
         }
@@ -562,8 +286,8 @@ class LevelReader {
 
   bool ReadField(const Json& item, const std::string& place, LevelFile& level) {
     if (!item.is_object()) {
-      return Fail(place,
-                  "a field must be an object {\"kind\": ..., \"cell\": [x, y]}, not " + Describe(item));
+      return Fail(place, "a field must be an object {\"kind\": ..., \"cell\": [x, y]}, not " +
+                             engine::DescribeJson(item));
     }
     auto kindIt = item.find("kind");
     if (kindIt == item.end()) {
@@ -580,11 +304,11 @@ class LevelReader {
       }
     }
     if (!known) {
-      return Fail(
-          Child(place, "kind"),
-          "unknown field kind " +
-              (kindIt->is_string() ? Quote(kindIt->get_ref<const std::string&>()) : Describe(*kindIt)) +
-              " (the kinds are belt, rotor, stopper, teleporter and wreckingBall)");
+      return Fail(ChildPlace(place, "kind"),
+                  "unknown field kind " +
+                      (kindIt->is_string() ? engine::QuotedExcerpt(kindIt->get_ref<const std::string&>())
+                                           : engine::DescribeJson(*kindIt)) +
+                      " (the kinds are belt, rotor, stopper, teleporter and wreckingBall)");
     }
     switch (field.kind) {
       case FieldKind::Belt:
@@ -605,20 +329,20 @@ class LevelReader {
     }
     if (!Cell(item, place, "field", field.cell)) return false;
     if (const int other = On(fieldAt_, field.cell); other >= 0) {
-      return Fail(Child(place, "cell"), "another field, /fields/" + std::to_string(other) +
-                                            ", already lies on " + CellText(field.cell) +
-                                            " (a cell holds at most one field)");
+      return Fail(ChildPlace(place, "cell"), "another field, /fields/" + std::to_string(other) +
+                                                 ", already lies on " + CellText(field.cell) +
+                                                 " (a cell holds at most one field)");
     }
     switch (field.kind) {
       case FieldKind::Belt: {
         if (!item.contains("dir"))
           return Fail(place, "missing \"dir\": the direction the belt carries blocks, R, L, U or D");
         IVec3 dir;
-        if (!End(item["dir"], Child(place, "dir"), false, dir)) return false;
+        if (!End(item["dir"], ChildPlace(place, "dir"), false, dir)) return false;
         field.dir = {dir.x, dir.y};
         if (!Inside(field.cell + field.dir)) {
-          return Fail(Child(place, "dir"), "a belt on " + CellText(field.cell) + " pointing " +
-                                               FormatEnd(dir) + " would carry blocks off the board");
+          return Fail(ChildPlace(place, "dir"), "a belt on " + CellText(field.cell) + " pointing " +
+                                                    FormatEnd(dir) + " would carry blocks off the board");
         }
         break;
       }
@@ -627,10 +351,10 @@ class LevelReader {
           return Fail(place, "missing \"turn\": 90 (clockwise seen from above) or -90 (anticlockwise)");
         }
         const Json& turn = item["turn"];
-        const std::string at = Child(place, "turn");
+        const std::string at = ChildPlace(place, "turn");
         if (!turn.is_number() || (turn.get<double>() != 90.0 && turn.get<double>() != -90.0)) {
           return Fail(at, "a rotor turns by 90 (clockwise seen from above) or -90 (anticlockwise), not " +
-                              (turn.is_number() ? turn.dump() : Describe(turn)));
+                              (turn.is_number() ? turn.dump() : engine::DescribeJson(turn)));
         }
         field.turn = turn.get<double>() > 0 ? 90 : -90;
         break;
@@ -639,7 +363,7 @@ class LevelReader {
         if (!item.contains("pair")) {
           return Fail(place, "missing \"pair\": the number shared by this teleporter and its partner");
         }
-        if (!Whole(item["pair"], Child(place, "pair"), "a pair number", field.pair)) return false;
+        if (!Whole(item["pair"], ChildPlace(place, "pair"), "a pair number", field.pair)) return false;
         break;
       case FieldKind::Stopper:
       case FieldKind::WreckingBall:
@@ -664,7 +388,7 @@ class LevelReader {
         (first < 0 ? first : second) = static_cast<int>(j);
         if (second >= 0) break;
       }
-      const std::string place = Child("/fields", i);
+      const std::string place = ChildPlace("/fields", i);
       if (first < 0) {
         return Fail(place, "a teleporter without its partner: no other teleporter has pair " +
                                std::to_string(field.pair));
@@ -701,7 +425,7 @@ class LevelReader {
         cell += level.fields[static_cast<std::size_t>(here)].dir;
       }
       if (loops) {
-        return Fail(Child("/fields", i),
+        return Fail(ChildPlace("/fields", i),
                     "the belts from " + CellText(level.fields[i].cell) +
                         " lead into a loop of belts; a block on it would never come to rest");
       }
@@ -711,14 +435,14 @@ class LevelReader {
 
   bool ReadMapRoad(const Json& item, const std::string& place, LevelFile& level) {
     if (!item.is_object()) {
-      return Fail(place,
-                  "a map road must be an object {\"at\": [x, y], \"entry\": \"R\"}, not " + Describe(item));
+      return Fail(place, "a map road must be an object {\"at\": [x, y], \"entry\": \"R\"}, not " +
+                             engine::DescribeJson(item));
     }
     if (!Keys(item, place, "a map road", {"at", "entry"})) return false;
     LevelMapRoad road;
     if (!item.contains("at"))
       return Fail(place, "missing \"at\": the map road's position [x, y], just outside the grid");
-    const std::string at = Child(place, "at");
+    const std::string at = ChildPlace(place, "at");
     if (!Pair(item["at"], at, "a position [x, y]", road.at)) return false;
     if (Inside(road.at)) {
       return Fail(at, CellText(road.at) + " is on the board; a map road stands one step outside the grid");
@@ -740,7 +464,7 @@ class LevelReader {
     if (!item.contains("entry")) {
       return Fail(place, "missing \"entry\": the direction from the map road into the board, as \"R\"");
     }
-    const std::string entry = Child(place, "entry");
+    const std::string entry = ChildPlace(place, "entry");
     if (!End(item["entry"], entry, true, road.entry)) return false;
     const IVec2 served = road.at + IVec2{road.entry.x, road.entry.y};
     if (!Inside(served)) {
@@ -759,29 +483,12 @@ class LevelReader {
   std::size_t roadEnds_ = 0;
 };
 
-bool Blank(std::string_view text) {
-  for (char c : text) {
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<LevelFile> ParseLevelFile(std::string_view text, const std::string& fileName,
                                         std::string& error) {
   std::string what;
-  if (text.size() > LevelFile::kMaxFileBytes) {
-    error = fileName + ": /: the file holds " + std::to_string(text.size()) +
-            " bytes; a level file has at most " + std::to_string(LevelFile::kMaxFileBytes);
-    return std::nullopt;
-  }
-  if (Blank(text)) {
-    error = fileName + ": line 1, column 1: the file is empty; a level needs at least {\"size\": [w, h]}";
-    return std::nullopt;
-  }
-  JsonReader json;
-  std::optional<Json> root = json.Read(text, what);
+  std::optional<Json> root = engine::ReadJsonText(text, kLevelRules, what);
   LevelFile level;
   if (!root || !LevelReader(what).Read(*root, level)) {
     error = fileName + ": " + what;
@@ -798,14 +505,12 @@ std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string& err
   // A file far too large for a level is refused before it is read.
   std::error_code ec;
   if (const auto bytes = std::filesystem::file_size(path, ec); !ec && bytes > LevelFile::kMaxFileBytes) {
-    error = path + ": /: the file holds " + std::to_string(bytes) + " bytes; a level file has at most " +
-            std::to_string(LevelFile::kMaxFileBytes);
+    error = path + ": " + engine::TooLargeProblem(bytes, kLevelRules);
     return std::nullopt;
   }
-  std::string why;
-  auto text = engine::ReadFile(path, why);
+  auto text = engine::ReadFile(path);
   if (!text) {
-    error = path + ": cannot be read (" + why + ")";
+    error = path + ": cannot be read (" + text.error().message + ")";
     return std::nullopt;
   }
   return ParseLevelFile(*text, path, error);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/font.hpp"
+#include "engine/utf8.hpp"
 #include "progress/overlord.hpp"
 
 namespace tilepath {

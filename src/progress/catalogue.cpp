@@ -1,8 +1,11 @@
 #include "progress/catalogue.hpp"
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
+#include <system_error>
 
 #include "engine/files.hpp"
+#include "engine/json_read.hpp"
 
 namespace tilepath {
 
@@ -10,14 +13,13 @@ namespace {
 
 using Json = nlohmann::json;
 
-// A value as the message that rejects it shows it: the number itself, or a
-// short excerpt of anything else.
-std::string Excerpt(const Json& value) {
-  constexpr std::size_t kLongest = 40;
-  std::string text = value.dump(-1, ' ', /*ensure_ascii=*/true, Json::error_handler_t::replace);
-  if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
-  return text;
-}
+constexpr engine::JsonTextRules kCatalogueRules{
+    .document = "a catalogue",
+    .maxBytes = kMaxCatalogueBytes,
+    .maxDepth = kMaxCatalogueDepth,
+    .comments = false,  // the web build and scripts/merge-catalogue.py read it as plain JSON
+    .whenEmpty = "a catalogue needs at least {\"worlds\": [...]}",
+};
 
 // Reads `key` of `object` as a 32-bit integer; false with an error naming
 // `place` otherwise.
@@ -25,35 +27,23 @@ bool ReadInt(const Json& object, const char* key, const std::string& place, std:
              std::string& error) {
   auto it = object.find(key);
   if (it == object.end()) {
-    error = place + ": missing \"" + key + "\"";
+    error = engine::AtPlace(place, std::string("missing \"") + key + "\"");
     return false;
   }
-  // A number above the int64 range is held unsigned: read as signed it would
-  // wrap (18446744073709551615 would become -1).
-  bool fits = false;
-  if (it->is_number_unsigned()) {
-    fits = it->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX);
-  } else if (it->is_number_integer()) {
-    fits = it->get<std::int64_t>() >= INT32_MIN && it->get<std::int64_t>() <= INT32_MAX;
-  }
-  if (!fits) {
-    error = place + "/" + key + ": must be a whole number from " + std::to_string(INT32_MIN) + " to " +
-            std::to_string(INT32_MAX) + ", not " + Excerpt(*it);
+  const std::optional<std::int32_t> number = engine::Int32Of(*it);
+  if (!number) {
+    error = engine::AtPlace(engine::ChildPlace(place, key), engine::Int32Problem(*it));
     return false;
   }
-  out = static_cast<std::int32_t>(it->get<std::int64_t>());
+  out = *number;
   return true;
 }
 
-bool CheckKeys(const Json& object, std::initializer_list<const char*> allowed, const std::string& place,
-               std::string& error) {
-  for (const auto& item : object.items()) {
-    bool known = false;
-    for (const char* key : allowed) known = known || item.key() == key;
-    if (!known) {
-      error = place + ": unknown key " + Excerpt(Json(item.key()));
-      return false;
-    }
+bool CheckKeys(const Json& object, std::initializer_list<std::string_view> allowed, const char* owner,
+               const std::string& place, std::string& error) {
+  if (auto problem = engine::UnknownKeyProblem(object, allowed, owner)) {
+    error = engine::AtPlace(place, *problem);
+    return false;
   }
   return true;
 }
@@ -74,18 +64,19 @@ std::int32_t NextThreshold(const LevelData& level, std::int32_t moves) {
 
 std::optional<WorldList> ParseCatalogue(const std::string& text, const std::string& fileName,
                                         std::string& error) {
-  const Json root = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   auto fail = [&](const std::string& what) {
     error = fileName + ": " + what;
     return std::nullopt;
   };
-  if (root.is_discarded()) return fail("not valid JSON");
-  if (!root.is_object()) return fail("the catalogue must be a JSON object with \"worlds\"");
   std::string message;
-  if (!CheckKeys(root, {"worlds"}, "", message)) return fail(message.substr(2));
+  const std::optional<Json> read = engine::ReadJsonText(text, kCatalogueRules, message);
+  if (!read) return fail(message);
+  const Json& root = *read;
+  if (!root.is_object()) return fail("/: the catalogue must be a JSON object with \"worlds\"");
+  if (!CheckKeys(root, {"worlds"}, "a catalogue", "", message)) return fail(message);
   auto worlds = root.find("worlds");
   if (worlds == root.end() || !worlds->is_array() || worlds->empty()) {
-    return fail("\"worlds\" must be a list of at least one world");
+    return fail("/: \"worlds\" must be a list of at least one world");
   }
   WorldList list;
   std::int32_t sceneID = 1;  // scene 0 is the menu
@@ -93,7 +84,8 @@ std::optional<WorldList> ParseCatalogue(const std::string& text, const std::stri
     const Json& world = (*worlds)[w];
     const std::string place = "/worlds/" + std::to_string(w);
     if (!world.is_object()) return fail(place + ": a world must be an object");
-    if (!CheckKeys(world, {"name", "scoreToUnlock", "levels"}, place, message)) return fail(message);
+    if (!CheckKeys(world, {"name", "scoreToUnlock", "levels"}, "a world", place, message))
+      return fail(message);
     WorldData data;
     data.ID = static_cast<std::int32_t>(w);
     auto name = world.find("name");
@@ -110,7 +102,7 @@ std::optional<WorldList> ParseCatalogue(const std::string& text, const std::stri
       const Json& level = (*levels)[l];
       const std::string at = place + "/levels/" + std::to_string(l);
       if (!level.is_object()) return fail(at + ": a level must be an object");
-      if (!CheckKeys(level, {"file", "pointsToUnlock", "movesTo3", "movesTo2"}, at, message))
+      if (!CheckKeys(level, {"file", "pointsToUnlock", "movesTo3", "movesTo2"}, "a level", at, message))
         return fail(message);
       LevelData entry;
       entry.ID = static_cast<std::int32_t>(l + 1);
@@ -135,8 +127,17 @@ std::optional<WorldList> ParseCatalogue(const std::string& text, const std::stri
 }
 
 std::optional<WorldList> LoadCatalogue(const std::string& path, std::string& error) {
-  auto text = engine::ReadFile(path, error);
-  if (!text) return std::nullopt;
+  // A file far too large for a catalogue is refused before it is read.
+  std::error_code ec;
+  if (const auto bytes = std::filesystem::file_size(path, ec); !ec && bytes > kMaxCatalogueBytes) {
+    error = path + ": " + engine::TooLargeProblem(bytes, kCatalogueRules);
+    return std::nullopt;
+  }
+  auto text = engine::ReadFile(path, kMaxCatalogueBytes + 1);
+  if (!text) {
+    error = text.error().message;
+    return std::nullopt;
+  }
   return ParseCatalogue(*text, path, error);
 }
 

@@ -3,6 +3,7 @@
 // content (content/catalogue.json), read once at start and never changed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +38,11 @@ struct SceneIndex {
 
 constexpr int kLevelsPerWorld = 12;
 
+// Limits far above the shipped catalogue (11 kB, nesting 5 deep), the same
+// as a level file's, so that a broken file costs neither time nor memory.
+constexpr std::size_t kMaxCatalogueBytes = std::size_t{1} << 20;
+constexpr std::size_t kMaxCatalogueDepth = 16;
+
 // 3 points for at most movesTo3 moves, else 2 for at most movesTo2, else 1.
 std::int32_t PointsFor(const LevelData& level, std::int32_t moves);
 // The move budget shown for `moves`: movesTo3, movesTo2, or -1 (unlimited).
@@ -46,7 +52,8 @@ std::int32_t NextThreshold(const LevelData& level, std::int32_t moves);
 // scoreToUnlock and exactly twelve levels (file, pointsToUnlock, movesTo3,
 // movesTo2, with movesTo3 <= movesTo2). IDs and scene indices follow from the
 // order (the menu is scene 0, then every level in catalogue order). Nothing,
-// with one clear `error`, for a catalogue that breaks these rules.
+// with one clear `error` "FILE: PLACE: WHAT" (as a level file's), for a
+// catalogue that breaks these rules or the limits above.
 std::optional<WorldList> ParseCatalogue(const std::string& text, const std::string& fileName,
                                         std::string& error);
 std::optional<WorldList> LoadCatalogue(const std::string& path, std::string& error);

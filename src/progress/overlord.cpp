@@ -10,6 +10,7 @@
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/json_guard.hpp"
+#include "engine/json_read.hpp"
 #include "engine/log.hpp"
 #include "progress/catalogue.hpp"
 
@@ -33,20 +34,14 @@ const Json* Member(const Json& object, const char* key) {
 // `what` otherwise.
 bool ReadInt(const Json* value, std::int32_t low, std::int32_t high, const std::string& what,
              std::int32_t& out, std::string& error) {
-  bool fine = value && value->is_number_integer();
-  if (fine) {
-    const std::int64_t number = value->is_number_unsigned()
-                                    ? static_cast<std::int64_t>(std::min<std::uint64_t>(
-                                          value->get<std::uint64_t>(), std::uint64_t{1} << 62))
-                                    : value->get<std::int64_t>();
-    fine = number >= low && number <= high;
-    if (fine) out = static_cast<std::int32_t>(number);
-  }
-  if (!fine) {
+  const std::optional<std::int32_t> number = value ? engine::Int32Of(*value) : std::nullopt;
+  if (!number || *number < low || *number > high) {
     error = what + " is missing or not a whole number from " + std::to_string(low) + " to " +
             std::to_string(high);
+    return false;
   }
-  return fine;
+  out = *number;
+  return true;
 }
 
 std::optional<GameSaveData> FromJson(const Json& root, std::string& error) {
@@ -208,8 +203,7 @@ void Overlord::Notify(Notice kind, std::string text) {
 }
 
 bool Overlord::KeepAside(const std::string& path, const std::string& why, bool loading) {
-  std::string moveError;
-  const std::optional<std::string> aside = engine::MoveAside(path, moveError);
+  const engine::FileResult<std::string> aside = engine::MoveAside(path);
   protectUnreadableFile_ = !aside;
   // At a load the game starts afresh; at a save it keeps the progress it has.
   const std::string after =
@@ -221,13 +215,13 @@ bool Overlord::KeepAside(const std::string& path, const std::string& why, bool l
            "Your saved progress could not be read; it was kept as " + engine::FileNameOf(*aside) +
                (loading ? " and a fresh game started" : " and this game's progress saved"));
   } else {
-    engine::Log("Save file " + path + " could not be used (" + why + ") nor moved aside (" + moveError +
-                "); it is not saved over in this run");
+    engine::Log("Save file " + path + " could not be used (" + why + ") nor moved aside (" +
+                aside.error().message + "); it is not saved over in this run");
     Notify(Notice::Unreadable, std::string("Your saved progress could not be read or kept aside; ") +
                                    (loading ? "a fresh game started, and it" : "this game") +
                                    " will not be saved over " + kFileName);
   }
-  return aside.has_value();
+  return aside.ok();
 }
 
 void Overlord::Save() {
@@ -240,13 +234,13 @@ void Overlord::Save() {
   }
   const engine::FolderLock lock(engine::FolderOf(path));
   if (engine::FileExists(path)) {
-    std::string error;
-    const std::optional<std::string> bytes = engine::ReadFile(path, error, kMaxSaveBytes + 1);
+    const engine::FileResult<std::string> bytes = engine::ReadFile(path, kMaxSaveBytes + 1);
     if (!bytes) {
-      engine::Log("Progress not saved: the save file on disk cannot be read (" + error + ")");
+      engine::Log("Progress not saved: the save file on disk cannot be read (" + bytes.error().message + ")");
       Notify(Notice::NotSaved, "Progress cannot be saved: the save file cannot be read");
       return;
     }
+    std::string error;
     std::optional<GameSaveData> onDisk = DecodeSaveData(*bytes, error);
     if (!onDisk) {
       if (!KeepAside(path, error, /*loading=*/false)) return;
@@ -254,11 +248,10 @@ void Overlord::Save() {
       *saveData = MergeSaveData(*saveData, *onDisk);
     }
   }
-  std::string error;
-  if (!engine::WriteFileAtomic(path, EncodeSaveData(*saveData), error)) {
-    const int code = errno;
-    engine::Log("Progress not saved (" + error + "); the previous save file is unchanged");
-    Notify(Notice::NotSaved, "Progress cannot be saved: " + WriteProblem(code));
+  if (const engine::FileResult<void> written = engine::WriteFileAtomic(path, EncodeSaveData(*saveData));
+      !written) {
+    engine::Log("Progress not saved (" + written.error().message + "); the previous save file is unchanged");
+    Notify(Notice::NotSaved, "Progress cannot be saved: " + WriteProblem(written.error().code));
     return;
   }
   onDisk_ = *saveData;
@@ -275,18 +268,18 @@ void Overlord::Load() {
   if (path.empty()) return;
   engine::RemoveStaleTemporaryFiles(path);
   if (!engine::FileExists(path)) return;
-  std::string error;
-  const std::optional<std::string> bytes = engine::ReadFile(path, error, kMaxSaveBytes + 1);
+  const engine::FileResult<std::string> bytes = engine::ReadFile(path, kMaxSaveBytes + 1);
   if (!bytes) {
     // Nothing was read, so nothing says the file is damaged: it stays.
-    const std::string reason = std::strerror(errno);
+    const std::string reason = std::strerror(bytes.error().code);
     protectUnreadableFile_ = true;
-    engine::Log("Save file " + path + " cannot be read (" + error +
+    engine::Log("Save file " + path + " cannot be read (" + bytes.error().message +
                 "); playing with fresh progress that is not saved over it in this run");
     Notify(Notice::Unreadable, "Your saved progress could not be read (" + reason +
                                    "); it is left as it was, and this game will not be saved over it");
     return;
   }
+  std::string error;
   if (std::optional<GameSaveData> data = DecodeSaveData(*bytes, error)) {
     *saveData = std::move(*data);
     onDisk_ = *saveData;
@@ -299,8 +292,11 @@ bool Overlord::ResetProgress(std::string& keptAs, std::string& error) {
   keptAs.clear();
   const std::string path = SavePath();
   if (!path.empty() && engine::FileExists(path)) {
-    const std::optional<std::string> aside = engine::MoveAside(path, error, ".reset-");
-    if (!aside) return false;
+    const engine::FileResult<std::string> aside = engine::MoveAside(path, ".reset-");
+    if (!aside) {
+      error = aside.error().message;
+      return false;
+    }
     keptAs = *aside;
   }
   saveData = std::make_unique<GameSaveData>();

@@ -1,5 +1,5 @@
-// A compact model of the board for the level tools (the solver and the level
-// checker). It plays a swipe exactly as Map does — the same traversal order,
+// A compact model of the board for the solver and those who use it (the level
+// checker, the hint). It plays a swipe exactly as Map does — the same traversal order,
 // the same paths ending at the grid's edge, in front of a block or on a
 // stopper, a quarter turn of a block's road ends per rotor crossed, then the
 // post-move passes of the level's world until nothing moves — and tests
@@ -15,7 +15,7 @@
 //
 // The names follow Map's: MoveBlocks, the post-move passes UseConveyorBelts
 // and UsePostMoveFields, CheckLevelCompleted. The differential test in
-// tests/tools/board_model_test.cpp plays random swipes on every shipped level
+// tests/solve/board_model_test.cpp plays random swipes on every shipped level
 // through both and requires the same board after every swipe.
 #pragma once
 

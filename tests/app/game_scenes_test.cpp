@@ -25,9 +25,9 @@ namespace {
 // Writes down the captures asked for instead of drawing them.
 class CapturingPlatform : public engine::HeadlessPlatform {
  public:
-  bool Capture(engine::Engine&, const std::string& path, int, std::string&) override {
+  engine::CaptureResult Capture(engine::Engine&, const std::string& path, int multiplier) override {
     captures.push_back(path);
-    return true;
+    return {.written = true, .error = {}, .multiplier = multiplier, .capped = {}};
   }
   std::vector<std::string> captures;
 };

@@ -116,6 +116,11 @@ TEST_F(UiTest, ATapClicksTheTopmostButtonUnderTheFinger) {
   platform_.InputAt(1).TouchMove(0, {180, 130});
   platform_.InputAt(2).TouchUp(0, {30, 130});
   Frames(3);
+  // A touch the system takes back clicks nothing, even one that went down and
+  // was taken back between two frames.
+  platform_.InputAt(0).TouchDown(0, {20, 130});
+  platform_.InputAt(0).TouchCancel(0);
+  Frames(2);
   EXPECT_EQ(below, 1);
   EXPECT_EQ(above, 1);
   EXPECT_EQ(other, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/utf8.hpp"
 #include "support/headless_engine.hpp"
 
 namespace {
@@ -175,8 +176,11 @@ const BadFile kBadFiles[] = {
     // The grid.
     {"missing size", R"({"blocks": []})", "/", "missing \"size\""},
     {"size as text", R"({"size": "3x2"})", "/size", "not the text \"3x2\""},
-    {"size with a fraction", R"({"size": [3, 2.5]})", "/size/1", "whole number"},
-    {"size too big a number", R"({"size": [3, 99999999999]})", "/size/1", "whole number"},
+    {"size with a fraction", R"({"size": [3, 2.5]})", "/size/1",
+     "y must be a whole number, not the number 2.5"},
+    // A whole number beyond 32 bits is told so, with the range.
+    {"size too big a number", R"({"size": [3, 99999999999]})", "/size/1",
+     "y must be a whole number from -2147483648 to 2147483647, not 99999999999"},
     {"size zero", R"({"size": [0, 2]})", "/size", "not 0 x 2"},
     {"size too large", R"({"size": [3, 1000]})", "/size", "1 to 64"},
     {"unknown key", R"({"size": [3, 2], "block": []})", "/", "unknown key \"block\""},
@@ -226,6 +230,9 @@ const BadFile kBadFiles[] = {
     {"two fields on one cell",
      Level(R"("fields": [{"kind": "stopper", "cell": [0, 0]}, {"kind": "wreckingBall", "cell": [0, 0]}])"),
      "/fields/1/cell", "at most one field"},
+    {"pair beyond 32 bits",
+     Level(R"("fields": [{"kind": "teleporter", "cell": [0, 0], "pair": 4294967296}])"), "/fields/0/pair",
+     "a pair number must be a whole number from -2147483648 to 2147483647, not 4294967296"},
     {"key of another kind", Level(R"("fields": [{"kind": "rotor", "cell": [0, 0], "turn": 90, "dir": "R"}])"),
      "/fields/0", "unknown key \"dir\" (a rotor has kind, cell, turn)"},
     {"belt without direction", Level(R"("fields": [{"kind": "belt", "cell": [0, 0]}])"), "/fields/0",
@@ -323,19 +330,6 @@ TEST(LevelFile, BadFilesGiveOneClearError) {
   }
 }
 
-bool ValidUtf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 // Whatever the file holds, its error is one short line of whole characters:
 // text taken from the file is cut to an excerpt.
 TEST(LevelFile, ErrorsQuoteOnlyAShortExcerptOfTheFile) {
@@ -365,7 +359,7 @@ TEST(LevelFile, ErrorsQuoteOnlyAShortExcerptOfTheFile) {
     EXPECT_THAT(error, HasSubstr(c.words)) << c.what;
     EXPECT_LT(error.size(), 300u) << c.what << ": " << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << c.what;
-    EXPECT_TRUE(ValidUtf8(error)) << c.what << ": " << error;
+    EXPECT_TRUE(engine::ValidUtf8(error)) << c.what << ": " << error;
   }
 }
 

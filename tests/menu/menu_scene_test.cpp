@@ -126,9 +126,9 @@ class MenuSceneTest : public ::testing::Test {
   int RememberedIndex() { return engine_->GetPrefs().GetInt(MenuManager::kActiveWorldPanelKey, -1); }
   int Plays(const std::string& clip) { return test::PlayCount(platform_->Recorder(), clip); }
   tilepath::GameSaveData SavedFile() {
+    const auto bytes = engine::ReadFile(folder_.File(Overlord::kFileName));
+    EXPECT_TRUE(bytes) << bytes.error().message;
     std::string error;
-    const auto bytes = engine::ReadFile(folder_.File(Overlord::kFileName), error);
-    EXPECT_TRUE(bytes.has_value()) << error;
     const auto data = tilepath::DecodeSaveData(bytes.value_or(""), error);
     EXPECT_TRUE(data.has_value()) << error;
     return data.value_or(tilepath::GameSaveData{});

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/headless_engine.hpp"
+
 namespace {
 
 using nlohmann::json;
@@ -74,8 +76,10 @@ TEST(Catalogue, ABrokenCatalogueIsRejectedWithOneClearError) {
   const struct {
     std::string text, expected;
   } cases[] = {
-      {"{ not json", "not valid JSON"},
-      {"[]", "JSON object"},
+      {"{ not json", "line 1, column 4: syntax error"},
+      {"", "line 1, column 1: the file is empty"},
+      {"[]", "/: the catalogue must be a JSON object"},
+      {R"({"worlds": [], "worlds": []})", "/: the key \"worlds\" is given twice"},
       {R"({"worlds": []})", "at least one world"},
       {with([](json& c) { c["worlds"][0]["levels"].erase(0); }), "exactly 12 levels, not 11"},
       {with([](json& c) { c["worlds"][0].erase("name"); }), "/worlds/0: missing \"name\""},
@@ -85,7 +89,9 @@ TEST(Catalogue, ABrokenCatalogueIsRejectedWithOneClearError) {
        "/worlds/0/levels/2/movesTo2: must be a whole number"},
       {with([](json& c) { c["worlds"][0]["levels"][0].erase("file"); }),
        "/worlds/0/levels/0: missing \"file\""},
-      {with([](json& c) { c["worlds"][0]["scoretounlock"] = 3; }), "unknown key \"scoretounlock\""},
+      {with([](json& c) { c["worlds"][0]["scoretounlock"] = 3; }),
+       "/worlds/0: unknown key \"scoretounlock\" (a world has name, scoreToUnlock, levels)"},
+      {with([](json& c) { c["version"] = 2; }), "/: unknown key \"version\" (a catalogue has worlds)"},
       {with([](json& c) { c["worlds"][0]["a\nb"] = 3; }), "unknown key \"a\\nb\""},
       {with([](json& c) { c["worlds"][0]["levels"][4]["movesTo3"] = 0; }),
        "/worlds/0/levels/4/movesTo3: must be at least 1"},
@@ -96,7 +102,8 @@ TEST(Catalogue, ABrokenCatalogueIsRejectedWithOneClearError) {
       {with([](json& c) { c["worlds"][0]["scoreToUnlock"] = 2147483648ll; }), "not 2147483648"},
       {with([](json& c) { c["worlds"][0]["levels"][0]["pointsToUnlock"] = -2147483649ll; }),
        "/pointsToUnlock: must be a whole number from -2147483648 to 2147483647, not -2147483649"},
-      {with([](json& c) { c["worlds"][0]["levels"][0]["movesTo2"] = 1e10; }), "not 10000000000.0"},
+      {with([](json& c) { c["worlds"][0]["levels"][0]["movesTo2"] = 1e10; }),
+       "/movesTo2: must be a whole number, not the number 10000000000.0"},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -105,6 +112,28 @@ TEST(Catalogue, ABrokenCatalogueIsRejectedWithOneClearError) {
     EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
   }
+}
+
+// A catalogue is some kilobytes; one of megabytes is refused before it is
+// parsed, read from a string or from a file.
+TEST(Catalogue, ACatalogueTooLargeIsRefusedWithOneClearError) {
+  const std::string padded = Catalogue(1).dump() + std::string(tilepath::kMaxCatalogueBytes, ' ');
+  const std::string expected =
+      ": /: the file holds " + std::to_string(padded.size()) + " bytes; a catalogue has at most 1048576";
+  std::string error;
+  EXPECT_FALSE(tilepath::ParseCatalogue(padded, "cat.json", error));
+  EXPECT_EQ(error, "cat.json" + expected);
+
+  const test::TempFolder folder;
+  const std::string path = folder.File("catalogue.json");
+  std::ofstream(path, std::ios::binary) << padded;
+  error.clear();
+  EXPECT_FALSE(tilepath::LoadCatalogue(path, error));
+  EXPECT_EQ(error, path + expected);
+
+  error.clear();
+  EXPECT_TRUE(tilepath::ParseCatalogue(Catalogue(1).dump() + std::string(100, ' '), "cat.json", error))
+      << error;
 }
 
 TEST(Catalogue, EveryNumberWithinInt32IsRead) {

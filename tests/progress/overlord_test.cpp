@@ -353,6 +353,8 @@ TEST_F(OverlordTest, TwoUnusableFilesInTheSameSecondAreBothKept) {
                                               "second bad file"}));
 }
 
+// Whichever step of the write fails, what the player is told is why that
+// step failed, not what the clean-up after it came to.
 TEST_F(OverlordTest, APlayerIsToldOnceWhyProgressCannotBeSaved) {
   const struct {
     int code;
@@ -361,14 +363,18 @@ TEST_F(OverlordTest, APlayerIsToldOnceWhyProgressCannotBeSaved) {
                {EACCES, "the data folder is read-only"},
                {ENOSPC, "the disk is full"},
                {EIO, "Input/output error"}};
-  for (const auto& c : cases) {
-    Restart();
-    engine::SetFileFault(engine::FileStep::Open, c.code);
-    Overlord::Save();
-    EXPECT_EQ(Overlord::TakeNotice(), std::string("Progress cannot be saved: ") + c.why);
-    Overlord::Save();
-    EXPECT_EQ(Overlord::TakeNotice(), "") << "once a run";
-    engine::SetFileFault(engine::FileStep::None);
+  for (const engine::FileStep step :
+       {engine::FileStep::Open, engine::FileStep::Write, engine::FileStep::Sync, engine::FileStep::Rename}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(static_cast<int>(step));
+      Restart();
+      engine::SetFileFault(step, c.code);
+      Overlord::Save();
+      EXPECT_EQ(Overlord::TakeNotice(), std::string("Progress cannot be saved: ") + c.why);
+      Overlord::Save();
+      EXPECT_EQ(Overlord::TakeNotice(), "") << "once a run";
+      engine::SetFileFault(engine::FileStep::None);
+    }
   }
 }
 

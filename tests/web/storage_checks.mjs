@@ -1,13 +1,16 @@
 // The progress as the browser keeps it, played as a player would: two tabs of
 // one browser that solve levels in turn, a reload at once after a solve, and
-// a reset after a visit's solves. web_test.mjs runs these with its helpers:
-//   await storageChecks(check, helpers)
+// a reset after a visit's solves. web_test.mjs adds these to its checks, with
+// its helpers:
+//   storageChecks(check, helpers)
 // where `helpers` holds launch, PHONE, Page, url, tilepath, contentDir,
 // checkMenu, findBoxes, cssCentre, BAR_BUTTON, VIEWPORT, MENU_SCENE and
 // shots (a folder for screenshots, or null).
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+
+import { fixture } from './runner.mjs';
 
 const SWIPES = { U: [0, -1], D: [0, 1], L: [-1, 0], R: [1, 0] };
 const STEP_TIMEOUT_MS = 30000;
@@ -19,12 +22,12 @@ const levelsOf = (state) =>
     .sort((a, b) => a - b);
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
-export async function storageChecks(check, h) {
+export function storageChecks(check, h) {
   // Levels 1 to 4 of the first world are open from the start: their
   // solutions by the desktop solver.
-  const plans = [];
-  const planned = await check('levels 1 to 4 and their solutions, for the storage checks', async () => {
-    if (!h.tilepath) return ['no desktop program to solve the levels (--tilepath)'];
+  const solutions = fixture(() => {
+    if (!h.tilepath) throw new Error('no desktop program to solve the levels (--tilepath)');
+    const plans = [];
     for (let n = 1; n <= 4; n++) {
       const output = execFileSync(
         h.tilepath,
@@ -32,12 +35,12 @@ export async function storageChecks(check, h) {
         { encoding: 'utf8', timeout: STEP_TIMEOUT_MS, stdio: ['ignore', 'pipe', 'pipe'] },
       );
       const solution = output.split('\n')[0].trim();
-      if (!/^[UDLR]+$/.test(solution)) return [`the solver says "${solution}" for level ${n}`];
+      if (!/^[UDLR]+$/.test(solution)) throw new Error(`the solver says "${solution}" for level ${n}`);
       plans.push({ n, solution });
     }
-    return [];
+    return plans;
   });
-  if (!planned) return;
+  const withPlans = { uses: [solutions] };
 
   // A tab of `context` with the game running on its menu.
   const openTab = async (context) => {
@@ -98,7 +101,7 @@ export async function storageChecks(check, h) {
   const storedFiles = async (page) =>
     JSON.parse(await page.evaluate('JSON.stringify(FS.readdir("/data").filter((f) => f[0] != "."))'));
 
-  await check('two tabs of one browser keep each other\'s progress, files and preferences', async () => {
+  check('two tabs of one browser keep each other\'s progress, files and preferences', withPlans, async (plans) => {
     const browser = await h.launch();
     try {
       const context = await browser.newContext(h.PHONE);
@@ -149,7 +152,7 @@ export async function storageChecks(check, h) {
     }
   });
 
-  await check('a reload at once after a solve keeps the level (three rounds)', async () => {
+  check('a reload at once after a solve keeps the level (three rounds)', withPlans, async (plans) => {
     const browser = await h.launch();
     try {
       const context = await browser.newContext(h.PHONE);
@@ -189,7 +192,7 @@ export async function storageChecks(check, h) {
     }
   });
 
-  await check('Reset progress after three solves in one visit resets, and a reload keeps it reset', async () => {
+  check('Reset progress after three solves in one visit resets, and a reload keeps it reset', withPlans, async (plans) => {
     const browser = await h.launch();
     try {
       const context = await browser.newContext(h.PHONE);

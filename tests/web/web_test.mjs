@@ -4,6 +4,8 @@
 // --tilepath is the desktop program: its solver gives the moves that solve the
 // catalogue's first level, whatever that level is today. Prints one line per
 // check and "N passed, N failed" last; exits non-zero when a check fails.
+// The checks run in order, each on its own (tests/web/runner.mjs): most share
+// one phone page, in which the game plays on from one check to the next.
 //
 // The engine is observed through the web build's diagnostic hook,
 // Module.tilepathProbe (src/engine/web/web_probe.hpp). It is read with CDP's
@@ -21,6 +23,7 @@ import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 
 import { PROFILES, describe, measure } from './figures.mjs';
+import { Runner, fixture } from './runner.mjs';
 import { storageChecks } from './storage_checks.mjs';
 
 const VIEWPORT = { width: 390, height: 844 };
@@ -40,6 +43,8 @@ const FIRST_VISIT_BUDGET = 500e3;
 const CONTENT_DIR = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'content');
 const MENU_SCENE = 0;
 const STEP_TIMEOUT_MS = 30000;
+// Nothing may hang: a check that takes far too long fails, and so does a run.
+const CHECK_TIMEOUT_MS = 180000;
 const WHOLE_RUN_TIMEOUT_MS = 720000;
 
 // --- command line ---
@@ -59,48 +64,8 @@ for (let i = 2; i < process.argv.length; i += 2) {
 }
 if (!options.url) usage('--url is missing');
 
-// --- reporting ---
-let passed = 0;
-let failed = 0;
-function report(name, problems) {
-  if (problems.length === 0) {
-    passed++;
-    console.log(`ok    ${name}`);
-  } else {
-    failed++;
-    console.log(`FAIL  ${name}`);
-    for (const problem of problems) console.log(`        ${problem}`);
-  }
-}
-function finish() {
-  console.log(`${passed} passed, ${failed} failed`);
-  process.exit(failed === 0 ? 0 : 1);
-}
-// Nothing may hang: a run that takes far too long fails as a whole.
-const watchdog = setTimeout(() => {
-  failed++;
-  console.log(`FAIL  the browser test did not finish within ${WHOLE_RUN_TIMEOUT_MS / 1000} s`);
-  finish();
-}, WHOLE_RUN_TIMEOUT_MS);
-
-// Whatever goes wrong, the summary line still comes last.
-process.on('unhandledRejection', (error) => {
-  report('the browser test ran', [String(error && error.stack ? error.stack : error)]);
-  finish();
-});
-
-// Runs one check; `body` returns a list of problems (empty: passed) or
-// throws. A check that throws stops the checks that depend on the page.
-async function check(name, body) {
-  try {
-    const problems = await body();
-    report(name, problems);
-    return problems.length === 0;
-  } catch (error) {
-    report(name, [String(error && error.stack ? error.stack.split('\n').slice(0, 3).join(' | ') : error)]);
-    return false;
-  }
-}
+const runner = new Runner({ checkTimeoutMs: CHECK_TIMEOUT_MS, runTimeoutMs: WHOLE_RUN_TIMEOUT_MS });
+const check = runner.check.bind(runner);
 
 // --- helpers ---
 const near = (a, b, tolerance) => Math.abs(a - b) <= tolerance;
@@ -506,25 +471,35 @@ function launch(extraArgs = []) {
 }
 const PHONE = { viewport: VIEWPORT, deviceScaleFactor: SCALE, isMobile: true, hasTouch: true };
 
-// A browser without WebGL 2 gets one clear sentence on the page, and no
-// crash.
-async function withoutWebgl() {
-  const browser = await launch(['--disable-webgl']);
+// Runs `body(browser)` in a fresh headless Chromium, closed after it.
+async function withBrowser(body, extraArgs = []) {
+  const browser = await launch(extraArgs);
   try {
-    const tab = await (await browser.newContext(PHONE)).newPage();
-    const errors = [];
-    tab.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
-    await tab.goto(options.url, { waitUntil: 'load' });
-    await tab.waitForFunction(() => document.getElementById('message').textContent.trim() !== '', null, {
-      timeout: STEP_TIMEOUT_MS,
-    });
-    const message = await tab.textContent('#message');
-    const problems = [...errors];
-    if (!/WebGL 2/.test(message)) problems.push(`the page says "${message}"`);
-    return problems;
+    return await body(browser);
   } finally {
     await browser.close().catch(() => {});
   }
+}
+
+// The one sentence the page shows in place of the game, once it shows one.
+async function pageMessage(tab) {
+  await tab.waitForFunction(() => document.getElementById('message').textContent.trim() !== '', null, {
+    timeout: STEP_TIMEOUT_MS,
+  });
+  return tab.textContent('#message');
+}
+
+// A browser without WebGL 2 gets one clear sentence on the page, and no
+// crash.
+function withoutWebgl() {
+  return withBrowser(async (browser) => {
+    const { tab, errors } = await openGame(browser);
+    await tab.goto(options.url, { waitUntil: 'load' });
+    const message = await pageMessage(tab);
+    const problems = [...errors];
+    if (!/WebGL 2/.test(message)) problems.push(`the page says "${message}"`);
+    return problems;
+  }, ['--disable-webgl']);
 }
 
 // Content broken in the package gets one clear sentence on the page that
@@ -541,8 +516,7 @@ async function withBrokenContent({ file, from, to, says, runs }) {
   const entry = new RegExp(`"filename":\\s*"${escaped}",\\s*"start":\\s*(\\d+),\\s*"end":\\s*(\\d+)`).exec(script);
   if (!entry) return [`tilepath.js does not list ${name} in its package`];
   const [start, end] = [Number(entry[1]), Number(entry[2])];
-  const browser = await launch();
-  try {
+  return withBrowser(async (browser) => {
     let broken = false;
     const route = {
       pattern: `**/${build.files['tilepath.data'].url}`,
@@ -572,10 +546,7 @@ async function withBrokenContent({ file, from, to, says, runs }) {
     } else {
       await tab.goto(options.url, { waitUntil: 'load' });
     }
-    await tab.waitForFunction(() => document.getElementById('message').textContent.trim() !== '', null, {
-      timeout: STEP_TIMEOUT_MS,
-    });
-    const message = (await tab.textContent('#message')).trim();
+    const message = (await pageMessage(tab)).trim();
     const problems = [...errors];
     if (!broken) return [...problems, `${name} holds no ${from} to break`];
     const basename = file.split('/').at(-1);
@@ -587,9 +558,7 @@ async function withBrokenContent({ file, from, to, says, runs }) {
     if (running && !runs) problems.push('the game runs anyway');
     if (!running && runs) problems.push('the game did not start');
     return problems;
-  } finally {
-    await browser.close().catch(() => {});
-  }
+  });
 }
 
 // --- the site as a host serves it, and the game as a phone keeps it ---
@@ -632,6 +601,18 @@ async function serverAnswers() {
     { what: 'a hashed file, gzip only', path: file, headers: { 'Accept-Encoding': 'gzip' }, status: 200,
       expect: { 'content-encoding': 'gzip', vary: /Accept-Encoding/, 'cache-control': /max-age=31536000.*immutable/, 'content-type': 'application/wasm' } },
     { what: 'brotli refused (q=0)', path: file, headers: { 'Accept-Encoding': 'br;q=0, gzip' }, status: 200, expect: { 'content-encoding': 'gzip' } },
+    // "*": every coding the header does not name, q=0 taking it back.
+    ...[
+      ['*', 'br'],
+      ['*;q=0', undefined],
+      ['br;q=0, *', 'gzip'],
+      ['BR ;Q=0 , *', 'gzip'],
+      ['gzip;q=0, br;q=0, *;q=0.5', undefined],
+      ['*;q=0, gzip', 'gzip'],
+    ].map(([accept, encoding]) => ({
+      what: `Accept-Encoding: ${accept}`, path: file, headers: { 'Accept-Encoding': accept }, status: 200,
+      expect: { 'content-encoding': encoding },
+    })),
     { what: 'no encoding asked', path: file, status: 200, length: wasm.size,
       expect: { 'content-encoding': undefined, 'content-length': String(wasm.size), vary: /Accept-Encoding/ } },
     { what: 'HEAD', path: file, method: 'HEAD', status: 200, length: 0, expect: { 'content-length': String(wasm.size) } },
@@ -693,56 +674,54 @@ async function newBuildReplacesTheOld() {
   const scratch = mkdtempSync(join(tmpdir(), 'tilepath-update-'));
   const site = join(scratch, 'site');
   let server = null;
-  const browser = await launch();
   try {
-    const build = await siteBuild();
-    mkdirSync(join(scratch, 'program'));
-    for (const [name, { url }] of Object.entries(build.files)) {
-      writeFileSync(join(scratch, 'program', name), Buffer.from(await (await fetch(new URL(url, options.url))).arrayBuffer()));
-    }
-    const makeSite = (page) =>
-      execFileSync('/usr/bin/python3', [join(REPO, 'scripts', 'web-site.py'), '--program', join(scratch, 'program'), '--page', page, '--out', site]);
-    makeSite(join(REPO, 'web'));
-    server = await startServer(site);
-    const { tab, page, load, errors } = await openGame(browser, { url: server.url });
-    const version = () => tab.evaluate(() => tilepathBuild.version);
-    const caches = () => page.evaluate('caches.keys().then(JSON.stringify)').then(JSON.parse);
-    await load();
-    await tab.evaluate(() => navigator.serviceWorker.ready);
-    const old = await version();
-    const synced = (await page.probe()).data.syncs;
-    if (!(await page.evaluate('Module.tilepathProbe.setPref("webTest.update", 4343)'))) return ['the preference could not be set'];
-    await page.waitFor('the preference to reach IndexedDB', (s) => s.data.syncs > synced && !s.data.syncing);
+    return await withBrowser(async (browser) => {
+      const build = await siteBuild();
+      mkdirSync(join(scratch, 'program'));
+      for (const [name, { url }] of Object.entries(build.files)) {
+        writeFileSync(join(scratch, 'program', name), Buffer.from(await (await fetch(new URL(url, options.url))).arrayBuffer()));
+      }
+      const makeSite = (page) =>
+        execFileSync('/usr/bin/python3', [join(REPO, 'scripts', 'web-site.py'), '--program', join(scratch, 'program'), '--page', page, '--out', site]);
+      makeSite(join(REPO, 'web'));
+      server = await startServer(site);
+      const { tab, page, load, errors } = await openGame(browser, { url: server.url });
+      const version = () => tab.evaluate(() => tilepathBuild.version);
+      const caches = () => page.evaluate('caches.keys().then(JSON.stringify)').then(JSON.parse);
+      await load();
+      await tab.evaluate(() => navigator.serviceWorker.ready);
+      const old = await version();
+      const synced = (await page.probe()).data.syncs;
+      if (!(await page.evaluate('Module.tilepathProbe.setPref("webTest.update", 4343)'))) return ['the preference could not be set'];
+      await page.waitFor('the preference to reach IndexedDB', (s) => s.data.syncs > synced && !s.data.syncing);
 
-    const next = join(scratch, 'page');
-    cpSync(join(REPO, 'web'), next, { recursive: true });
-    writeFileSync(join(next, 'shell.js'), `${readFileSync(join(next, 'shell.js'), 'utf8')}
-// the next build
-`);
-    makeSite(next);
-    const fresh = (await siteBuild(server.url)).version;
-    const problems = [];
-    if (fresh === old) return ['the changed page made the same build'];
-    // The visit after the new build: the installed one still plays, while the
-    // new one installs beside it and takes over once it has every file. (A
-    // browser looks for it as the page opens; under the test's driver
-    // headless Chromium leaves that out, so the test asks, as it would.)
-    await load(true);
-    await page.evaluate('navigator.serviceWorker.getRegistration().then((r) => r.update())');
-    const end = Date.now() + STEP_TIMEOUT_MS;
-    let keys = await caches();
-    while (JSON.stringify(keys) !== JSON.stringify([`tilepath-${fresh}`]) && Date.now() < end) {
-      await sleep(100);
-      keys = await caches();
-    }
-    if (JSON.stringify(keys) !== JSON.stringify([`tilepath-${fresh}`])) problems.push(`the caches are ${JSON.stringify(keys)}`);
-    await load(true);
-    if ((await version()) !== fresh) problems.push(`the page after the update is build ${await version()}, not ${fresh}`);
-    const kept = await page.evaluate('Module.tilepathProbe.getPref("webTest.update")');
-    if (kept !== 4343) problems.push(`after the update the preference is ${kept}, expected 4343`);
-    return [...problems, ...errors];
+      const next = join(scratch, 'page');
+      cpSync(join(REPO, 'web'), next, { recursive: true });
+      writeFileSync(join(next, 'shell.js'), `${readFileSync(join(next, 'shell.js'), 'utf8')}\n// the next build\n`);
+      makeSite(next);
+      const fresh = (await siteBuild(server.url)).version;
+      const problems = [];
+      if (fresh === old) return ['the changed page made the same build'];
+      // The visit after the new build: the installed one still plays, while the
+      // new one installs beside it and takes over once it has every file. (A
+      // browser looks for it as the page opens; under the test's driver
+      // headless Chromium leaves that out, so the test asks, as it would.)
+      await load(true);
+      await page.evaluate('navigator.serviceWorker.getRegistration().then((r) => r.update())');
+      const end = Date.now() + STEP_TIMEOUT_MS;
+      let keys = await caches();
+      while (JSON.stringify(keys) !== JSON.stringify([`tilepath-${fresh}`]) && Date.now() < end) {
+        await sleep(100);
+        keys = await caches();
+      }
+      if (JSON.stringify(keys) !== JSON.stringify([`tilepath-${fresh}`])) problems.push(`the caches are ${JSON.stringify(keys)}`);
+      await load(true);
+      if ((await version()) !== fresh) problems.push(`the page after the update is build ${await version()}, not ${fresh}`);
+      const kept = await page.evaluate('Module.tilepathProbe.getPref("webTest.update")');
+      if (kept !== 4343) problems.push(`after the update the preference is ${kept}, expected 4343`);
+      return [...problems, ...errors];
+    });
   } finally {
-    await browser.close().catch(() => {});
     if (server) server.stop();
     rmSync(scratch, { recursive: true, force: true });
   }
@@ -751,9 +730,8 @@ async function newBuildReplacesTheOld() {
 // The first and second visits over the two emulated connections: the figures
 // are printed; what does not hang on the machine's speed is checked.
 async function visitFigures() {
-  const browser = await launch();
   const problems = [];
-  try {
+  await withBrowser(async (browser) => {
     for (const profile of PROFILES) {
       const result = await measure(browser, options.url, profile);
       for (const line of describe(result)) console.log(`      ${line}`);
@@ -764,14 +742,21 @@ async function visitFigures() {
       if (fetched.length) problems.push(`${profile.name}: the second visit fetched ${fetched.join(', ')} from the network`);
       if (!result.second.controlled) problems.push(`${profile.name}: no service worker controls the second visit`);
     }
-  } finally {
-    await browser.close().catch(() => {});
-  }
+  });
   return problems;
 }
 
-// Loads the page in a fresh phone context and waits for the first frame.
-async function openGame(browser, { init = null, route = null, url = options.url } = {}) {
+// A tab in a fresh phone context of `browser`, the game's page not yet
+// loaded: {context, tab, page, load, logged, screenshot, errors}.
+//   load(reload)      goes to `url` (reloads the page) and waits for the
+//                     game's first frame
+//   logged(text)      resolves when the page logs `text` (web/shell.js)
+//   screenshot(name)  the tab as a PNG, kept in --shots as `name` if given
+//   errors            page errors and crashes and, when `strict`, console
+//                     errors and failed requests too, as they come
+// `init` runs in the page before its own scripts; `route` ({pattern,
+// handler}) answers some requests in place of the server.
+async function openGame(browser, { init = null, route = null, url = options.url, strict = false } = {}) {
   const context = await browser.newContext(PHONE);
   if (init) await context.addInitScript(init);
   if (route) await context.route(route.pattern, route.handler);
@@ -780,12 +765,22 @@ async function openGame(browser, { init = null, route = null, url = options.url 
   const errors = [];
   tab.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
   tab.on('crash', () => errors.push('the page crashed'));
+  if (strict) {
+    tab.on('console', (message) => {
+      if (message.type() === 'error') errors.push(`console error: ${message.text()}`);
+    });
+    tab.on('requestfailed', (request) => errors.push(`request failed: ${request.url()}`));
+  }
   const page = new Page(tab, await context.newCDPSession(tab));
+  const logged = (text) => {
+    const seen = tab.waitForEvent('console', { predicate: (m) => m.text() === text, timeout: STEP_TIMEOUT_MS });
+    seen.catch(() => {}); // awaited by the caller
+    return seen;
+  };
   const load = async (reload = false) => {
-    const running = tab.waitForEvent('console', { predicate: (m) => m.text() === 'tilepath: running', timeout: STEP_TIMEOUT_MS });
-    running.catch(() => {});
-    if (reload) await tab.reload({ waitUntil: 'load' });
-    else await tab.goto(url, { waitUntil: 'load' });
+    const running = logged('tilepath: running');
+    const response = reload ? await tab.reload({ waitUntil: 'load' }) : await tab.goto(url, { waitUntil: 'load' });
+    if (!response || !response.ok()) throw new Error(`${url} answered ${response && response.status()}`);
     await running;
   };
   const screenshot = async (name = null) => {
@@ -793,15 +788,14 @@ async function openGame(browser, { init = null, route = null, url = options.url 
     if (name && options.shots) writeFileSync(join(options.shots, name), shot);
     return PNG.sync.read(shot);
   };
-  return { context, tab, page, load, screenshot, errors };
+  return { context, tab, page, load, logged, screenshot, errors };
 }
 
 // Installable: the browser finds the manifest with its icons and nothing
 // keeps the page from being installed; after a reload a service worker
 // controls it, with this build's files, and only them, in its cache.
 async function installable() {
-  const browser = await launch();
-  try {
+  return withBrowser(async (browser) => {
     const { tab, page, load, errors } = await openGame(browser);
     await load();
     const problems = [];
@@ -851,18 +845,14 @@ async function installable() {
       if (![...files].some((f) => f.endsWith(`/${url}`))) problems.push(`the cache lacks ${url}`);
     }
     return [...problems, ...errors];
-  } finally {
-    await browser.close().catch(() => {});
-  }
+  });
 }
 
 // Offline: after a first visit the network goes; a reload starts the game,
 // the first level is played and solved, and another reload still shows it
 // solved.
 async function offlinePlay(level) {
-  if (!level) return ['no level to play'];
-  const browser = await launch();
-  try {
+  return withBrowser(async (browser) => {
     const { context, tab, page, load, screenshot, errors } = await openGame(browser);
     await load();
     await tab.evaluate(() => navigator.serviceWorker.ready);
@@ -884,17 +874,14 @@ async function offlinePlay(level) {
     }
     await screenshot('offline-menu.png');
     return [...problems, ...errors];
-  } finally {
-    await browser.close().catch(() => {});
-  }
+  });
 }
 
 // Started from the home screen (display-mode standalone, as the manifest
 // asks), the game can quit only through the system: the menu shows no exit
 // button. The browser is told it runs so by the page's media query.
 async function asInstalledApp() {
-  const browser = await launch();
-  try {
+  return withBrowser(async (browser) => {
     const standalone = () => {
       const query = window.matchMedia.bind(window);
       window.matchMedia = (text) => (/display-mode:\s*standalone/.test(text) ? { matches: true, media: text } : query(text));
@@ -909,17 +896,14 @@ async function asInstalledApp() {
     const right = findBoxes(png, BAR_BUTTON).filter((box) => box.y1 < 0.12 * png.height && box.x0 > 0.7 * png.width);
     if (right.length) problems.push(`a button shows at the top right: ${JSON.stringify(right)}`);
     return problems;
-  } finally {
-    await browser.close().catch(() => {});
-  }
+  });
 }
 
 // The loading screen on a slow connection: the menu's colours, the game's
 // name and a bar that moves with the bytes; then a load that fails says what
 // failed, and its retry starts the game.
 async function loadingScreen() {
-  const browser = await launch();
-  try {
+  return withBrowser(async (browser) => {
     const problems = [];
     {
       const { tab, page, load, screenshot } = await openGame(browser);
@@ -977,479 +961,492 @@ async function loadingScreen() {
       problems.push(...errors);
     }
     return problems;
-  } finally {
-    await browser.close().catch(() => {});
-  }
+  });
 }
 
 // --- the checks ---
-async function main() {
-  if (options.shots) mkdirSync(options.shots, { recursive: true });
-  const saveShot = (name, buffer) => {
-    if (options.shots) writeFileSync(join(options.shots, name), buffer);
-  };
+if (options.shots) mkdirSync(options.shots, { recursive: true });
 
-  let level = null;
-  await check('the first level and its solution: the catalogue and the desktop solver', async () => {
-    level = firstLevel();
+// The catalogue's first level and its solution by the desktop solver.
+const theLevel = fixture(firstLevel);
+// The phone page most checks share: one browser, one tab, the game playing
+// on in it from one check to the next.
+const phone = fixture(
+  async () => {
+    const browser = await launch();
+    try {
+      return { ...(await openGame(browser, { strict: true })), browser };
+    } catch (error) {
+      await browser.close().catch(() => {});
+      throw error;
+    }
+  },
+  ({ browser }) => browser.close(),
+);
+
+const levelKnown = check(
+  'the first level and its solution: the catalogue and the desktop solver',
+  { uses: [theLevel] },
+  async (level) => {
     console.log(`      ${level.file}: ${level.solution} (${level.points} points)`);
     return [];
-  });
+  },
+);
+// What a check that plays the level starts from.
+const withLevel = { uses: [theLevel], needs: [levelKnown] };
 
-  const browser = await launch();
-  try {
-    const context = await browser.newContext(PHONE);
-    const tab = await context.newPage();
-    tab.setDefaultTimeout(STEP_TIMEOUT_MS);
-    const errors = [];
-    tab.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
-    tab.on('crash', () => errors.push('the page crashed'));
-    tab.on('console', (message) => {
-      if (message.type() === 'error') errors.push(`console error: ${message.text()}`);
-    });
-    tab.on('requestfailed', (request) => errors.push(`request failed: ${request.url()}`));
-    const page = new Page(tab, await context.newCDPSession(tab));
+const started = check(
+  'the game starts on the world menu without page errors, silent until touched',
+  { uses: [phone] },
+  async ({ page, load, errors }) => {
+    await load();
+    const state = await page.frames(10);
+    const problems = [...errors];
+    if (!state.running) problems.push('no engine is running');
+    if (state.scene?.index !== MENU_SCENE) problems.push(`the first scene is ${JSON.stringify(state.scene)}`);
+    if (state.audio !== 'closed') problems.push(`sound is ${state.audio} before any gesture`);
+    return problems;
+  },
+);
 
-    const load = async () => {
-      const running = tab.waitForEvent('console', {
-        predicate: (message) => message.text() === 'tilepath: running',
-        timeout: STEP_TIMEOUT_MS,
-      });
-      running.catch(() => {}); // awaited below, unless the page does not load
-      const response = await tab.goto(options.url, { waitUntil: 'load' });
-      if (!response || !response.ok()) throw new Error(`${options.url} answered ${response && response.status()}`);
-      await running;
-    };
-    // Resolves when the page logs `text` (web/shell.js).
-    const logged = (text) => {
-      const seen = tab.waitForEvent('console', { predicate: (m) => m.text() === text, timeout: STEP_TIMEOUT_MS });
-      seen.catch(() => {}); // awaited by the caller
-      return seen;
-    };
-    const screenshot = async (name = null) => {
-      const shot = await tab.screenshot();
-      if (name) saveShot(name, shot);
-      return PNG.sync.read(shot);
-    };
+// The other checks on the phone page start from the game running in it.
+const onPhone = (name, options, body) => {
+  if (typeof options === 'function') [options, body] = [{}, options];
+  return check(name, { uses: [phone, ...(options.uses ?? [])], needs: [started, ...(options.needs ?? [])] }, body);
+};
 
-    const started = await check('the game starts on the world menu without page errors, silent until touched', async () => {
-      await load();
-      const state = await page.frames(10);
-      const problems = [...errors];
-      if (!state.running) problems.push('no engine is running');
-      if (state.scene?.index !== MENU_SCENE) problems.push(`the first scene is ${JSON.stringify(state.scene)}`);
-      if (state.audio !== 'closed') problems.push(`sound is ${state.audio} before any gesture`);
-      return problems;
-    });
-    if (!started) return;
-
-    await check('the canvas fills the viewport at device scale 2', async () => {
-      const state = await page.probe();
-      const css = await page.evaluate(
-        'JSON.stringify((r => [r.width, r.height])(document.getElementById("canvas").getBoundingClientRect()))',
-      );
-      const problems = [];
-      if (css !== JSON.stringify([VIEWPORT.width, VIEWPORT.height])) problems.push(`canvas is ${css} CSS pixels`);
-      const want = [VIEWPORT.width * SCALE, VIEWPORT.height * SCALE];
-      if (JSON.stringify(state.size) !== JSON.stringify(want)) {
-        problems.push(`drawing buffer is ${state.size}, expected ${want}`);
-      }
-      return problems;
-    });
-
-    await check('WebGL 2 draws the world menu: the completion bar at the top, the open levels in blue', async () => {
-      const state = await page.sceneShown(MENU_SCENE);
-      const score = state.game.progress?.score;
-      if (typeof score !== 'number') return [`the probe shows no progress: ${JSON.stringify(state.game)}`];
-      const open = level ? level.openAtStart(score) : null;
-      const png = await screenshot('menu.png');
-      const { problems, levels } = checkMenu(png, VIEWPORT, open);
-      // A fresh profile has earned nothing.
-      const points = levels.map((button) => pointsShown(png, button));
-      if (points.some((n) => n > 0)) problems.push(`a fresh profile's level buttons show points: ${points}`);
-      return problems;
-    });
-
-    await check('a touch swipe reaches the engine as one touch: began, moved, ended', async () => {
-      await page.evaluate('Module.tilepathProbe.clear()');
-      const from = { x: 100, y: 600 };
-      const to = { x: 300, y: 560 };
-      await page.touch('touchStart', [{ x: from.x, y: from.y, id: 1 }]);
-      await page.frames(2);
-      // Sound must not start on a touch start: the browser would keep it
-      // suspended.
-      const beforeEnd = await page.probe();
-      for (let step = 1; step <= 5; step++) {
-        const x = from.x + ((to.x - from.x) * step) / 5;
-        const y = from.y + ((to.y - from.y) * step) / 5;
-        await page.touch('touchMove', [{ x, y, id: 1 }]);
-        await page.frames(1);
-      }
-      await page.touch('touchEnd', []);
-      const state = await page.frames(3);
-      const fingers = byFinger(state);
-      const problems = [];
-      if (beforeEnd.audio !== 'closed') problems.push(`sound is ${beforeEnd.audio} after a touch start`);
-      if (fingers.size !== 1) return [...problems, `expected one finger, saw ${JSON.stringify(state.touches)}`];
-      const [[id, records]] = fingers;
-      if (id === -1) problems.push('the touch came as the mouse');
-      problems.push(...checkStroke('finger', records, enginePoint(from.x, from.y), enginePoint(to.x, to.y)));
-      const moves = records.filter((r) => r.phase === 'moved');
-      for (let i = 1; i < moves.length; i++) {
-        if (!(moves[i].x > moves[i - 1].x && moves[i].y > moves[i - 1].y)) {
-          problems.push(`moves do not follow the finger right and up: ${JSON.stringify(moves)}`);
-          break;
-        }
-      }
-      return problems;
-    });
-
-    await check('sound starts on the touch end', async () => {
-      const state = await page.waitFor('running sound', (s) => s.audio === 'running', 5000).catch(() => null);
-      const last = state ?? (await page.probe());
-      const problems = [];
-      if (last.audio !== 'running') problems.push(`sound is ${last.audio}`);
-      if (last.audioOpenedBy !== 'touchend') problems.push(`sound was opened by "${last.audioOpenedBy}"`);
-      return problems;
-    });
-
-    await check('two fingers: separate touches; a cancelled one ends as canceled', async () => {
-      await page.evaluate('Module.tilepathProbe.clear()');
-      const a = { x: 80, y: 200 };
-      const b = { x: 300, y: 700 };
-      await page.touch('touchStart', [{ ...a, id: 1 }]);
-      await page.frames(1);
-      await page.touch('touchStart', [
-        { ...a, id: 1 },
-        { ...b, id: 2 },
-      ]);
-      await page.frames(1);
-      await page.touch('touchMove', [
-        { x: a.x + 20, y: a.y, id: 1 },
-        { x: b.x, y: b.y - 30, id: 2 },
-      ]);
-      await page.frames(1);
-      // CDP lifts the fingers a touch end lists.
-      await page.touch('touchEnd', [{ x: a.x + 20, y: a.y, id: 1 }]);
-      await page.frames(1);
-      await page.touch('touchMove', [{ x: b.x, y: b.y - 60, id: 2 }]);
-      await page.frames(1);
-      await page.touch('touchCancel', []);
-      const state = await page.frames(3);
-      const fingers = [...byFinger(state).values()];
-      if (fingers.length !== 2) return [`expected two fingers, saw ${JSON.stringify(state.touches)}`];
-      const [first, second] = fingers[0][0].x < fingers[1][0].x ? fingers : [fingers[1], fingers[0]];
-      return [
-        ...checkStroke('first finger', first, enginePoint(a.x, a.y), enginePoint(a.x + 20, a.y)),
-        ...checkStroke('second finger', second, enginePoint(b.x, b.y), null, 'canceled'),
-      ];
-    });
-
-    await check('a mouse drag is a touch too', async () => {
-      await page.evaluate('Module.tilepathProbe.clear()');
-      await tab.mouse.move(50, 100);
-      await tab.mouse.down();
-      await page.frames(1);
-      for (let step = 1; step <= 4; step++) {
-        await tab.mouse.move(50 + step * 25, 100);
-        await page.frames(1);
-      }
-      await tab.mouse.up();
-      const state = await page.frames(3);
-      const fingers = byFinger(state);
-      if (fingers.size !== 1 || !fingers.has(-1)) return [`expected the mouse as finger -1, saw ${JSON.stringify(state.touches)}`];
-      return checkStroke('mouse', fingers.get(-1), enginePoint(50, 100), enginePoint(150, 100));
-    });
-
-    await check('the page does not scroll, zoom or select text', async () => {
-      // A long vertical swipe and a double tap, which would scroll or zoom a
-      // normal page.
-      await page.touch('touchStart', [{ x: 200, y: 700, id: 5 }]);
-      for (let y = 650; y >= 100; y -= 50) await page.touch('touchMove', [{ x: 200, y, id: 5 }]);
-      await page.touch('touchEnd', []);
-      // (Below the menu's buttons: a double tap must not start a level.)
-      for (let i = 0; i < 2; i++) {
-        await page.touch('touchStart', [{ x: 200, y: 800, id: 6 }]);
-        await page.touch('touchEnd', []);
-      }
-      await page.frames(3);
-      const view = JSON.parse(
-        await page.evaluate(
-          'JSON.stringify({x: scrollX, y: scrollY, scale: visualViewport.scale, selection: String(getSelection()),' +
-            ' action: getComputedStyle(document.getElementById("canvas")).touchAction})',
-        ),
-      );
-      const problems = [];
-      if (view.x !== 0 || view.y !== 0) problems.push(`page scrolled to ${view.x}, ${view.y}`);
-      if (view.scale !== 1) problems.push(`page zoomed to ${view.scale}`);
-      if (view.selection !== '') problems.push(`text selected: "${view.selection}"`);
-      if (view.action !== 'none') problems.push(`canvas touch-action is ${view.action}`);
-      return problems;
-    });
-
-    // Escape quits on the menu: it has a check of its own below.
-    await check('key presses arrive: arrows, Space, WASD; other keys stay the browser\'s', async () => {
-      await page.evaluate('Module.tilepathProbe.clear()');
-      const presses = [
-        ['ArrowUp', 'Up'],
-        ['ArrowDown', 'Down'],
-        ['x', null],
-        ['ArrowLeft', 'Left'],
-        ['ArrowRight', 'Right'],
-        ['Space', 'Space'],
-        ['Enter', null],
-        ['w', 'W'],
-        ['a', 'A'],
-        ['s', 'S'],
-        ['d', 'D'],
-      ];
-      for (const [key] of presses) {
-        await tab.keyboard.press(key);
-        await page.frames(1);
-      }
-      const state = await page.frames(2);
-      const expected = presses.map(([, name]) => name).filter(Boolean);
-      return JSON.stringify(state.keys) === JSON.stringify(expected)
-        ? []
-        : [`keys seen ${JSON.stringify(state.keys)}, expected ${JSON.stringify(expected)}`];
-    });
-
-    await check('the canvas follows a rotation to landscape', async () => {
-      const landscape = { width: VIEWPORT.height, height: VIEWPORT.width };
-      await tab.setViewportSize(landscape);
-      const want = [landscape.width * SCALE, landscape.height * SCALE];
-      await page.waitFor(`a ${want} drawing buffer`, (s) => JSON.stringify(s.size) === JSON.stringify(want));
-      await page.frames(3);
-      const problems = checkMenu(await screenshot('landscape.png'), landscape).problems;
-      // And a touch lands where it is, in the new orientation.
-      await page.evaluate('Module.tilepathProbe.clear()');
-      await page.touch('touchStart', [{ x: 700, y: 100, id: 1 }]);
-      await page.touch('touchEnd', []);
-      const state = await page.frames(3);
-      const began = state.touches.find((t) => t.phase === 'began');
-      const at = enginePoint(700, 100, landscape.height);
-      if (!began || !near(began.x, at.x, 0.01) || !near(began.y, at.y, 0.01)) {
-        problems.push(`a touch at (700, 100) reached the engine as ${JSON.stringify(began)}, expected ${JSON.stringify(at)}`);
-      }
-      await tab.setViewportSize(VIEWPORT);
-      return problems;
-    });
-
-    await check('a preference survives a page reload (IndexedDB)', async () => {
-      const key = 'webTest.value';
-      const problems = [];
-      const before = await page.evaluate(`Module.tilepathProbe.getPref(${JSON.stringify(key)})`);
-      if (before !== null) problems.push(`a fresh profile already has ${key} = ${before}`);
-      const synced = (await page.probe()).data.syncs;
-      if (!(await page.evaluate(`Module.tilepathProbe.setPref(${JSON.stringify(key)}, 4242)`))) {
-        return [...problems, 'the preference could not be set'];
-      }
-      const state = await page.waitFor('the data folder to reach IndexedDB', (s) => s.data.syncs > synced && !s.data.syncing);
-      if (!state.data.persistent) problems.push('the data folder is not persistent');
-      const files = await page.evaluate('JSON.stringify(FS.readdir("/data"))').catch(() => null);
-      if (files && JSON.parse(files).some((f) => /\.tmp(-[A-Za-z0-9]{6})?$/.test(f))) {
-        problems.push(`a temporary file was left: ${files}`);
-      }
-      await load();
-      const after = await page.evaluate(`Module.tilepathProbe.getPref(${JSON.stringify(key)})`);
-      if (after !== 4242) problems.push(`after the reload ${key} is ${after}, expected 4242`);
-      return problems;
-    });
-
-    await check('an unreadable save is kept aside, and the menu says so until tapped', async () => {
-      const problems = [];
-      await page.evaluate('FS.writeFile("/data/save1.dqx", "not a save"); new Promise((done) => FS.syncfs(false, done))');
-      await load();
-      let state = await page.sceneShown(MENU_SCENE);
-      const notice = state.game.menu?.notice ?? '';
-      if (!/^Your saved progress could not be read; it was kept as save1\.dqx\.bad-\d+ and a fresh game started$/.test(notice)) {
-        problems.push(`the menu's notice is "${notice}"`);
-      }
-      const files = JSON.parse(await page.evaluate('JSON.stringify(FS.readdir("/data"))'));
-      if (!files.some((f) => f.startsWith('save1.dqx.bad-'))) problems.push(`the bad save is not kept aside: ${files}`);
-      if (state.game.progress?.score !== 99) problems.push(`the progress is ${JSON.stringify(state.game.progress)}`);
-      await screenshot('notice.png');
-      // The notice sits at the foot of the screen, over the menu.
-      await page.tap({ x: VIEWPORT.width / 2, y: VIEWPORT.height - (120 * VIEWPORT.width) / 1080 });
-      state = await page.waitFor('the notice to close', (s) => s.game?.menu?.notice === '');
-      if (state.scene?.index !== MENU_SCENE || state.game.changingScene) problems.push('the tap reached the menu under it');
-      return problems;
-    });
-
-    // --- a level, played as the player would ---
-    let inLevel = false;
-    await check('tapping level 1 on the menu opens its level', async () => {
-      if (!level) return ['no level to play (see above)'];
-      const { problems, play } = await openFirstLevel(page, level, screenshot, 'level.png');
-      inLevel = Boolean(play);
-      return problems;
-    });
-
-    await check('a tap on Hint shows the arrow of the solver\'s first move at once', () =>
-      hintShowsItsArrow(page, inLevel ? level : null),
-    );
-
-    let solved = false;
-    await check('the solver\'s moves as touch swipes solve the level, and its end menu opens', async () => {
-      if (!inLevel) return ['the level did not open'];
-      const problems = await solveLevel(page, level);
-      await sleep(1500); // the end menu's opening
-      await screenshot('end.png');
-      solved = problems.length === 0;
-      return problems;
-    });
-
-    await check('the level\'s points survive a reload: in the saved progress and on the menu', async () => {
-      if (!solved) return ['the level was not solved'];
-      await page.waitFor('the progress to reach IndexedDB', (s) => !s.data.syncing);
-      await load();
-      const state = await page.sceneShown(MENU_SCENE);
-      const problems = [];
-      const saved = state.game.progress?.levels?.find((l) => l.world === 0 && l.level === 1);
-      if (saved?.points !== level.points) {
-        problems.push(`after the reload the progress holds ${JSON.stringify(saved)}, expected ${level.points} points`);
-      }
-      const png = await screenshot('menu-progress.png');
-      const menu = checkMenu(png, VIEWPORT, level.openAtStart(state.game.progress?.score ?? 0));
-      problems.push(...menu.problems);
-      const points = menu.levels.map((button) => pointsShown(png, button));
-      const want = menu.levels.map((_, i) => (i === 0 ? level.points : 0));
-      if (JSON.stringify(points) !== JSON.stringify(want)) {
-        problems.push(`the level buttons show points ${points}, expected ${want}`);
-      }
-      return problems;
-    });
-
-    // --- quitting: the tab stays, the game stops and offers to start again ---
-    // After a quit the engine is gone: no more frames to wait for.
-    const closingScreen = async (name) => {
-      const problems = [];
-      const state = await page.probe();
-      if (state.running) problems.push('the engine still runs');
-      const view = JSON.parse(
-        await page.evaluate(
-          'JSON.stringify({shown: !document.getElementById("closed").hidden,' +
-            ' text: document.getElementById("closed").textContent,' +
-            ' canvas: getComputedStyle(document.getElementById("canvas")).display})',
-        ),
-      );
-      if (!view.shown) problems.push('the closing screen is hidden');
-      if (view.text !== 'Tilepath \u2014 tap to play again') problems.push(`the closing screen says "${view.text}"`);
-      if (view.canvas !== 'none') problems.push(`the stopped game's canvas still shows (display ${view.canvas})`);
-      const plain = colourShare(await screenshot(name), PAGE_BACKGROUND, 3).share;
-      if (plain < 0.9) problems.push(`only ${pct(plain)} of the closing screen is the page's background`);
-      const synced = await page.waitFor('saved data to reach IndexedDB', (s) => !s.data.syncing, 5000).catch(() => null);
-      if (!synced) problems.push('what the game saved did not reach IndexedDB');
-      return { problems, state };
-    };
-    // The closing screen ignores input that was on its way as the game quit.
-    const CLOSING_GUARD_MS = 600;
-
-    let closed = false;
-    await check('Escape on the menu quits: the loop stops and the closing screen shows', async () => {
-      await page.sceneShown(MENU_SCENE);
-      await page.evaluate('Module.tilepathProbe.clear()');
-      const seen = logged('tilepath: closed');
-      await tab.keyboard.press('Escape');
-      await seen;
-      const { problems, state } = await closingScreen('closed.png');
-      if (JSON.stringify(state.keys) !== '["Escape"]') problems.push(`keys seen ${JSON.stringify(state.keys)}`);
-      closed = problems.length === 0;
-      return problems;
-    });
-
-    await check('a tap on the closing screen starts the game again, the progress kept', async () => {
-      if (!closed) return ['the closing screen did not show'];
-      await sleep(CLOSING_GUARD_MS);
-      const running = logged('tilepath: running');
-      await page.touch('touchStart', [{ x: VIEWPORT.width / 2, y: VIEWPORT.height / 2, id: 1 }]);
-      await page.touch('touchEnd', []);
-      await running;
-      const state = await page.sceneShown(MENU_SCENE);
-      const saved = state.game.progress?.levels?.find((l) => l.world === 0 && l.level === 1);
-      return saved?.points === level?.points ? [] : [`after the restart the progress holds ${JSON.stringify(saved)}`];
-    });
-
-    await check('the menu\'s exit button quits too, and a key starts the game again', async () => {
-      const shown = await page.sceneShown(MENU_SCENE);
-      if (shown.game.menu?.exitButton !== true) return [`in a tab the menu reports ${JSON.stringify(shown.game.menu)}`];
-      const png = await screenshot();
-      // The bar's top row: settings, sound and, rightmost, exit.
-      const top = findBoxes(png, BAR_BUTTON).filter((box) => box.y1 < 0.12 * png.height);
-      if (top.length === 0) return ['no buttons at the top of the menu bar'];
-      const exit = top.reduce((a, b) => (b.x0 > a.x0 ? b : a));
-      if (!(exit.x0 > 0.7 * png.width)) return [`the rightmost button of the bar is at x ${exit.x0}`];
-      const seen = logged('tilepath: closed');
-      await page.tap(cssCentre(exit));
-      await seen;
-      const { problems } = await closingScreen(null);
-      if (problems.length) return problems;
-      await sleep(CLOSING_GUARD_MS);
-      const running = logged('tilepath: running');
-      await tab.keyboard.press('Enter');
-      await running;
-      await page.sceneShown(MENU_SCENE);
-      return [];
-    });
-
-    await check('every character the game drew is in its font (the web build\'s subset)', async () => {
-      const { text } = await page.probe();
-      console.log(`      drawn: ${text.drawn}`);
-      return text.missing === '' ? [] : [`no glyph for "${text.missing}"`];
-    });
-
-    await check('no page errors in the whole run', async () => errors);
-  } finally {
-    await browser.close().catch(() => {});
+onPhone('the canvas fills the viewport at device scale 2', async ({ page }) => {
+  const state = await page.probe();
+  const css = await page.evaluate(
+    'JSON.stringify((r => [r.width, r.height])(document.getElementById("canvas").getBoundingClientRect()))',
+  );
+  const problems = [];
+  if (css !== JSON.stringify([VIEWPORT.width, VIEWPORT.height])) problems.push(`canvas is ${css} CSS pixels`);
+  const want = [VIEWPORT.width * SCALE, VIEWPORT.height * SCALE];
+  if (JSON.stringify(state.size) !== JSON.stringify(want)) {
+    problems.push(`drawing buffer is ${state.size}, expected ${want}`);
   }
-  await storageChecks(check, {
-    launch, PHONE, Page, url: options.url, tilepath: options.tilepath, contentDir: CONTENT_DIR,
-    checkMenu, findBoxes, cssCentre, BAR_BUTTON, VIEWPORT, MENU_SCENE, shots: options.shots,
-  });
-  await check('without WebGL 2 the page says so', withoutWebgl);
-  await check('the server: the best encoding, caching by name, ranges, HEAD, 404, loopback', serverAnswers);
-  await check('first and second visit over phone connections (figures)', visitFigures);
-  await check('installable: the manifest with its icons, a service worker with this build', installable);
-  await check('offline: a reload starts the game, a level is solved, the progress stays', () => offlinePlay(level));
-  await check('a new build replaces the installed one whole, the progress kept', newBuildReplacesTheOld);
-  await check('started from the home screen the menu has no exit button', asInstalledApp);
-  await check('the loading screen follows the bytes; a failed load says what and retries', loadingScreen);
-  let first = null;
-  try {
-    first = catalogueFirstLevel();
-  } catch {
-    // reported by the case below
+  return problems;
+});
+
+onPhone('WebGL 2 draws the world menu: the completion bar at the top, the open levels in blue', async ({ page, screenshot }) => {
+  const state = await page.sceneShown(MENU_SCENE);
+  const score = state.game.progress?.score;
+  if (typeof score !== 'number') return [`the probe shows no progress: ${JSON.stringify(state.game)}`];
+  const level = await theLevel.get().catch(() => null);
+  const open = level ? level.openAtStart(score) : null;
+  const png = await screenshot('menu.png');
+  const { problems, levels } = checkMenu(png, VIEWPORT, open);
+  // A fresh profile has earned nothing.
+  const points = levels.map((button) => pointsShown(png, button));
+  if (points.some((n) => n > 0)) problems.push(`a fresh profile's level buttons show points: ${points}`);
+  return problems;
+});
+
+// The page makes the game's WebGL context before the program runs, and the
+// program asks for one too: both from the page's one list of attributes.
+onPhone('the canvas\'s WebGL 2 context has the attributes the page lists and the program asked for', async ({ page }) => {
+  const seen = JSON.parse(
+    await page.evaluate(
+      'JSON.stringify((context => ({webgl2: context instanceof WebGL2RenderingContext,' +
+        ' has: context && context.getContextAttributes(), listed: Module.tilepathContextAttributes}))' +
+        '(document.getElementById("canvas").getContext("webgl2")))',
+    ),
+  );
+  const asked = (await page.probe()).context;
+  if (!seen.webgl2) return ['the canvas has no WebGL 2 context'];
+  if (!seen.listed) return ['the page lists no attributes (Module.tilepathContextAttributes)'];
+  if (!asked) return ['the probe shows no attributes the program asked for'];
+  const problems = [];
+  const { majorVersion, ...named } = asked;
+  if (majorVersion !== 2) problems.push(`the program asked for WebGL ${majorVersion}`);
+  for (const name of Object.keys(seen.listed)) {
+    if (!(name in named)) problems.push(`the page lists ${name}, which the program does not ask for`);
   }
-  const brokenContent = [
-    {
-      what: 'catalogue',
-      when: 'at start',
-      file: 'catalogue.json',
-      from: '"worlds"',
-      to: '"wurlds"',
-      says: 'Tilepath cannot start',
-      runs: false,
-    },
-    {
-      what: 'first level file',
-      when: 'when the level opens',
-      file: first?.level.file,
-      from: '{',
-      to: '#',
-      says: `Tilepath cannot open level 1 of ${first?.world.name}`,
-      runs: true,
-    },
+  for (const [name, value] of Object.entries(named)) {
+    const [listed, has] = [seen.listed[name], seen.has[name]].map((v) => JSON.stringify(v));
+    if (listed !== JSON.stringify(value)) problems.push(`${name}: the program asked for ${JSON.stringify(value)}, the page lists ${listed}`);
+    if (has !== JSON.stringify(value)) problems.push(`${name}: the context has ${has}, the program asked for ${JSON.stringify(value)}`);
+  }
+  return problems;
+});
+
+onPhone('a touch swipe reaches the engine as one touch: began, moved, ended', async ({ page }) => {
+  await page.evaluate('Module.tilepathProbe.clear()');
+  const from = { x: 100, y: 600 };
+  const to = { x: 300, y: 560 };
+  await page.touch('touchStart', [{ x: from.x, y: from.y, id: 1 }]);
+  await page.frames(2);
+  // Sound must not start on a touch start: the browser would keep it
+  // suspended.
+  const beforeEnd = await page.probe();
+  for (let step = 1; step <= 5; step++) {
+    const x = from.x + ((to.x - from.x) * step) / 5;
+    const y = from.y + ((to.y - from.y) * step) / 5;
+    await page.touch('touchMove', [{ x, y, id: 1 }]);
+    await page.frames(1);
+  }
+  await page.touch('touchEnd', []);
+  const state = await page.frames(3);
+  const fingers = byFinger(state);
+  const problems = [];
+  if (beforeEnd.audio !== 'closed') problems.push(`sound is ${beforeEnd.audio} after a touch start`);
+  if (fingers.size !== 1) return [...problems, `expected one finger, saw ${JSON.stringify(state.touches)}`];
+  const [[id, records]] = fingers;
+  if (id === -1) problems.push('the touch came as the mouse');
+  problems.push(...checkStroke('finger', records, enginePoint(from.x, from.y), enginePoint(to.x, to.y)));
+  const moves = records.filter((r) => r.phase === 'moved');
+  for (let i = 1; i < moves.length; i++) {
+    if (!(moves[i].x > moves[i - 1].x && moves[i].y > moves[i - 1].y)) {
+      problems.push(`moves do not follow the finger right and up: ${JSON.stringify(moves)}`);
+      break;
+    }
+  }
+  return problems;
+});
+
+onPhone('sound starts on the touch end', async ({ page }) => {
+  const state = await page.waitFor('running sound', (s) => s.audio === 'running', 5000).catch(() => null);
+  const last = state ?? (await page.probe());
+  const problems = [];
+  if (last.audio !== 'running') problems.push(`sound is ${last.audio}`);
+  if (last.audioOpenedBy !== 'touchend') problems.push(`sound was opened by "${last.audioOpenedBy}"`);
+  return problems;
+});
+
+onPhone('two fingers: separate touches; a cancelled one ends as canceled', async ({ page }) => {
+  await page.evaluate('Module.tilepathProbe.clear()');
+  const a = { x: 80, y: 200 };
+  const b = { x: 300, y: 700 };
+  await page.touch('touchStart', [{ ...a, id: 1 }]);
+  await page.frames(1);
+  await page.touch('touchStart', [
+    { ...a, id: 1 },
+    { ...b, id: 2 },
+  ]);
+  await page.frames(1);
+  await page.touch('touchMove', [
+    { x: a.x + 20, y: a.y, id: 1 },
+    { x: b.x, y: b.y - 30, id: 2 },
+  ]);
+  await page.frames(1);
+  // CDP lifts the fingers a touch end lists.
+  await page.touch('touchEnd', [{ x: a.x + 20, y: a.y, id: 1 }]);
+  await page.frames(1);
+  await page.touch('touchMove', [{ x: b.x, y: b.y - 60, id: 2 }]);
+  await page.frames(1);
+  await page.touch('touchCancel', []);
+  const state = await page.frames(3);
+  const fingers = [...byFinger(state).values()];
+  if (fingers.length !== 2) return [`expected two fingers, saw ${JSON.stringify(state.touches)}`];
+  const [first, second] = fingers[0][0].x < fingers[1][0].x ? fingers : [fingers[1], fingers[0]];
+  return [
+    ...checkStroke('first finger', first, enginePoint(a.x, a.y), enginePoint(a.x + 20, a.y)),
+    ...checkStroke('second finger', second, enginePoint(b.x, b.y), null, 'canceled'),
   ];
-  for (const broken of brokenContent) {
-    await check(`a broken ${broken.what}: one sentence on the page ${broken.when}, no crash`, () =>
-      withBrokenContent(broken),
-    );
+});
+
+onPhone('a mouse drag is a touch too', async ({ page, tab }) => {
+  await page.evaluate('Module.tilepathProbe.clear()');
+  await tab.mouse.move(50, 100);
+  await tab.mouse.down();
+  await page.frames(1);
+  for (let step = 1; step <= 4; step++) {
+    await tab.mouse.move(50 + step * 25, 100);
+    await page.frames(1);
   }
+  await tab.mouse.up();
+  const state = await page.frames(3);
+  const fingers = byFinger(state);
+  if (fingers.size !== 1 || !fingers.has(-1)) return [`expected the mouse as finger -1, saw ${JSON.stringify(state.touches)}`];
+  return checkStroke('mouse', fingers.get(-1), enginePoint(50, 100), enginePoint(150, 100));
+});
+
+onPhone('the page does not scroll, zoom or select text', async ({ page }) => {
+  // A long vertical swipe and a double tap, which would scroll or zoom a
+  // normal page.
+  await page.touch('touchStart', [{ x: 200, y: 700, id: 5 }]);
+  for (let y = 650; y >= 100; y -= 50) await page.touch('touchMove', [{ x: 200, y, id: 5 }]);
+  await page.touch('touchEnd', []);
+  // (Below the menu's buttons: a double tap must not start a level.)
+  for (let i = 0; i < 2; i++) {
+    await page.touch('touchStart', [{ x: 200, y: 800, id: 6 }]);
+    await page.touch('touchEnd', []);
+  }
+  await page.frames(3);
+  const view = JSON.parse(
+    await page.evaluate(
+      'JSON.stringify({x: scrollX, y: scrollY, scale: visualViewport.scale, selection: String(getSelection()),' +
+        ' action: getComputedStyle(document.getElementById("canvas")).touchAction})',
+    ),
+  );
+  const problems = [];
+  if (view.x !== 0 || view.y !== 0) problems.push(`page scrolled to ${view.x}, ${view.y}`);
+  if (view.scale !== 1) problems.push(`page zoomed to ${view.scale}`);
+  if (view.selection !== '') problems.push(`text selected: "${view.selection}"`);
+  if (view.action !== 'none') problems.push(`canvas touch-action is ${view.action}`);
+  return problems;
+});
+
+// Escape quits on the menu: it has a check of its own below.
+onPhone('key presses arrive: arrows, Space, WASD; other keys stay the browser\'s', async ({ page, tab }) => {
+  await page.evaluate('Module.tilepathProbe.clear()');
+  const presses = [
+    ['ArrowUp', 'Up'],
+    ['ArrowDown', 'Down'],
+    ['x', null],
+    ['ArrowLeft', 'Left'],
+    ['ArrowRight', 'Right'],
+    ['Space', 'Space'],
+    ['Enter', null],
+    ['w', 'W'],
+    ['a', 'A'],
+    ['s', 'S'],
+    ['d', 'D'],
+  ];
+  for (const [key] of presses) {
+    await tab.keyboard.press(key);
+    await page.frames(1);
+  }
+  const state = await page.frames(2);
+  const expected = presses.map(([, name]) => name).filter(Boolean);
+  return JSON.stringify(state.keys) === JSON.stringify(expected)
+    ? []
+    : [`keys seen ${JSON.stringify(state.keys)}, expected ${JSON.stringify(expected)}`];
+});
+
+onPhone('the canvas follows a rotation to landscape', async ({ page, tab, screenshot }) => {
+  const landscape = { width: VIEWPORT.height, height: VIEWPORT.width };
+  await tab.setViewportSize(landscape);
+  const want = [landscape.width * SCALE, landscape.height * SCALE];
+  await page.waitFor(`a ${want} drawing buffer`, (s) => JSON.stringify(s.size) === JSON.stringify(want));
+  await page.frames(3);
+  const problems = checkMenu(await screenshot('landscape.png'), landscape).problems;
+  // And a touch lands where it is, in the new orientation.
+  await page.evaluate('Module.tilepathProbe.clear()');
+  await page.touch('touchStart', [{ x: 700, y: 100, id: 1 }]);
+  await page.touch('touchEnd', []);
+  const state = await page.frames(3);
+  const began = state.touches.find((t) => t.phase === 'began');
+  const at = enginePoint(700, 100, landscape.height);
+  if (!began || !near(began.x, at.x, 0.01) || !near(began.y, at.y, 0.01)) {
+    problems.push(`a touch at (700, 100) reached the engine as ${JSON.stringify(began)}, expected ${JSON.stringify(at)}`);
+  }
+  await tab.setViewportSize(VIEWPORT);
+  return problems;
+});
+
+onPhone('a preference survives a page reload (IndexedDB)', async ({ page, load }) => {
+  const key = 'webTest.value';
+  const problems = [];
+  const before = await page.evaluate(`Module.tilepathProbe.getPref(${JSON.stringify(key)})`);
+  if (before !== null) problems.push(`a fresh profile already has ${key} = ${before}`);
+  const synced = (await page.probe()).data.syncs;
+  if (!(await page.evaluate(`Module.tilepathProbe.setPref(${JSON.stringify(key)}, 4242)`))) {
+    return [...problems, 'the preference could not be set'];
+  }
+  const state = await page.waitFor('the data folder to reach IndexedDB', (s) => s.data.syncs > synced && !s.data.syncing);
+  if (!state.data.persistent) problems.push('the data folder is not persistent');
+  const files = await page.evaluate('JSON.stringify(FS.readdir("/data"))').catch(() => null);
+  if (files && JSON.parse(files).some((f) => /\.tmp(-[A-Za-z0-9]{6})?$/.test(f))) {
+    problems.push(`a temporary file was left: ${files}`);
+  }
+  await load();
+  const after = await page.evaluate(`Module.tilepathProbe.getPref(${JSON.stringify(key)})`);
+  if (after !== 4242) problems.push(`after the reload ${key} is ${after}, expected 4242`);
+  return problems;
+});
+
+onPhone('an unreadable save is kept aside, and the menu says so until tapped', async ({ page, load, screenshot }) => {
+  const problems = [];
+  await page.evaluate('FS.writeFile("/data/save1.dqx", "not a save"); new Promise((done) => FS.syncfs(false, done))');
+  await load();
+  let state = await page.sceneShown(MENU_SCENE);
+  const notice = state.game.menu?.notice ?? '';
+  if (!/^Your saved progress could not be read; it was kept as save1\.dqx\.bad-\d+ and a fresh game started$/.test(notice)) {
+    problems.push(`the menu's notice is "${notice}"`);
+  }
+  const files = JSON.parse(await page.evaluate('JSON.stringify(FS.readdir("/data"))'));
+  if (!files.some((f) => f.startsWith('save1.dqx.bad-'))) problems.push(`the bad save is not kept aside: ${files}`);
+  if (state.game.progress?.score !== 99) problems.push(`the progress is ${JSON.stringify(state.game.progress)}`);
+  await screenshot('notice.png');
+  // The notice sits at the foot of the screen, over the menu.
+  await page.tap({ x: VIEWPORT.width / 2, y: VIEWPORT.height - (120 * VIEWPORT.width) / 1080 });
+  state = await page.waitFor('the notice to close', (s) => s.game?.menu?.notice === '');
+  if (state.scene?.index !== MENU_SCENE || state.game.changingScene) problems.push('the tap reached the menu under it');
+  return problems;
+});
+
+// --- a level, played as the player would ---
+let inLevel = false;
+onPhone('tapping level 1 on the menu opens its level', withLevel, async ({ page, screenshot }, level) => {
+  const { problems, play } = await openFirstLevel(page, level, screenshot, 'level.png');
+  inLevel = Boolean(play);
+  return problems;
+});
+
+onPhone('a tap on Hint shows the arrow of the solver\'s first move at once', withLevel, ({ page }, level) =>
+  hintShowsItsArrow(page, inLevel ? level : null),
+);
+
+const solved = onPhone(
+  'the solver\'s moves as touch swipes solve the level, and its end menu opens',
+  withLevel,
+  async ({ page, screenshot }, level) => {
+    if (!inLevel) return ['the level did not open'];
+    const problems = await solveLevel(page, level);
+    await sleep(1500); // the end menu's opening
+    await screenshot('end.png');
+    return problems;
+  },
+);
+
+onPhone(
+  'the level\'s points survive a reload: in the saved progress and on the menu',
+  { uses: [theLevel], needs: [solved] },
+  async ({ page, load, screenshot }, level) => {
+    await page.waitFor('the progress to reach IndexedDB', (s) => !s.data.syncing);
+    await load();
+    const state = await page.sceneShown(MENU_SCENE);
+    const problems = [];
+    const saved = state.game.progress?.levels?.find((l) => l.world === 0 && l.level === 1);
+    if (saved?.points !== level.points) {
+      problems.push(`after the reload the progress holds ${JSON.stringify(saved)}, expected ${level.points} points`);
+    }
+    const png = await screenshot('menu-progress.png');
+    const menu = checkMenu(png, VIEWPORT, level.openAtStart(state.game.progress?.score ?? 0));
+    problems.push(...menu.problems);
+    const points = menu.levels.map((button) => pointsShown(png, button));
+    const want = menu.levels.map((_, i) => (i === 0 ? level.points : 0));
+    if (JSON.stringify(points) !== JSON.stringify(want)) {
+      problems.push(`the level buttons show points ${points}, expected ${want}`);
+    }
+    return problems;
+  },
+);
+
+// --- quitting: the tab stays, the game stops and offers to start again ---
+// After a quit the engine is gone: no more frames to wait for.
+async function closingScreen({ page, screenshot }, name) {
+  const problems = [];
+  const state = await page.probe();
+  if (state.running) problems.push('the engine still runs');
+  const view = JSON.parse(
+    await page.evaluate(
+      'JSON.stringify({shown: !document.getElementById("closed").hidden,' +
+        ' text: document.getElementById("closed").textContent,' +
+        ' canvas: getComputedStyle(document.getElementById("canvas")).display})',
+    ),
+  );
+  if (!view.shown) problems.push('the closing screen is hidden');
+  if (view.text !== 'Tilepath \u2014 tap to play again') problems.push(`the closing screen says "${view.text}"`);
+  if (view.canvas !== 'none') problems.push(`the stopped game's canvas still shows (display ${view.canvas})`);
+  const plain = colourShare(await screenshot(name), PAGE_BACKGROUND, 3).share;
+  if (plain < 0.9) problems.push(`only ${pct(plain)} of the closing screen is the page's background`);
+  const synced = await page.waitFor('saved data to reach IndexedDB', (s) => !s.data.syncing, 5000).catch(() => null);
+  if (!synced) problems.push('what the game saved did not reach IndexedDB');
+  return { problems, state };
+}
+// The closing screen ignores input that was on its way as the game quit.
+const CLOSING_GUARD_MS = 600;
+
+const closed = onPhone('Escape on the menu quits: the loop stops and the closing screen shows', async (game) => {
+  const { page, tab, logged } = game;
+  await page.sceneShown(MENU_SCENE);
+  await page.evaluate('Module.tilepathProbe.clear()');
+  const seen = logged('tilepath: closed');
+  await tab.keyboard.press('Escape');
+  await seen;
+  const { problems, state } = await closingScreen(game, 'closed.png');
+  if (JSON.stringify(state.keys) !== '["Escape"]') problems.push(`keys seen ${JSON.stringify(state.keys)}`);
+  return problems;
+});
+
+onPhone('a tap on the closing screen starts the game again, the progress kept', { needs: [closed] }, async ({ page, logged }) => {
+  await sleep(CLOSING_GUARD_MS);
+  const running = logged('tilepath: running');
+  await page.touch('touchStart', [{ x: VIEWPORT.width / 2, y: VIEWPORT.height / 2, id: 1 }]);
+  await page.touch('touchEnd', []);
+  await running;
+  const state = await page.sceneShown(MENU_SCENE);
+  const saved = state.game.progress?.levels?.find((l) => l.world === 0 && l.level === 1);
+  const level = await theLevel.get().catch(() => null);
+  return saved?.points === level?.points ? [] : [`after the restart the progress holds ${JSON.stringify(saved)}`];
+});
+
+onPhone('the menu\'s exit button quits too, and a key starts the game again', async (game) => {
+  const { page, tab, logged, screenshot } = game;
+  const shown = await page.sceneShown(MENU_SCENE);
+  if (shown.game.menu?.exitButton !== true) return [`in a tab the menu reports ${JSON.stringify(shown.game.menu)}`];
+  const png = await screenshot();
+  // The bar's top row: settings, sound and, rightmost, exit.
+  const top = findBoxes(png, BAR_BUTTON).filter((box) => box.y1 < 0.12 * png.height);
+  if (top.length === 0) return ['no buttons at the top of the menu bar'];
+  const exit = top.reduce((a, b) => (b.x0 > a.x0 ? b : a));
+  if (!(exit.x0 > 0.7 * png.width)) return [`the rightmost button of the bar is at x ${exit.x0}`];
+  const seen = logged('tilepath: closed');
+  await page.tap(cssCentre(exit));
+  await seen;
+  const { problems } = await closingScreen(game, null);
+  if (problems.length) return problems;
+  await sleep(CLOSING_GUARD_MS);
+  const running = logged('tilepath: running');
+  await tab.keyboard.press('Enter');
+  await running;
+  await page.sceneShown(MENU_SCENE);
+  return [];
+});
+
+onPhone('every character the game drew is in its font (the web build\'s subset)', async ({ page }) => {
+  const { text } = await page.probe();
+  console.log(`      drawn: ${text.drawn}`);
+  return text.missing === '' ? [] : [`no glyph for "${text.missing}"`];
+});
+
+onPhone('no page errors in the whole run', async ({ errors }) => errors);
+
+// --- checks with a browser of their own ---
+check('without WebGL 2 the page says so', withoutWebgl);
+check('the server: the best encoding, caching by name, ranges, HEAD, 404, loopback', serverAnswers);
+check('first and second visit over phone connections (figures)', visitFigures);
+check('installable: the manifest with its icons, a service worker with this build', installable);
+check('offline: a reload starts the game, a level is solved, the progress stays', withLevel, offlinePlay);
+check('a new build replaces the installed one whole, the progress kept', newBuildReplacesTheOld);
+check('started from the home screen the menu has no exit button', asInstalledApp);
+check('the loading screen follows the bytes; a failed load says what and retries', loadingScreen);
+storageChecks(check, {
+  launch, PHONE, Page, url: options.url, tilepath: options.tilepath, contentDir: CONTENT_DIR,
+  checkMenu, findBoxes, cssCentre, BAR_BUTTON, VIEWPORT, MENU_SCENE, shots: options.shots,
+});
+
+let first = null;
+try {
+  first = catalogueFirstLevel();
+} catch {
+  // reported by the case below
+}
+const brokenContent = [
+  {
+    what: 'catalogue',
+    when: 'at start',
+    file: 'catalogue.json',
+    from: '"worlds"',
+    to: '"wurlds"',
+    says: 'Tilepath cannot start',
+    runs: false,
+  },
+  {
+    what: 'first level file',
+    when: 'when the level opens',
+    file: first?.level.file,
+    from: '{',
+    to: '#',
+    says: `Tilepath cannot open level 1 of ${first?.world.name}`,
+    runs: true,
+  },
+];
+for (const broken of brokenContent) {
+  check(`a broken ${broken.what}: one sentence on the page ${broken.when}, no crash`, () => withBrokenContent(broken));
 }
 
-main()
-  .catch((error) => report('the browser test ran', [String(error && error.stack ? error.stack : error)]))
-  .finally(() => {
-    clearTimeout(watchdog);
-    finish();
-  });
+await runner.run();

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/drawn.hpp"
 #include "engine/engine.hpp"
 #include "engine/gl/gl_program.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
 #include "engine/ui.hpp"
+#include "engine/utf8.hpp"
 
 namespace engine {
 
@@ -162,7 +164,7 @@ namespace {
 // The tint of the nearest enabled button at or above an object: its disabled
 // tint when it refuses clicks.
 Vec4 TintOf(const Object& object, const Vec4& inherited) {
-  const Button* button = object.GetComponent<Button>();
+  const Button* button = DrawnComponent<Button>(object);
   if (!button || !button->Enabled()) return inherited;
   return button->interactable ? Vec4{1.0f} : button->disabledTint;
 }
@@ -204,8 +206,8 @@ void UiDraw::Collect(const Engine& engine, float framebufferScale, std::vector<I
       const Object& object = *visit.object;
       if (!object.ActiveSelf()) continue;
       // A canvas inside a canvas draws as a canvas of its own.
-      if (&object != &root && object.GetComponent<Canvas>()) continue;
-      const auto* rect = object.GetComponent<RectTransform>();
+      if (&object != &root && DrawnComponent<Canvas>(object)) continue;
+      const auto* rect = DrawnComponent<RectTransform>(object);
       const Vec2 scale =
           rect ? visit.scale * Vec2{object.LocalScale().x, object.LocalScale().y} : visit.scale;
       const Vec4 tint = TintOf(object, visit.tint);
@@ -214,13 +216,13 @@ void UiDraw::Collect(const Engine& engine, float framebufferScale, std::vector<I
 
       const Rect screenRect = rect->ScreenRect();
       for (const auto& component : object.Components()) {
-        const auto* graphic = dynamic_cast<const Graphic*>(component.get());
+        const auto* graphic = AsDrawn<Graphic>(component.get());
         if (!graphic || !graphic->Enabled()) continue;
         Item item;
         item.rect = ToFramebuffer(screenRect, toFramebuffer);
         item.colour = graphic->colour * tint;
         if (item.colour.a <= 0.0f) continue;
-        if (const auto* image = dynamic_cast<const Image*>(graphic)) {
+        if (const auto* image = AsDrawn<Image>(graphic)) {
           item.kind = Item::Kind::Image;
           item.picture = image->picture;
           item.fill = image->fill;
@@ -235,7 +237,7 @@ void UiDraw::Collect(const Engine& engine, float framebufferScale, std::vector<I
                                                  static_cast<float>(item.picture->Height()));
           }
           items.push_back(std::move(item));
-        } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
+        } else if (const auto* text = AsDrawn<Text>(graphic)) {
           const float sy = std::fabs(scale.y);
           const float pixels = text->fontSize * canvasScale * sy * framebufferScale;
           if (text->text.empty() || !(pixels >= 0.5f) || !std::isfinite(pixels)) continue;

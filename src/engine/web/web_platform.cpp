@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/engine.hpp"
@@ -62,6 +64,21 @@ EM_JS(void, tilepath_web_page_message, (const char* text), {
   if (Module['tilepathShowMessage']) Module['tilepathShowMessage'](message);
 });
 
+// The WebGL context's attributes, one list of them: the page's
+// (Module.tilepathContextAttributes, web/shell.js), which makes its context
+// with them while the program downloads; the program asks for the same.
+// 1 or 0 when the page gives `name` as true or false, -1 otherwise.
+EM_JS(int, tilepath_web_context_flag, (const char* name), {
+  var value = (Module['tilepathContextAttributes'] || {})[UTF8ToString(name)];
+  return typeof value == 'boolean' ? (value ? 1 : 0) : -1;
+});
+
+// 1 when the page gives `name` as the text `text`.
+EM_JS(int, tilepath_web_context_text_is, (const char* name, const char* text), {
+  var value = (Module['tilepathContextAttributes'] || {})[UTF8ToString(name)];
+  return typeof value == 'string' && value == UTF8ToString(text) ? 1 : 0;
+});
+
 EM_JS(void, tilepath_web_mark, (const char* what), {
   if (typeof performance == 'object' && performance.mark) performance.mark('tilepath: ' + UTF8ToString(what));
 });
@@ -78,10 +95,61 @@ constexpr double kFrameSlack = 0.75;
 // Event coordinates come as whole CSS pixels.
 float CssPixel(long v) { return static_cast<float>(v); }
 
+// The context's attributes the page lists, under the browser's names.
+struct ContextFlag {
+  const char* name;
+  EM_BOOL EmscriptenWebGLContextAttributes::*field;
+};
+constexpr ContextFlag kContextFlags[] = {
+    {"alpha", &EmscriptenWebGLContextAttributes::alpha},
+    {"depth", &EmscriptenWebGLContextAttributes::depth},
+    {"stencil", &EmscriptenWebGLContextAttributes::stencil},
+    {"antialias", &EmscriptenWebGLContextAttributes::antialias},
+    {"premultipliedAlpha", &EmscriptenWebGLContextAttributes::premultipliedAlpha},
+    {"preserveDrawingBuffer", &EmscriptenWebGLContextAttributes::preserveDrawingBuffer},
+    {"failIfMajorPerformanceCaveat", &EmscriptenWebGLContextAttributes::failIfMajorPerformanceCaveat},
+};
+constexpr const char* kPowerPreference = "powerPreference";
+// The browser's names of EM_WEBGL_POWER_PREFERENCE_DEFAULT, _LOW_POWER and
+// _HIGH_PERFORMANCE (0, 1, 2).
+constexpr const char* kPowerPreferences[] = {"default", "low-power", "high-performance"};
+static_assert(EM_WEBGL_POWER_PREFERENCE_DEFAULT == 0 && EM_WEBGL_POWER_PREFERENCE_LOW_POWER == 1 &&
+              EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE == 2);
+
+// Fills `attributes` from the page's list, and `named` with what it took
+// (the browser's names, and "majorVersion"); false, with `error`, when the
+// page lacks one of them.
+bool ReadContextAttributes(EmscriptenWebGLContextAttributes& attributes, nlohmann::json& named,
+                           std::string& error) {
+  emscripten_webgl_init_context_attributes(&attributes);
+  attributes.majorVersion = 2;
+  attributes.minorVersion = 0;
+  named = {{"majorVersion", attributes.majorVersion}};
+  for (const ContextFlag& flag : kContextFlags) {
+    const int value = tilepath_web_context_flag(flag.name);
+    if (value < 0) {
+      error = std::string("the page does not say whether the WebGL context has ") + flag.name;
+      return false;
+    }
+    attributes.*flag.field = value == 1 ? EM_TRUE : EM_FALSE;
+    named[flag.name] = value == 1;
+  }
+  for (std::size_t i = 0; i < std::size(kPowerPreferences); ++i) {
+    if (tilepath_web_context_text_is(kPowerPreference, kPowerPreferences[i]) == 1) {
+      attributes.powerPreference = static_cast<EM_WEBGL_POWER_PREFERENCE>(i);
+      named[kPowerPreference] = kPowerPreferences[i];
+      return true;
+    }
+  }
+  error = "the page gives the WebGL context no powerPreference the program knows";
+  return false;
+}
+
 }  // namespace
 
 struct WebPlatform::Impl {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+  nlohmann::json contextAttributes;  // as asked for
   GlScreen screen;
   WebInput input;
   InputEvents pending;  // events since the last frame
@@ -244,17 +312,9 @@ WebPlatform::~WebPlatform() = default;
 std::unique_ptr<WebPlatform> WebPlatform::Create(std::string& error) {
   auto impl = std::make_unique<Impl>();
   // The page has usually made this context already, while the program
-  // downloaded (web/shell.js): it asks for the same attributes, which must
-  // change together with these.
+  // downloaded (web/shell.js); the attributes are those it made it with.
   EmscriptenWebGLContextAttributes attributes;
-  emscripten_webgl_init_context_attributes(&attributes);
-  attributes.majorVersion = 2;
-  attributes.minorVersion = 0;
-  attributes.alpha = EM_FALSE;  // an opaque canvas: the page never shows through
-  attributes.depth = EM_TRUE;
-  attributes.stencil = EM_FALSE;
-  attributes.antialias = EM_FALSE;  // as on the desktop
-  attributes.preserveDrawingBuffer = EM_FALSE;
+  if (!ReadContextAttributes(attributes, impl->contextAttributes, error)) return nullptr;
   impl->context = emscripten_webgl_create_context(kCanvas, &attributes);
   if (impl->context <= 0) {
     error = "this browser has no WebGL 2";
@@ -286,12 +346,13 @@ void WebPlatform::Draw(Engine& engine) {
   impl_->screen.Draw(engine, impl_->bufferSize);
 }
 
-bool WebPlatform::Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) {
+CaptureResult WebPlatform::Capture(Engine& engine, const std::string& path, int multiplier) {
   if (impl_->contextLost) {
-    error = "the WebGL context was lost";
-    return false;
+    CaptureResult result;
+    result.error = "the WebGL context was lost";
+    return result;
   }
-  return impl_->screen.Capture(engine, impl_->bufferSize, path, multiplier, error);
+  return impl_->screen.Capture(engine, impl_->bufferSize, path, multiplier);
 }
 
 void WebPlatform::SetTargetFrameRate(int framesPerSecond) { impl_->targetFrameRate = framesPerSecond; }
@@ -327,6 +388,8 @@ WebAudioState WebPlatform::AudioState() const {
 }
 
 const std::string& WebPlatform::AudioOpenedBy() const { return impl_->audioOpenedBy; }
+
+const nlohmann::json& WebPlatform::ContextAttributes() const { return impl_->contextAttributes; }
 
 AudioBackend* WebPlatform::Audio() { return &impl_->audio; }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,7 +40,7 @@ class WebPlatform : public Platform {
   IVec2 ScreenSize() const override;
   void Draw(Engine& engine) override;
   void EndFrame() override {}
-  bool Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) override;
+  CaptureResult Capture(Engine& engine, const std::string& path, int multiplier) override;
   std::string DefaultDataFolder() override { return kWebDataFolder; }
   // At most this many frames per second; 0 or less: every display refresh.
   void SetTargetFrameRate(int framesPerSecond) override;
@@ -63,6 +64,10 @@ class WebPlatform : public Platform {
   WebAudioState AudioState() const;
   // The event that opened the sound device ("" while it is closed).
   const std::string& AudioOpenedBy() const;
+  // The WebGL context's attributes as the program asked for them: an object
+  // under the browser's names ("alpha", "powerPreference"...) and
+  // "majorVersion".
+  const nlohmann::json& ContextAttributes() const;
 
  private:
   struct Impl;

@@ -13,6 +13,7 @@
 #include "engine/engine.hpp"
 #include "engine/font.hpp"
 #include "engine/ui.hpp"
+#include "engine/utf8.hpp"
 #include "engine/web/web_input.hpp"
 #include "engine/web/web_platform.hpp"
 
@@ -71,26 +72,6 @@ const char* AudioName(WebAudioState state) {
       return "running";
   }
   return "?";
-}
-
-std::string EncodeUtf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
 }
 
 }  // namespace
@@ -162,6 +143,7 @@ EMSCRIPTEN_KEEPALIVE const char* tilepath_probe_state() {
   if (engine::WebPlatform* platform = engine::State().platform) {
     root["audio"] = engine::AudioName(platform->AudioState());
     root["audioOpenedBy"] = platform->AudioOpenedBy();
+    root["context"] = platform->ContextAttributes();
   }
   engine::State().json = root.dump();
   return engine::State().json.c_str();

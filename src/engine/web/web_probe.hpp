@@ -2,10 +2,12 @@
 // saw. The page reaches it as Module.tilepathProbe (see web_boot.js):
 //   state()            JSON of the touches and key presses the engine's input
 //                      held, frame by frame, the drawing size, the active
-//                      scene, the sound state, the data folder's sync state,
-//                      under "text" every character shown texts held (and
-//                      those the font has no glyph for) and, under "game",
-//                      what the game reports of itself
+//                      scene, the sound state, the WebGL context's
+//                      attributes as the program asked for them ("context"),
+//                      the data folder's sync state, under "text" every
+//                      character shown texts held (and those the font has
+//                      no glyph for) and, under "game", what the game
+//                      reports of itself
 //   setPref(key, int)  writes an integer preference (as the game would)
 //   getPref(key)       reads it back (null when there is none)
 // It records a bounded history and costs a few comparisons per frame.
