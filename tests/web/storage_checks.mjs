@@ -1,6 +1,6 @@
 // The progress as the browser keeps it, played as a player would: two tabs of
-// one browser that solve levels in turn, a reload at once after a solve, and
-// a reset after a visit's solves. web_test.mjs adds these to its checks, with
+// one browser that solve levels in turn, a reload or a closed tab at once
+// after a solve, and a reset after a visit's solves. web_test.mjs adds these to its checks, with
 // its helpers:
 //   storageChecks(check, helpers)
 // where `helpers` holds launch, PHONE, Page, url, tilepath, contentDir,
@@ -152,26 +152,28 @@ export function storageChecks(check, h) {
     }
   });
 
-  check('a reload at once after a solve keeps the level (three rounds)', withPlans, async (plans) => {
+  // Armed before the last move of level `n`: the page does `then` in the
+  // first turn of its event loop that sees the level in the progress.
+  const whenSaved = (page, n, then) =>
+    page.evaluate(`(() => {
+      const watch = () => {
+        const game = Module.tilepathProbe.state().game;
+        const levels = (game.progress && game.progress.levels) || [];
+        if (levels.some((l) => l.world === 0 && l.level === ${n})) ${then};
+        else setTimeout(watch, 0);
+      };
+      watch();
+    })()`);
+
+  check('a reload or a closed tab at once after a solve keeps the level', withPlans, async (plans) => {
     const browser = await h.launch();
     try {
       const context = await browser.newContext(h.PHONE);
-      const tabOf = await openTab(context);
+      let tabOf = await openTab(context);
       const problems = [];
       let recovered = 0;
       for (const plan of plans.slice(0, 3)) {
-        // Armed before the last move: the page reloads itself in the first
-        // turn of its event loop that sees the level in the progress.
-        const armed = () =>
-          tabOf.page.evaluate(`(() => {
-            const watch = () => {
-              const game = Module.tilepathProbe.state().game;
-              const levels = (game.progress && game.progress.levels) || [];
-              if (levels.some((l) => l.world === 0 && l.level === ${plan.n})) location.reload();
-              else setTimeout(watch, 0);
-            };
-            watch();
-          })()`);
+        const armed = () => whenSaved(tabOf.page, plan.n, 'location.reload()');
         const running = tabOf.tab.waitForEvent('console', { predicate: (m) => m.text() === 'tilepath: running' });
         running.catch(() => {});
         await play(tabOf, plan, armed);
@@ -183,10 +185,21 @@ export function storageChecks(check, h) {
         const want = plans.slice(0, plan.n).map((p) => p.n);
         if (!same(levelsOf(state), want)) problems.push(`after the reload at once after level ${plan.n}: levels ${levelsOf(state)}, expected ${want}`);
       }
-      // The reload came before the merge (the write kept under a name of
-      // its own, merged at the next start) or after it.
-      console.log(`      rounds whose write was merged at the next start: ${recovered} of 3`);
-      return [...problems, ...tabOf.errors];
+      // The tab closed as soon as the test hears of the save.
+      const saved = tabOf.tab.waitForEvent('console', { predicate: (m) => m.text() === 'storage check: saved' });
+      saved.catch(() => {});
+      await play(tabOf, plans[3], () => whenSaved(tabOf.page, 4, 'console.log("storage check: saved")'));
+      await saved;
+      const errors = tabOf.errors;
+      await tabOf.tab.close();
+      tabOf = await openTab(context);
+      const state = await tabOf.page.sceneShown(h.MENU_SCENE);
+      if (state.data.recovered > 0) recovered++;
+      if (!same(levelsOf(state), [1, 2, 3, 4])) problems.push(`a tab opened after one closed at once after level 4 has levels ${levelsOf(state)}, expected 1 to 4`);
+      // The page went before the merge (the write kept under a name of its
+      // own, merged at the next start) or after it.
+      console.log(`      rounds whose write was merged at the next start: ${recovered} of 4`);
+      return [...problems, ...errors, ...tabOf.errors];
     } finally {
       await browser.close().catch(() => {});
     }
