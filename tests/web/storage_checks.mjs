@@ -67,15 +67,21 @@ export function storageChecks(check, h) {
     return (await import('pngjs')).PNG.sync.read(shot);
   };
 
-  // Taps level `plan.n` on the menu and plays its solution. `beforeLast` runs
-  // before the last swipe. Resolves once the level is completed.
-  const play = async ({ tab, page }, plan, beforeLast = null) => {
-    await tab.bringToFront();
+  // Taps level `n` on the menu and waits for its scene.
+  const open = async ({ tab, page }, n) => {
     await page.sceneShown(h.MENU_SCENE);
     const { levels } = h.checkMenu(await screenshotOf(tab), h.VIEWPORT);
-    if (levels.length < plan.n) throw new Error(`only ${levels.length} open level buttons on the menu`);
-    await page.tap(h.cssCentre(levels[plan.n - 1]));
-    await page.sceneShown(plan.n);
+    if (levels.length < n) throw new Error(`only ${levels.length} open level buttons on the menu`);
+    await page.tap(h.cssCentre(levels[n - 1]));
+    await page.sceneShown(n);
+  };
+  // Opens level `plan.n` and plays its solution, each move once the board
+  // is at rest. `beforeLast` runs before the last swipe, after which play
+  // returns at once (the page may go); otherwise once the last move counts.
+  const play = async (tabOf, plan, beforeLast = null) => {
+    const { tab, page } = tabOf;
+    await tab.bringToFront();
+    await open(tabOf, plan.n);
     const centre = { x: h.VIEWPORT.width / 2, y: h.VIEWPORT.height / 2 };
     for (const [i, letter] of [...plan.solution].entries()) {
       await page.waitFor('the board at rest', (s) => s.game.level && !s.game.level.boardMoving);
@@ -129,7 +135,13 @@ export function storageChecks(check, h) {
         }
       }
       await b.page.waitFor('tab B\'s progress stored', (s) => !s.data.syncing);
-      await a.page.waitFor('tab A to take in tab B\'s last level', (s) => levelsOf(s).length === 4, 5000).catch(() => {});
+      // Tab A, which saved nothing since, shows tab B's last level when it
+      // next shows the menu.
+      await a.tab.bringToFront();
+      await open(a, 1);
+      await a.tab.keyboard.press('Escape');
+      const shown = await a.page.sceneShown(h.MENU_SCENE);
+      if (!same(levelsOf(shown), [1, 2, 3, 4])) problems.push(`tab A's menu shows levels ${levelsOf(shown)} after tab B's last, expected 1 to 4`);
       for (const [tabOf, name] of [
         [a, 'A'],
         [b, 'B'],
