@@ -61,7 +61,7 @@ Stop CheckFolders(const app::CliOptions& options) {
 // The scene the run starts in: the menu, --level-scene, or the first level
 // for the demo.
 Stop FirstScene(const app::CliOptions& options, const app::GameContent& content, int& scene) {
-  const int sceneCount = 1 + static_cast<int>(content.levels.size());  // the menu, then every level
+  const int sceneCount = content.DailyScene() + 1;  // the menu, every level, the daily puzzle
   scene = options.levelScene.value_or(options.demo ? 1 : 0);
   if (scene >= sceneCount) {
     return Fail("--level-scene " + std::to_string(scene) + " is not a scene: the game has scenes 0 to " +

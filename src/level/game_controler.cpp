@@ -1,9 +1,12 @@
 #include "level/game_controler.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/engine.hpp"
+#include "engine/files.hpp"
 #include "engine/log.hpp"
+#include "progress/daily_record.hpp"
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
 #include "sound/sound_request.hpp"
@@ -17,6 +20,13 @@ namespace {
 // never waits longer than this.
 constexpr double kMaxStoringWait = 5.0;
 
+// The moves the next scene of a level replays at its start after an undo
+// (kept across the change of scene).
+struct PendingReplay {
+  std::int32_t sceneID = -1;
+  std::vector<engine::IVec2> moves;
+};
+PendingReplay pendingReplay;
 }  // namespace
 
 void GameControler::Start() {
@@ -28,14 +38,16 @@ void GameControler::Start() {
   lastLevel = levelData->ID > 11;
   worldID = worldData->ID;
   if (map) map->worldID = worldID;
-  if (lastLevel) {
+  if (dailyDay >= 0) {
+    lastLevel = true;
+  } else if (lastLevel) {
     if (worldID + 1 < static_cast<std::int32_t>(theList->worlds.size())) {
       toUnlockNextWorld = theList->worlds[static_cast<std::size_t>(worldID + 1)].ScoreToUnlock;
     }
   } else if (static_cast<std::size_t>(levelData->ID) < worldData->levels.size()) {
     nextLevelData = &worldData->levels[static_cast<std::size_t>(levelData->ID)];
   }
-  if (GameSaveData* save = Overlord::saveData.get()) {
+  if (GameSaveData* save = dailyDay >= 0 ? nullptr : Overlord::saveData.get()) {
     auto& unlocked = save->unlockedWorlds;
     if (std::find(unlocked.begin(), unlocked.end(), worldID) == unlocked.end()) {
       unlocked.push_back(worldID);
@@ -44,16 +56,69 @@ void GameControler::Start() {
   }
   if (gameUIControler) {
     gameUIControler->SetUp(levelData->ID, worldData->Name);
+    if (dailyDay >= 0 && gameUIControler->levelDataTxt) gameUIControler->levelDataTxt->text = "Daily";
     gameUIControler->UpdateMovesCounter(0, NextThreshold(*levelData, 0), PointsFor(*levelData, 0));
   }
+  PendingReplay replay = std::exchange(pendingReplay, PendingReplay{});
+  if (replay.sceneID == levelData->SceneID && !replay.moves.empty())
+    StartTask(Replay(std::move(replay.moves)));
 }
+
+bool GameControler::UndoOffered() const { return !levelCompleted && moveCount > 0 && !replaying; }
+
+bool GameControler::CanUndo() const {
+  const SceneTransitor* transitor = SceneTransitor::instance();
+  return UndoOffered() && map && map->MoveSettled() && levelData && !(transitor && transitor->IsLoading());
+}
+
+void GameControler::Undo() {
+  if (!CanUndo()) return;
+  pendingReplay.sceneID = levelData->SceneID;
+  pendingReplay.moves.assign(playedMoves.begin(), playedMoves.end() - 1);
+  if (SceneTransitor* transitor = SceneTransitor::instance()) {
+    transitor->HoldCover(!pendingReplay.moves.empty());
+    transitor->LoadSceneInstant(levelData->SceneID);
+    return;
+  }
+  engine::Engine::Current().LoadSceneAsync(levelData->SceneID)->AllowActivation();
+}
+
+engine::Task GameControler::Replay(std::vector<engine::IVec2> moves) {
+  replaying = true;
+  HoldSounds(true);
+  engine::Engine::Current().SetTimeScale(kReplayTimeScale);
+  // The board sets itself up before the first frame; moves start after it.
+  co_await engine::NextFrame();
+  for (const engine::IVec2& direction : moves) {
+    co_await engine::WaitUntil([this] { return !map || map->MoveSettled(); });
+    if (!map || levelCompleted) break;
+    swipe = direction;
+    map->Move(direction);
+  }
+  co_await engine::WaitUntil([this] { return !map || map->MoveSettled(); });
+  EndReplay();
+}
+
+void GameControler::EndReplay() {
+  if (!replaying) return;
+  replaying = false;
+  HoldSounds(false);
+  engine::Engine::Current().SetTimeScale(1.0);
+  if (SceneTransitor* transitor = SceneTransitor::instance()) transitor->HoldCover(false);
+}
+
+void GameControler::OnDestroy() { EndReplay(); }
 
 void GameControler::SubscribeStreams() {
   if (gameInputManager && map) {
-    subscriptions.Add(
-        gameInputManager->SwipeStream()
-            .Where([this](const engine::IVec2&) { return map && !map->BlocksMoving() && !levelCompleted; })
-            .Subscribe([this](const engine::IVec2& direction) { map->Move(direction); }));
+    subscriptions.Add(gameInputManager->SwipeStream()
+                          .Where([this](const engine::IVec2&) {
+                            return map && !map->BlocksMoving() && !levelCompleted && !replaying;
+                          })
+                          .Subscribe([this](const engine::IVec2& direction) {
+                            swipe = direction;
+                            map->Move(direction);
+                          }));
   }
   if (gameUIControler) {
     subscriptions.Add(
@@ -64,6 +129,9 @@ void GameControler::SubscribeStreams() {
   }
   if (map) {
     subscriptions.Add(map->moveStartedStream().Subscribe([this](const engine::Signal&) { OnMoveStarted(); }));
+    // A swipe that moved nothing: the tiles nudge, softly heard.
+    subscriptions.Add(
+        map->moveBlockedStream().Subscribe([](const engine::IVec2&) { RequestSound(SoundType::Bump); }));
     subscriptions.Add(
         map->lvlCompletedStream().Subscribe([this](const engine::Signal&) { LevelCompleted(); }));
   }
@@ -72,6 +140,7 @@ void GameControler::SubscribeStreams() {
 void GameControler::OnMoveStarted() {
   RequestSound(SoundType::Slide);
   ++moveCount;
+  playedMoves.push_back(swipe);
   if (gameUIControler && levelData) {
     gameUIControler->UpdateMovesCounter(moveCount, NextThreshold(*levelData, moveCount),
                                         PointsFor(*levelData, moveCount));
@@ -90,13 +159,22 @@ void GameControler::OnButton(ButtonType button) {
     case ButtonType::Restart:
       RestartLevel();
       break;
+    case ButtonType::Undo:
+      Undo();
+      break;
     default:
       break;
   }
 }
 
 void GameControler::Update() {
-  if (engine::Input::Current().GetKeyDown(engine::Key::Escape)) ExitToMenu();
+  const engine::Input& input = engine::Input::Current();
+  if (input.GetKeyDown(engine::Key::Escape)) ExitToMenu();
+  if (input.GetKeyDown(engine::Key::Z) && CanUndo()) {
+    RequestSound(SoundType::ButtonClick);
+    Undo();
+  }
+  if (gameUIControler) gameUIControler->ShowUndo(UndoOffered(), CanUndo());
 }
 
 void GameControler::Load(std::int32_t sceneIndex) {
@@ -124,14 +202,41 @@ void GameControler::LoadNextLevel() {
   if (levelData) transitor->LoadScene(levelData->SceneID + 1);
 }
 
+void GameControler::DailyCompleted() {
+  const std::int32_t gained = PointsFor(*levelData, moveCount);
+  std::int32_t before = 0;
+  const std::string& folder = engine::Engine::Current().DataFolder();
+  if (!folder.empty()) {
+    const std::string path = engine::JoinPath(folder, kDailyFileName);
+    std::string error;
+    // A record that cannot be read is left as it is: this result is not kept.
+    if (std::optional<DailyRecord> record = LoadDailyRecord(path, error)) {
+      for (const DailyResult& result : record->results)
+        before = result.day == dailyDay ? result.stars : before;
+      RecordDaily(*record, dailyDay, gained, moveCount);
+      if (!SaveDailyRecord(path, *record, error)) engine::Log("The daily record was not saved: " + error);
+    } else {
+      engine::Log("The daily record was not read: " + error);
+    }
+  }
+  levelCompleted = true;
+  if (effectsManager) effectsManager->DestroyBarriers();
+  // The end menu shows the day's stars; nothing is counted into the score.
+  const std::int32_t score = Overlord::saveData ? Overlord::saveData->score : 0;
+  StartTask(DelayEndMenu(gained, std::max(before, gained), score));
+}
+
 void GameControler::LevelCompleted() {
   if (!levelData) return;
+  if (dailyDay >= 0) {
+    DailyCompleted();
+    return;
+  }
   const std::int32_t gained = PointsFor(*levelData, moveCount);
   GameSaveData* save = Overlord::saveData.get();
   if (!save) {
     engine::Log("No save data, level completed");
     levelCompleted = true;
-    if (effectsManager) effectsManager->DestroyBarriers();
     StartTask(DelayEndMenu(gained, 0, 0));
     return;
   }
@@ -156,13 +261,20 @@ void GameControler::LevelCompleted() {
   Overlord::Save();
   Overlord::menuChangeData->levelSaveDatas.emplace_back(worldID, levelData->ID, before);
   levelCompleted = true;
-  if (effectsManager) effectsManager->DestroyBarriers();
   StartTask(DelayEndMenu(gained, before, scoreBefore));
 }
 
+// The wait before the end menu (2 s and 0.1 s a barrier) is filled: the
+// solve's show first (a light along the roads, the joins flashing, the stars
+// popping in), then the barriers go, then the menu opens.
 engine::Task GameControler::DelayEndMenu(std::int32_t gained, std::int32_t before, std::int32_t score) {
   const int barriers = effectsManager ? effectsManager->RoadBarrierCount() : 0;
-  co_await engine::WaitSeconds(barriers * 0.1 + 2.0);
+  const double wait = barriers * 0.1 + 2.0;
+  if (solveShow) solveShow->Play(gained);
+  const double barriersAt = solveShow ? SolveShow::kBarriersAt : 0.0;
+  if (barriersAt > 0.0) co_await engine::WaitSeconds(barriersAt);
+  if (effectsManager) effectsManager->DestroyBarriers();
+  co_await engine::WaitSeconds(wait - barriersAt);
   const engine::Engine& engine = engine::Engine::Current();
   if (engine.GetPlatform().StoringFiles()) {
     const double waitedFrom = engine.Time();
@@ -170,6 +282,7 @@ engine::Task GameControler::DelayEndMenu(std::int32_t gained, std::int32_t befor
       return !engine.GetPlatform().StoringFiles() || engine.Time() - waitedFrom > kMaxStoringWait;
     });
   }
+  if (solveShow) solveShow->Hide();
   if (gameUIControler) gameUIControler->Disable();
   bool available = false;
   if (Overlord::saveData) {
@@ -177,7 +290,10 @@ engine::Task GameControler::DelayEndMenu(std::int32_t gained, std::int32_t befor
                 (nextLevelData != nullptr && nextLevelData->pointsToUnlock <= score);
   }
   nextLevelOffered = available;
-  if (gameUIControler) gameUIControler->ActivateEndMenu(gained, score, available, before);
+  if (gameUIControler && levelData) {
+    gameUIControler->SetSolveReason(moveCount, levelData->movesTo3, levelData->movesTo2);
+    gameUIControler->ActivateEndMenu(gained, score, available, before);
+  }
 }
 
 }  // namespace tilepath

@@ -24,6 +24,7 @@
 #include "progress/scene_transitor.hpp"
 #include "sound/sound_clips.hpp"
 #include "ui/picture_kit.hpp"
+#include "ui/toast.hpp"
 #include "ui/ui_kit.hpp"
 
 namespace tilepath {
@@ -180,7 +181,7 @@ engine::Button& IconButton(Object& parent, const std::string& name, Vec2 anchor,
 
 // --- the menu bar ---
 
-MenuUIManager& BuildMenuBar(Object& canvas, ShapeLayout& layout) {
+MenuUIManager& BuildMenuBar(Object& canvas, ShapeLayout& layout, bool daily) {
   const Pictures& pictures = MenuPictures();
   Object& bar = Child(canvas, "Menu bar");
   // Upright: a band across the top. Sideways: the column left of the world
@@ -259,6 +260,21 @@ MenuUIManager& BuildMenuBar(Object& canvas, ShapeLayout& layout) {
   Object& white = Child(track, "Completion white");
   Stretched(white);
   ui.completionTextWhite = &AddText(white, "0%", 50.0f, kWhite);
+
+  // The daily puzzle: upright in the top row, right of the score; sideways
+  // under the three buttons.
+  if (daily) {
+    const Vec2 size{200, kMenuButtonSize};
+    Object& dailyObject = Child(bar, "Daily button");
+    Placed(dailyObject, topRight, size, {-280, kTopRow});
+    place(dailyObject, Placement::At(topRight, size, {-280, kTopRow}),
+          Placement::At(centre, {340, kMenuButtonSize}, {0, -320}));
+    AddImage(dailyObject, ui_kit::kQuietButton, nullptr, 28.0f);
+    ui.dailyBtn = &dailyObject.AddComponent<engine::Button>();
+    Object& label = Child(dailyObject, "Daily label");
+    Stretched(label);
+    AddText(label, "Daily", 56.0f, kWhite);
+  }
   return ui;
 }
 
@@ -283,12 +299,12 @@ LevelButton& BuildLevelButton(Object& grid, const std::string& name, Vec2 at, Ve
   for (int i = 0; i < 3; ++i) {
     Object& outline = Child(emptyStars, "Star outline " + std::to_string(i + 1));
     Placed(outline, {0.5f, 0.5f}, {78, 78}, {-80.0f + 80.0f * static_cast<float>(i), -85.0f});
-    AddImage(outline, {1.0f, 1.0f, 1.0f, 0.55f}, SharedPictures().starOutline).raycastTarget = false;
+    AddImage(outline, ui_kit::kStarMissing, SharedPictures().starOutline).raycastTarget = false;
   }
   for (int i = 0; i < 3; ++i) {
     Object& mark = Child(object, "Point " + std::to_string(i + 1));
     Placed(mark, {0.5f, 0.5f}, {70, 70}, {-80.0f + 80.0f * static_cast<float>(i), -85.0f});
-    engine::Image& image = AddImage(mark, kGold, pictures.star);
+    engine::Image& image = AddImage(mark, ui_kit::kStarEarned, pictures.star);
     image.raycastTarget = false;
     button.pointImgs.emplace_back(&image);
   }
@@ -432,7 +448,7 @@ MenuParticleManager& BuildParticles(engine::Scene& scene) {
 
 }  // namespace
 
-MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds) {
+MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std::int32_t dailyScene) {
   MenuSceneParts parts;
   const engine::IVec2 screen = scene.GetEngine().ScreenSize();
 
@@ -475,7 +491,14 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds) {
                            {(side < 0.0f ? -kMenuWidth : 0.0f) + from + kCurtain, 0.0f}));
     AddImage(curtain, kBackdrop).raycastTarget = false;
   }
-  parts.ui = &BuildMenuBar(canvas, layout);
+  parts.ui = &BuildMenuBar(canvas, layout, dailyScene > 0);
+  // A tap on a locked level says here what it needs.
+  Toast& toast = BuildToast(canvas);
+  for (WorldPanel* panel : parts.panels) {
+    for (const auto& button : panel->lvlBtns) {
+      if (button) button->lockToast = &toast;
+    }
+  }
 
   Object& settings = Child(canvas, "Settings panel");
   Stretched(settings);
@@ -497,6 +520,7 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds) {
   manager.worldList = &worlds;
   for (WorldPanel* panel : parts.panels) manager.worldPanels.emplace_back(panel);
   manager.settingsScreen = &settingsScreen;
+  manager.dailyScene = dailyScene;
   parts.manager = &manager;
 
   AddMenuNotice(scene);

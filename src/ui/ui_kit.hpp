@@ -21,6 +21,11 @@ inline constexpr engine::Vec4 kQuietButton{0.24f, 0.29f, 0.39f, 1.0f};
 inline constexpr engine::Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr engine::Vec4 kInk{0.10f, 0.10f, 0.12f, 1.0f};
 inline constexpr engine::Vec4 kGold{1.0f, 0.80f, 0.15f, 1.0f};
+// The one star style of every screen: an earned star is the star picture in
+// gold, a missing one the star's outline in pale white (on the panels'
+// dark blue), and a star in a line of text is the gold picture (StarLine).
+inline constexpr engine::Vec4 kStarEarned = kGold;
+inline constexpr engine::Vec4 kStarMissing{1.0f, 1.0f, 1.0f, 0.5f};
 // The glow over a button chosen with the keys.
 inline constexpr engine::Vec4 kFocus{1.0f, 1.0f, 1.0f, 0.28f};
 

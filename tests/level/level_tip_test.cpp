@@ -110,3 +110,25 @@ TEST_F(TipPlacement, TheTipLiesOverTheLowerPartOfTheBoardClearOfTheDisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+// An undo builds the level again and replays the moves before the last: a
+// level with moves on its board shows no tip; undone back to the start, the
+// tip is there again.
+TEST(LevelTip, AnUndoShowsTheTipOnlyOnTheBoardOfTheStart) {
+  engine::SetLogEcho(false);
+  const auto resolved = Resolve(0, 3);
+  ASSERT_TRUE(resolved && resolved->file.tip);
+  app::LevelSession session(*resolved, "", kContent);
+  ASSERT_TRUE(session.Open());
+  ASSERT_TRUE(session.Press(engine::Key::Right).counted);
+  ASSERT_TRUE(session.Press(engine::Key::Up).counted);
+  ASSERT_TRUE(session.Press(engine::Key::Z).counted);
+  ASSERT_NE(session.Tip(), nullptr);
+  EXPECT_FALSE(session.Tip()->Shown()) << "one move replayed";
+  ASSERT_TRUE(session.Press(engine::Key::Z).counted);
+  EXPECT_TRUE(session.Tip()->Shown()) << "back at the start";
+}
+
+}  // namespace
