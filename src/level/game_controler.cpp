@@ -250,8 +250,14 @@ void GameControler::DailyCompleted() {
   if (!folder.empty()) {
     const std::string path = engine::JoinPath(folder, kDailyFileName);
     std::string error;
-    // A record that cannot be read is left as it is: this result is not kept.
-    if (std::optional<DailyRecord> record = LoadDailyRecord(path, error)) {
+    // Read and written under the folder's lock, so that another running game
+    // finishing a daily puzzle at once loses nothing; without the lock
+    // nothing is written. A record that cannot be read is left as it is:
+    // this result is not kept.
+    const engine::FolderLock lock(folder);
+    if (!lock.Locked()) {
+      engine::Log("The daily record was not saved: another game holds the data folder");
+    } else if (std::optional<DailyRecord> record = LoadDailyRecord(path, error)) {
       for (const DailyResult& result : record->results)
         before = result.day == dailyDay ? result.stars : before;
       RecordDaily(*record, dailyDay, gained, moveCount);
