@@ -17,6 +17,11 @@ namespace tilepath {
 
 namespace {
 
+// The end menu shows the level's result once the save has reached lasting
+// storage (at once on the desktop, within milliseconds in a browser), but
+// never waits longer than this.
+constexpr double kMaxStoringWait = 5.0;
+
 // Swipes as the level in progress keeps them (as `tilepath play --moves`).
 char LetterOf(engine::IVec2 direction) {
   if (direction.x > 0) return 'R';
@@ -245,8 +250,14 @@ void GameControler::DailyCompleted() {
   if (!folder.empty()) {
     const std::string path = engine::JoinPath(folder, kDailyFileName);
     std::string error;
-    // A record that cannot be read is left as it is: this result is not kept.
-    if (std::optional<DailyRecord> record = LoadDailyRecord(path, error)) {
+    // Read and written under the folder's lock, so that another running game
+    // finishing a daily puzzle at once loses nothing; without the lock
+    // nothing is written. A record that cannot be read is left as it is:
+    // this result is not kept.
+    const engine::FolderLock lock(folder);
+    if (!lock.Locked()) {
+      engine::Log("The daily record was not saved: another game holds the data folder");
+    } else if (std::optional<DailyRecord> record = LoadDailyRecord(path, error)) {
       for (const DailyResult& result : record->results)
         before = result.day == dailyDay ? result.stars : before;
       RecordDaily(*record, dailyDay, gained, moveCount);
@@ -313,6 +324,13 @@ engine::Task GameControler::DelayEndMenu(std::int32_t gained, std::int32_t befor
   if (barriersAt > 0.0) co_await engine::WaitSeconds(barriersAt);
   if (effectsManager) effectsManager->DestroyBarriers();
   co_await engine::WaitSeconds(wait - barriersAt);
+  const engine::Engine& engine = engine::Engine::Current();
+  if (engine.GetPlatform().StoringFiles()) {
+    const double waitedFrom = engine.Time();
+    co_await engine::WaitUntil([&engine, waitedFrom] {
+      return !engine.GetPlatform().StoringFiles() || engine.Time() - waitedFrom > kMaxStoringWait;
+    });
+  }
   if (solveShow) solveShow->Hide();
   if (gameUIControler) gameUIControler->Disable();
   bool available = false;

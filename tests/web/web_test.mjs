@@ -25,6 +25,7 @@ import { PNG } from 'pngjs';
 import { PROFILES, describe, measure } from './figures.mjs';
 import { addEditorChecks } from './editor_check.mjs';
 import { Runner, fixture } from './runner.mjs';
+import { storageChecks } from './storage_checks.mjs';
 
 const VIEWPORT = { width: 390, height: 844 };
 const SCALE = 2;
@@ -1399,6 +1400,10 @@ check('offline: a reload starts the game, a level is solved, the progress stays'
 check('a new build replaces the installed one whole, the progress kept', newBuildReplacesTheOld);
 check('started from the home screen the menu has no exit button', asInstalledApp);
 check('the loading screen follows the bytes; a failed load says what and retries', loadingScreen);
+storageChecks(check, {
+  launch, PHONE, Page, url: options.url, tilepath: options.tilepath, contentDir: CONTENT_DIR,
+  checkMenu, findBoxes, cssCentre, BAR_BUTTON, VIEWPORT, MENU_SCENE, shots: options.shots,
+});
 addEditorChecks({ check, launch, openGame, viewport: VIEWPORT, scale: SCALE });
 
 let first = null;
