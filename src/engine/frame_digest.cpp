@@ -49,7 +49,7 @@ class Writer {
   std::vector<std::byte>& bytes_;
 };
 
-void PutComponent(Writer& out, const Component& component) {
+void PutComponent(Writer& out, Writer& ambient, const Component& component) {
   if (const auto* camera = dynamic_cast<const Camera*>(&component)) {
     out.Put(Tag::Camera, camera->View(), camera->fieldOfView, camera->nearClip, camera->farClip,
             camera->orthographic, camera->orthographicSize, camera->background);
@@ -60,7 +60,8 @@ void PutComponent(Writer& out, const Component& component) {
     const Material& material = renderer->material;
     out.Put(Tag::Mesh, renderer->mesh, renderer->GetObject().LocalToWorld(), material.colour,
             material.texture, material.lit);
-    for (const auto& [name, offset] : material.textureOffsets) out.Put(name, offset);
+    Writer& offsets = renderer->ambientMotion ? ambient : out;
+    for (const auto& [name, offset] : material.textureOffsets) offsets.Put(name, offset);
   } else if (const auto* system = dynamic_cast<const ParticleSystem*>(&component)) {
     if (!system->IsPlaying()) return;
     out.Put(Tag::Particles, system->startSize, system->Particles().size());
@@ -85,12 +86,14 @@ void PutComponent(Writer& out, const Component& component) {
 
 void FrameDigest::Take(const Engine& engine) {
   bytes_.clear();
+  ambient_.clear();
   Writer out(bytes_);
+  Writer ambient(ambient_);
   out.Put(engine.ScreenSize());
   ForEachActiveObject(engine, [&](const Object& object) {
     out.Put(Tag::Object);
     for (const auto& component : object.Components()) {
-      if (component->Enabled()) PutComponent(out, *component);
+      if (component->Enabled()) PutComponent(out, ambient, *component);
     }
   });
 }

@@ -99,6 +99,10 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
  public:
   std::shared_ptr<const Mesh> mesh;
   Material material;
+  // The material's texture offsets move by themselves (a slow scroll): when
+  // nothing else on the screen changes, they are drawn at a lower rate
+  // (Engine, kAmbientFramesPerSecond).
+  bool ambientMotion = false;
 };
 
 // Looks along its object's +z, with its object's +y up. The scene is

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/headless/recording_audio.hpp"
@@ -31,6 +32,10 @@ class HeadlessPlatform : public Platform {
   // Records what is played instead of playing it.
   AudioBackend* Audio() override { return &audio_; }
   bool OffersQuit() const override { return offersQuit_; }
+  bool ScreenHidden() const override { return screenHidden_; }
+  bool TakeRedrawRequest() override { return std::exchange(redrawRequested_, false); }
+  // Scripted: every reading is one step after the one before.
+  double WorkSeconds() override { return workSeconds_ += workStep_; }
 
   // --- scripting ---
   // Act as a screen that keeps its picture: the engine then leaves out the
@@ -40,6 +45,12 @@ class HeadlessPlatform : public Platform {
   void SetFrameDuration(double seconds) { frameDuration_ = seconds; }
   // As a platform whose system closes the game (an installed web app).
   void SetOffersQuit(bool offers) { offersQuit_ = offers; }
+  // As a screen nobody sees (a hidden browser tab), or one that lost its
+  // picture (the next frame is drawn whatever it shows).
+  void SetScreenHidden(bool hidden) { screenHidden_ = hidden; }
+  void RequestRedraw() { redrawRequested_ = true; }
+  // How far the work clock moves from one reading to the next.
+  void SetWorkClockStep(double seconds) { workStep_ = seconds; }
   // Durations for the coming frames, used before the fixed one.
   void QueueFrameDurations(const std::vector<double>& seconds);
   // Events delivered at the start of the frame `framesAhead` frames from now
@@ -65,6 +76,10 @@ class HeadlessPlatform : public Platform {
   bool offersQuit_ = true;
   int shaderPreparations_ = 0;
   bool keepsUndrawnFrames_ = false;
+  bool screenHidden_ = false;
+  bool redrawRequested_ = false;
+  double workSeconds_ = 0.0;
+  double workStep_ = 0.001;
   std::vector<std::string> writtenFiles_;
   RecordingAudio audio_;
 };

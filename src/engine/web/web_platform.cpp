@@ -149,6 +149,8 @@ struct WebPlatform::Impl {
   Vec2 cssSize{1.0f};
   IVec2 bufferSize{1};
   bool contextLost = false;
+  bool redraw = false;  // the canvas lost its picture
+  bool hidden = false;  // the tab is hidden
 
   FrameClock clock;
   double lastStepMs = 0.0;
@@ -179,6 +181,7 @@ struct WebPlatform::Impl {
     if (wanted != bufferSize) {
       emscripten_set_canvas_element_size(kCanvas, wanted.x, wanted.y);
       bufferSize = wanted;
+      redraw = true;
     }
     input.SetSizes(cssSize, bufferSize);
   }
@@ -281,6 +284,14 @@ struct WebPlatform::Impl {
     return EM_FALSE;
   }
 
+  static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
+    Impl& p = *static_cast<Impl*>(data);
+    const bool hidden = event->hidden != 0;
+    if (p.hidden && !hidden) p.redraw = true;
+    p.hidden = hidden;
+    return EM_FALSE;
+  }
+
   void Listen() {
     void* self = this;
     emscripten_set_touchstart_callback(kCanvas, self, EM_TRUE, OnTouch);
@@ -296,6 +307,11 @@ struct WebPlatform::Impl {
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnBlur);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, OnResize);
     emscripten_set_webglcontextlost_callback(kCanvas, self, EM_FALSE, OnContextLost);
+    emscripten_set_visibilitychange_callback(self, EM_FALSE, OnVisibility);
+    EmscriptenVisibilityChangeEvent visibility;
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) {
+      hidden = visibility.hidden != 0;
+    }
   }
 };
 
@@ -333,8 +349,13 @@ double WebPlatform::BeginFrame(InputEvents& events) {
 
 IVec2 WebPlatform::ScreenSize() const { return impl_->bufferSize; }
 
+bool WebPlatform::TakeRedrawRequest() { return std::exchange(impl_->redraw, false); }
+
+bool WebPlatform::ScreenHidden() const { return impl_->hidden; }
+
+double WebPlatform::WorkSeconds() { return emscripten_get_now() / 1000.0; }
+
 void WebPlatform::Draw(Engine& engine) {
-  ProbeRecordFrame(engine);
   if (impl_->contextLost || emscripten_is_webgl_context_lost(impl_->context)) return;
   impl_->screen.Draw(engine, impl_->bufferSize);
 }
@@ -400,6 +421,8 @@ void RunFrame(void* data) {
   if (!game.platform->FrameDue(emscripten_get_now())) return;
   if (!game.announced) MarkStart("first frame begins");
   game.engine->Step();
+  // Every frame, drawn or not: the touches and keys it saw.
+  ProbeRecordFrame(*game.engine);
   if (!game.announced) {
     game.announced = true;
     MarkStart("first frame drawn");
