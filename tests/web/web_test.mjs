@@ -22,7 +22,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 
-import { PROFILES, describe, measure } from './figures.mjs';
+import { PROFILES, againstFloor, describe, floorPage, measure } from './figures.mjs';
 import { Runner, fixture } from './runner.mjs';
 
 const VIEWPORT = { width: 390, height: 844 };
@@ -728,20 +728,48 @@ async function newBuildReplacesTheOld() {
 
 // The first and second visits over the two emulated connections: the figures
 // are printed; what does not hang on the machine's speed is checked.
+// Each profile's visits are interleaved with the floor page's (figures.mjs,
+// floorPage), served from a server of its own: the first frame is printed
+// against the floor measured in the same run.
 async function visitFigures() {
   const problems = [];
-  await withBrowser(async (browser) => {
-    for (const profile of PROFILES) {
-      const result = await measure(browser, options.url, profile);
-      for (const line of describe(result)) console.log(`      ${line}`);
-      if (result.first.bytes > FIRST_VISIT_BUDGET) {
-        problems.push(`${profile.name}: the first visit took ${result.first.bytes} bytes, more than ${FIRST_VISIT_BUDGET}`);
+  const scratch = mkdtempSync(join(tmpdir(), 'tilepath-floor-'));
+  let floor = null;
+  try {
+    await withBrowser(async (browser) => {
+      for (const profile of PROFILES) {
+        const game = [];
+        const floorRuns = [];
+        for (let round = 0; round < (profile.rounds ?? 1); round++) {
+          const result = await measure(browser, options.url, profile);
+          game.push(result);
+          if (round === 0) {
+            for (const line of describe(result)) console.log(`      ${line}`);
+            if (result.first.bytes > FIRST_VISIT_BUDGET) {
+              problems.push(`${profile.name}: the first visit took ${result.first.bytes} bytes, more than ${FIRST_VISIT_BUDGET}`);
+            }
+            const fetched = result.second.fromNetwork.map((r) => new URL(r.url).pathname);
+            if (fetched.length) problems.push(`${profile.name}: the second visit fetched ${fetched.join(', ')} from the network`);
+            if (!result.second.controlled) problems.push(`${profile.name}: no service worker controls the second visit`);
+          }
+          if (!floor) {
+            for (const [name, body] of Object.entries(floorPage(result.first.bytes))) writeFileSync(join(scratch, name), body);
+            floor = await startServer(scratch);
+          }
+          floorRuns.push(await measure(browser, floor.url, profile, { worker: false }));
+        }
+        if (profile.firstFloor) {
+          const firsts = [game.map((r) => r.first.firstFrameMs), floorRuns.map((r) => r.first.firstFrameMs)];
+          const again = [game.map((r) => r.second.firstFrameMs), floorRuns.map((r) => r.second.firstFrameMs)];
+          console.log(`      ${profile.name}, median of ${game.length}: first frame ${againstFloor(...firsts, profile.firstFloor)}`);
+          console.log(`      ${profile.name}, median of ${game.length}: second visit ${againstFloor(...again, profile.secondFloor)}`);
+        }
       }
-      const fetched = result.second.fromNetwork.map((r) => new URL(r.url).pathname);
-      if (fetched.length) problems.push(`${profile.name}: the second visit fetched ${fetched.join(', ')} from the network`);
-      if (!result.second.controlled) problems.push(`${profile.name}: no service worker controls the second visit`);
-    }
-  });
+    });
+  } finally {
+    if (floor) floor.stop();
+    rmSync(scratch, { recursive: true, force: true });
+  }
   return problems;
 }
 

@@ -117,6 +117,11 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Open(std::string& error) {
+  Start();
+  return ui_.Init(error);
+}
+
+void GlRenderer::Start() {
   if (!whiteTexture_) {
     // The picture of the interface's plain rectangles and glyphs.
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -126,7 +131,7 @@ bool GlRenderer::Open(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   }
-  return ui_.Init(error);
+  ui_.Start();
 }
 
 bool GlRenderer::Init(std::string& error) {

@@ -34,6 +34,11 @@ class GlRenderer {
   // `error`, when the driver refuses them. The scene's and the particles'
   // shaders are compiled when first needed.
   bool Open(std::string& error);
+  // Open without waiting for the driver's verdict on the interface's
+  // shaders: the first Draw reads it (Failure() then says what went wrong).
+  void Start();
+  // Why the interface is not drawn ("" while nothing went wrong).
+  const std::string& Failure() const { return ui_.Failure(); }
   // Open, and compiles every shader now.
   bool Init(std::string& error);
 

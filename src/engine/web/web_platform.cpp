@@ -151,6 +151,7 @@ struct WebPlatform::Impl {
   bool contextLost = false;
   bool redraw = false;  // the canvas lost its picture
   bool hidden = false;  // the tab is hidden
+  bool failureShown = false;
 
   FrameClock clock;
   double lastStepMs = 0.0;
@@ -332,8 +333,12 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(std::string& error) {
   emscripten_webgl_make_context_current(impl->context);
   MarkStart("WebGL context");
   impl->UpdateSizes();
-  if (!impl->screen.Open(error)) return nullptr;
-  MarkStart("shaders");
+  // Where the browser offers it, shaders compile on threads of their own.
+  emscripten_webgl_enable_extension(impl->context, "KHR_parallel_shader_compile");
+  // The shaders compile while the first scene is built: their verdict is
+  // read when the first frame is drawn.
+  impl->screen.Start();
+  MarkStart("shaders started");
   impl->Listen();
   return std::unique_ptr<WebPlatform>(new WebPlatform(std::move(impl)));
 }
@@ -356,8 +361,13 @@ bool WebPlatform::ScreenHidden() const { return impl_->hidden; }
 double WebPlatform::WorkSeconds() { return emscripten_get_now() / 1000.0; }
 
 void WebPlatform::Draw(Engine& engine) {
-  if (impl_->contextLost || emscripten_is_webgl_context_lost(impl_->context)) return;
-  impl_->screen.Draw(engine, impl_->bufferSize);
+  Impl& p = *impl_;
+  if (p.contextLost || emscripten_is_webgl_context_lost(p.context)) return;
+  p.screen.Draw(engine, p.bufferSize);
+  if (!p.failureShown && !p.screen.Failure().empty()) {
+    p.failureShown = true;
+    tilepath_web_page_message(("Tilepath cannot run in this browser: " + p.screen.Failure() + ".").c_str());
+  }
 }
 
 bool WebPlatform::Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) {
