@@ -110,7 +110,11 @@ class Traffic {
   }
 }
 
-async function loadToFirstFrame(tab, url, reload) {
+// The mark of the frame that has the menu's pictures (the first leaves them
+// out: src/engine/web/web_platform.cpp).
+const PICTURES_MARK = 'tilepath: pictures drawn';
+
+async function loadToFirstFrame(tab, url, reload, game = true) {
   const running = tab.waitForEvent('console', {
     predicate: (m) => m.text() === 'tilepath: running',
     timeout: TIMEOUT_MS,
@@ -119,6 +123,11 @@ async function loadToFirstFrame(tab, url, reload) {
   if (reload) await tab.reload({ waitUntil: 'commit' });
   else await tab.goto(url, { waitUntil: 'commit' });
   await running;
+  if (game) {
+    await tab
+      .waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, PICTURES_MARK, { timeout: 2000 })
+      .catch(() => {});
+  }
   return tab.evaluate(() => ({
     firstFrameMs: window.tilepathFirstFrameMs,
     // The page's and the program's marks of the start ("tilepath: main"...),
@@ -164,7 +173,7 @@ export async function measure(browser, url, profile, { worker = true } = {}) {
       downloadThroughput: profile.download,
       uploadThroughput: profile.upload,
     });
-    const first = await loadToFirstFrame(tab, url, false);
+    const first = await loadToFirstFrame(tab, url, false, worker);
     first.bytes = traffic.networkBytes();
     first.requests = traffic.fromNetwork().map((r) => ({ url: r.url, bytes: r.bytes, encoding: r.encoding }));
 
@@ -177,7 +186,7 @@ export async function measure(browser, url, profile, { worker = true } = {}) {
       .catch(() => false);
     if (sw) await tab.evaluate(() => navigator.serviceWorker.ready);
     traffic.reset();
-    const second = await loadToFirstFrame(tab, url, true);
+    const second = await loadToFirstFrame(tab, url, true, worker);
     second.fromNetwork = traffic.fromNetwork().map((r) => ({ url: r.url, bytes: r.bytes, status: r.status }));
     second.bytes = traffic.networkBytes();
     second.controlled = await controlled(tab);

@@ -385,8 +385,14 @@ void GlRenderer::Draw(const Engine& engine, IVec2 size) {
   // instead of being drawn over it.
   const float fade = ui_.Prepare(engine, size);
   DrawScene(engine, size, fade);
-  ui_.Draw(size, fade,
-           [this](const std::shared_ptr<const Texture>& texture) { return TextureFor(texture, false); });
+  picturesHeld_ = 0;
+  ui_.Draw(size, fade, [this](const std::shared_ptr<const Texture>& texture) -> GLuint {
+    if (holdPictures_ && texture && !texture->PixelsMade() && !textures_.contains(texture->Id())) {
+      ++picturesHeld_;
+      return 0;
+    }
+    return TextureFor(texture, false);
+  });
 }
 
 int GlRenderer::CapMultiplier(IVec2 screen, int multiplier, int maxSide, std::uint64_t maxBytes) {

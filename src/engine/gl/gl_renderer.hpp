@@ -39,6 +39,12 @@ class GlRenderer {
   void Start();
   // Why the interface is not drawn ("" while nothing went wrong).
   const std::string& Failure() const { return ui_.Failure(); }
+  // While held, the interface leaves out the pictures whose pixels are not
+  // made yet (pictures drawn on first use, not yet uploaded): a first frame
+  // comes sooner, and the next one draws them. PicturesHeld() is how many
+  // the last Draw left out.
+  void HoldUnmadePictures(bool hold) { holdPictures_ = hold; }
+  int PicturesHeld() const { return picturesHeld_; }
   // Open, and compiles every shader now.
   bool Init(std::string& error);
 
@@ -104,6 +110,8 @@ class GlRenderer {
   std::vector<DrawItem> transparent_;
   ParticleDraw particles_;
   UiDraw ui_;
+  bool holdPictures_ = false;
+  int picturesHeld_ = 0;
 };
 
 }  // namespace engine

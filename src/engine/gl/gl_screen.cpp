@@ -24,6 +24,12 @@ void GlScreen::Start() {
 
 std::string GlScreen::Failure() const { return renderer_ ? renderer_->Failure() : "nothing is drawn"; }
 
+void GlScreen::HoldUnmadePictures(bool hold) {
+  if (renderer_) renderer_->HoldUnmadePictures(hold);
+}
+
+int GlScreen::PicturesHeld() const { return renderer_ ? renderer_->PicturesHeld() : 0; }
+
 void GlScreen::Close() { renderer_.reset(); }
 
 void GlScreen::Draw(Engine& engine, IVec2 size) {

@@ -29,6 +29,9 @@ class GlScreen {
   void Start();
   // Why nothing is drawn ("" while nothing went wrong).
   std::string Failure() const;
+  // See GlRenderer::HoldUnmadePictures.
+  void HoldUnmadePictures(bool hold);
+  int PicturesHeld() const;
   // Lets go of the renderer while the context is still current.
   void Close();
 

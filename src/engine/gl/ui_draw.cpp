@@ -341,6 +341,7 @@ void UiDraw::Build(const std::vector<Item>& items, const TextureLookup& textureF
       const Vec2 half = r.Size() * 0.5f;
       const float radius = std::min({item.radius, half.x, half.y});
       const GLuint texture = item.picture ? textureFor(item.picture) : white;
+      if (!texture) continue;  // held back for a later frame
       AddQuad(texture, r.min, max, Vec2{0.0f}, uvMax, item.colour, r.Centre(), half, radius, false);
       continue;
     }

@@ -31,6 +31,8 @@ class UiDraw {
  public:
   // The GL texture of a picture (the renderer's cache); for nullptr, a
   // single white texel.
+  // The GL texture of a picture (nullptr: the white one); 0 leaves the
+  // picture out of this frame.
   using TextureLookup = std::function<GLuint(const std::shared_ptr<const Texture>&)>;
 
   UiDraw();

@@ -152,6 +152,8 @@ struct WebPlatform::Impl {
   bool redraw = false;  // the canvas lost its picture
   bool hidden = false;  // the tab is hidden
   bool failureShown = false;
+  bool drewFirst = false;
+  bool picturesHeld = false;  // by the first frame
 
   FrameClock clock;
   double lastStepMs = 0.0;
@@ -363,7 +365,20 @@ double WebPlatform::WorkSeconds() { return emscripten_get_now() / 1000.0; }
 void WebPlatform::Draw(Engine& engine) {
   Impl& p = *impl_;
   if (p.contextLost || emscripten_is_webgl_context_lost(p.context)) return;
+  // The first frame leaves out the pictures drawn by code (their pixels are
+  // drawn on the main thread: 20 ms and more on a phone for the menu's):
+  // the next frame, drawn whatever it shows, has them.
+  const bool first = !p.drewFirst;
+  p.screen.HoldUnmadePictures(first);
   p.screen.Draw(engine, p.bufferSize);
+  p.drewFirst = true;
+  if (first && p.screen.PicturesHeld() > 0) {
+    p.picturesHeld = true;
+    p.redraw = true;
+  } else if (!first && p.picturesHeld) {
+    p.picturesHeld = false;
+    MarkStart("pictures drawn");
+  }
   if (!p.failureShown && !p.screen.Failure().empty()) {
     p.failureShown = true;
     tilepath_web_page_message(("Tilepath cannot run in this browser: " + p.screen.Failure() + ".").c_str());
