@@ -56,7 +56,7 @@ std::vector<engine::SceneEntry> GameScenes(GameContent& content, const std::stri
   std::vector<engine::SceneEntry> scenes;
   scenes.push_back({"menu", [&content, captureDir](engine::Scene& scene) {
                       AddScreenRecorder(scene, captureDir);
-                      tilepath::BuildMenuScene(scene, content.list);
+                      tilepath::BuildMenuScene(scene, content.list, content.DailyScene());
                     }});
   for (const auto& world : content.list.worlds) {
     for (const auto& level : world.levels) {
@@ -76,6 +76,11 @@ std::vector<engine::SceneEntry> GameScenes(GameContent& content, const std::stri
                         }});
     }
   }
+  scenes.push_back({"daily", [&content, captureDir](engine::Scene& scene) {
+                      AddScreenRecorder(scene, captureDir);
+                      BuildDailyScene(scene, content.DailyScene(), content.list, content.daily, Today(),
+                                      captureDir);
+                    }});
   return scenes;
 }
 

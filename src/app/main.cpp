@@ -18,8 +18,8 @@
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/headless/headless_platform.hpp"
+#include "engine/openal/quiet_sound_libraries.hpp"
 #include "engine/sdl/sdl_platform.hpp"
-#include "engine/sdl/window_head_start.hpp"
 #include "menu/menu_scene.hpp"
 #include "progress/overlord.hpp"
 
@@ -61,7 +61,7 @@ Stop CheckFolders(const app::CliOptions& options) {
 // The scene the run starts in: the menu, --level-scene, or the first level
 // for the demo.
 Stop FirstScene(const app::CliOptions& options, const app::GameContent& content, int& scene) {
-  const int sceneCount = 1 + static_cast<int>(content.levels.size());  // the menu, then every level
+  const int sceneCount = content.DailyScene() + 1;  // the menu, every level, the daily puzzle
   scene = options.levelScene.value_or(options.demo ? 1 : 0);
   if (scene >= sceneCount) {
     return Fail("--level-scene " + std::to_string(scene) + " is not a scene: the game has scenes 0 to " +
@@ -182,12 +182,8 @@ int Run(const app::CliOptions& options) {
     return app::kNoDisplayExit;
   }
   if (Stop stop = CheckFolders(options)) return *stop;
-  // The window's slow start begins first (on the main thread, before any
-  // other starts), then the menu's pictures, which take long to draw, are
-  // drawn on a thread of their own while the content loads and the window
-  // opens.
-  std::optional<engine::WindowHeadStart> headStart;
-  if (!options.headless) headStart.emplace();
+  // The menu's pictures take long to draw: they are drawn on a thread of
+  // their own while the content loads and the window opens.
   std::jthread pictures(tilepath::MakeMenuPictures);
   // The content, and the scene asked for, before any window opens.
   std::string contentError;
@@ -198,9 +194,6 @@ int Run(const app::CliOptions& options) {
 
   OpenPlatform open;
   if (Stop stop = Open(options, open)) return *stop;
-  // The window has loaded the same libraries: the thread is done or about
-  // to be, and is gone before anything changes the environment again.
-  if (headStart) headStart->Wait();
   // The command line's own clock, scripted input and frame timing.
   app::SteeredPlatform platform(*open.inner);
   platform.SetFixedStep(options.fixedStep);
@@ -241,6 +234,9 @@ int Run(const app::CliOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // While this is the process's only thread: SDL, the GL driver and the
+  // menu's pictures start threads of their own later.
+  engine::QuietSoundEnvironment();
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (const app::Subcommand& subcommand : app::Subcommands()) {
     if (!args.empty() && args[0] == subcommand.name) {

@@ -82,8 +82,8 @@ class SteeredPlatform : public engine::Platform {
   bool TakeRedrawRequest() override { return inner_.TakeRedrawRequest(); }
   bool ScreenHidden() const override { return inner_.ScreenHidden(); }
   double WorkSeconds() override { return inner_.WorkSeconds(); }
-  bool Capture(engine::Engine& engine, const std::string& path, int multiplier, std::string& error) override {
-    return inner_.Capture(engine, path, multiplier, error);
+  engine::CaptureResult Capture(engine::Engine& engine, const std::string& path, int multiplier) override {
+    return inner_.Capture(engine, path, multiplier);
   }
   std::string DefaultDataFolder() override { return inner_.DefaultDataFolder(); }
   void SetTargetFrameRate(int framesPerSecond) override {

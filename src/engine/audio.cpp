@@ -55,10 +55,9 @@ const std::vector<std::int16_t>& AudioClip::Samples() const {
 }
 
 std::shared_ptr<const AudioClip> AudioClip::LoadWav(const std::string& path, std::string& error) {
-  std::string readError;
-  const std::optional<std::string> bytes = ReadFile(path, readError);
+  const FileResult<std::string> bytes = ReadFile(path);
   if (!bytes) {
-    error = path + ": " + readError;
+    error = path + ": " + bytes.error().message;
     return nullptr;
   }
   auto clip = DecodeWav(BaseName(path), *bytes, error);

@@ -23,6 +23,14 @@ constexpr double kTimeTolerance = 1e-6;
 // --- frame task memory ---
 
 namespace detail {
+#ifdef ENGINE_POOL_BYPASS
+// Under AddressSanitizer every frame comes from the general allocator and
+// goes back to it, as the pool's objects do, so that a frame used after its
+// task ended is caught.
+void* AllocateTaskFrame(std::size_t size) { return ::operator new(size); }
+
+void FreeTaskFrame(void* frame, std::size_t) noexcept { ::operator delete(frame); }
+#else
 namespace {
 constexpr std::size_t kFrameGrain = 64;
 constexpr std::size_t kPooledFrameLimit = 2048;
@@ -52,6 +60,7 @@ void FreeTaskFrame(void* frame, std::size_t size) noexcept {
   free->next = gFreeFrames[bucket];
   gFreeFrames[bucket] = free;
 }
+#endif
 
 TaskState* NewTaskState() {
   return ::new (static_cast<void*>(PoolAllocator<TaskState>{}.allocate(1))) TaskState{};
@@ -241,17 +250,21 @@ void Engine::ActivateStaged(std::unique_ptr<Scene> scene, int index) {
 
 void Engine::Step() {
   ++frame_;
+  lastCaptures_.clear();
   events_.Clear();
   const double duration = platform_.BeginFrame(events_);
   input_.BeginFrame(events_);
   if (platform_.CloseRequested()) quitRequested_ = true;
 
-  deltaTime_ = static_cast<float>(duration);
-  if (frame_ > 0) time_ += duration;
+  unscaledDeltaTime_ = static_cast<float>(duration);
+  deltaTime_ = static_cast<float>(duration * timeScale_);
+  if (frame_ > 0) time_ += duration * timeScale_;
   recentDeltas_.push_back(duration);
   if (recentDeltas_.size() > kSmoothedFrames) recentDeltas_.erase(recentDeltas_.begin());
+  // The clock's durations are smoothed; the scale applies to the result, so
+  // that the frames after a fast stretch are smooth at once.
   smoothDeltaTime_ = static_cast<float>(std::accumulate(recentDeltas_.begin(), recentDeltas_.end(), 0.0) /
-                                        static_cast<double>(recentDeltas_.size()));
+                                        static_cast<double>(recentDeltas_.size()) * timeScale_);
 
   uiPointer_->Process(*this);
   RunStarts();
@@ -526,14 +539,25 @@ void Engine::CaptureScreenshot(std::string path, int multiplier) {
   captures_.push_back({std::move(path), std::max(1, multiplier)});
 }
 
+std::string Engine::CaptureReport::CappedLine() const {
+  if (result.multiplier >= askedMultiplier) return "";
+  return "Screenshot " + path + ": multiplier " + std::to_string(askedMultiplier) + " capped to " +
+         std::to_string(result.multiplier) + (result.capped.empty() ? "" : " (" + result.capped + ")");
+}
+
+std::string Engine::CaptureReport::FailureLine() const {
+  return result.written ? "" : "Screenshot " + path + " not written: " + result.error;
+}
+
 void Engine::RunCaptures() {
   std::vector<CaptureRequest> requests;
   requests.swap(captures_);
   for (const CaptureRequest& request : requests) {
-    std::string error;
-    if (!platform_.Capture(*this, request.path, request.multiplier, error)) {
-      Log("Screenshot " + request.path + " not written: " + error);
-    }
+    CaptureReport report{request.path, request.multiplier,
+                         platform_.Capture(*this, request.path, request.multiplier)};
+    if (const std::string line = report.CappedLine(); !line.empty()) Log(line);
+    if (const std::string line = report.FailureLine(); !line.empty()) Log(line);
+    lastCaptures_.push_back(std::move(report));
   }
 }
 

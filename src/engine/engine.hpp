@@ -200,6 +200,12 @@ class Engine {
 
   // --- time ---
   float DeltaTime() const { return deltaTime_; }
+  // Game time runs `scale` times as fast as the clock (1 normally): frame
+  // durations, the time and every wait are scaled; UnscaledDeltaTime is the
+  // clock's own. A replay of moves behind a cover runs fast this way.
+  void SetTimeScale(double scale) { timeScale_ = scale > 0.0 ? scale : 1.0; }
+  double TimeScale() const { return timeScale_; }
+  float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
   float SmoothDeltaTime() const { return smoothDeltaTime_; }
   double Time() const { return time_; }
   long long FrameCount() const { return frame_; }  // -1 before the first frame
@@ -223,6 +229,20 @@ class Engine {
   void PrepareShaders() { platform_.PrepareShaders(); }
   // Writes the frame drawn at the end of this frame to a PNG file.
   void CaptureScreenshot(std::string path, int multiplier = 1);
+  // What a capture asked for came to.
+  struct CaptureReport {
+    std::string path;
+    int askedMultiplier = 1;
+    CaptureResult result;
+    // The line that says it was drawn smaller than asked; empty when it was
+    // not.
+    std::string CappedLine() const;
+    // The line that says it was not written; empty when it was.
+    std::string FailureLine() const;
+  };
+  // The captures of the last frame, in the order they were asked for (each
+  // line above is in the log as well).
+  const std::vector<CaptureReport>& LastCaptures() const { return lastCaptures_; }
 
   // --- sound ---
   // The platform's sound output, or nullptr (then nothing plays).
@@ -282,6 +302,7 @@ class Engine {
     int multiplier;
   };
   std::vector<CaptureRequest> captures_;
+  std::vector<CaptureReport> lastCaptures_;
   FrameDigest digest_;       // this frame's
   FrameDigest drawnDigest_;  // the last drawn frame's
   bool drewAny_ = false;
@@ -290,6 +311,8 @@ class Engine {
   long long framesSkipped_ = 0;
 
   float deltaTime_ = 0.0f;
+  float unscaledDeltaTime_ = 0.0f;
+  double timeScale_ = 1.0;
   float smoothDeltaTime_ = 0.0f;
   std::vector<double> recentDeltas_;
   double time_ = 0.0;
@@ -321,6 +344,7 @@ void ForEachActiveObject(const Engine& engine, const Visit& visit) {
 // Short static accessors for game code.
 namespace Time {
 inline float DeltaTime() { return Engine::Current().DeltaTime(); }
+inline float UnscaledDeltaTime() { return Engine::Current().UnscaledDeltaTime(); }
 inline float SmoothDeltaTime() { return Engine::Current().SmoothDeltaTime(); }
 inline double Now() { return Engine::Current().Time(); }
 inline long long FrameCount() { return Engine::Current().FrameCount(); }

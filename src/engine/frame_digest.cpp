@@ -5,10 +5,8 @@
 #include <string>
 #include <type_traits>
 
+#include "engine/drawn.hpp"
 #include "engine/engine.hpp"
-#include "engine/particles.hpp"
-#include "engine/render.hpp"
-#include "engine/ui.hpp"
 
 namespace engine {
 
@@ -19,7 +17,11 @@ enum class Tag : std::uint8_t { Object, Camera, Light, Mesh, Particles, Canvas, 
 
 class Writer {
  public:
-  explicit Writer(std::vector<std::byte>& bytes) : bytes_(bytes) {}
+  // `ambient` takes what ambient motion changes (Ambient()).
+  Writer(std::vector<std::byte>& bytes, std::vector<std::byte>& ambient) : bytes_(bytes), ambient_(ambient) {}
+
+  // The writer of what only ambient motion changes.
+  Writer Ambient() const { return Writer(ambient_, ambient_); }
 
   template <class... T>
   void Put(const T&... values) {
@@ -47,39 +49,82 @@ class Writer {
   }
 
   std::vector<std::byte>& bytes_;
+  std::vector<std::byte>& ambient_;
 };
 
-void PutComponent(Writer& out, Writer& ambient, const Component& component) {
-  if (const auto* camera = dynamic_cast<const Camera*>(&component)) {
-    out.Put(Tag::Camera, camera->View(), camera->fieldOfView, camera->nearClip, camera->farClip,
-            camera->orthographic, camera->orthographicSize, camera->background);
-  } else if (const auto* light = dynamic_cast<const Light*>(&component)) {
-    out.Put(Tag::Light, light->Direction(), light->colour, light->intensity, light->ambient);
-  } else if (const auto* renderer = dynamic_cast<const MeshRenderer*>(&component)) {
-    if (!renderer->mesh) return;
-    const Material& material = renderer->material;
-    out.Put(Tag::Mesh, renderer->mesh, renderer->GetObject().LocalToWorld(), material.colour,
-            material.texture, material.lit);
-    Writer& offsets = renderer->ambientMotion ? ambient : out;
-    for (const auto& [name, offset] : material.textureOffsets) offsets.Put(name, offset);
-  } else if (const auto* system = dynamic_cast<const ParticleSystem*>(&component)) {
-    if (!system->IsPlaying()) return;
-    out.Put(Tag::Particles, system->startSize, system->Particles().size());
-    for (const ParticleSystem::Particle& particle : system->Particles()) {
-      out.Put(particle.position, system->ColourOf(particle));
-    }
-  } else if (const auto* canvas = dynamic_cast<const Canvas*>(&component)) {
-    out.Put(Tag::Canvas, canvas->referenceSize, canvas->sortOrder);
-  } else if (const auto* rect = dynamic_cast<const RectTransform*>(&component)) {
-    out.Put(Tag::Rect, rect->ScreenRect(), rect->GetObject().LocalScale());
-  } else if (const auto* image = dynamic_cast<const Image*>(&component)) {
-    out.Put(Tag::Image, image->colour, image->picture, image->fill, image->fillAmount, image->preserveAspect,
-            image->cornerRadius);
-  } else if (const auto* text = dynamic_cast<const Text*>(&component)) {
-    out.Put(Tag::Text, text->colour, text->text, text->fontSize, text->alignment);
-  } else if (const auto* button = dynamic_cast<const Button*>(&component)) {
-    out.Put(Tag::Button, button->interactable, button->disabledTint);
+// What a drawn component of each kind shows, field by field: everything its
+// renderer reads. A kind on DrawnKinds without an entry here does not
+// compile.
+template <class Kind>
+void PutDrawn(Writer& out, const Kind& component) = delete;
+
+template <>
+void PutDrawn(Writer& out, const Camera& camera) {
+  out.Put(Tag::Camera, camera.View(), camera.fieldOfView, camera.nearClip, camera.farClip,
+          camera.orthographic, camera.orthographicSize, camera.background);
+}
+
+template <>
+void PutDrawn(Writer& out, const Light& light) {
+  out.Put(Tag::Light, light.Direction(), light.colour, light.intensity, light.ambient);
+}
+
+template <>
+void PutDrawn(Writer& out, const MeshRenderer& renderer) {
+  if (!renderer.mesh) return;
+  const Material& material = renderer.material;
+  out.Put(Tag::Mesh, renderer.mesh, renderer.GetObject().LocalToWorld(), material.colour, material.texture,
+          material.lit);
+  Writer offsets = renderer.ambientMotion ? out.Ambient() : out;
+  for (const auto& [name, offset] : material.textureOffsets) offsets.Put(name, offset);
+}
+
+template <>
+void PutDrawn(Writer& out, const ParticleSystem& system) {
+  if (!system.IsPlaying()) return;
+  out.Put(Tag::Particles, system.startSize, system.Particles().size());
+  for (const ParticleSystem::Particle& particle : system.Particles()) {
+    out.Put(particle.position, system.ColourOf(particle));
   }
+}
+
+template <>
+void PutDrawn(Writer& out, const Canvas& canvas) {
+  out.Put(Tag::Canvas, canvas.referenceSize, canvas.sortOrder);
+}
+
+template <>
+void PutDrawn(Writer& out, const RectTransform& rect) {
+  out.Put(Tag::Rect, rect.ScreenRect(), rect.GetObject().LocalScale());
+}
+
+template <>
+void PutDrawn(Writer& out, const Image& image) {
+  out.Put(Tag::Image, image.colour, image.picture, image.fill, image.fillAmount, image.preserveAspect,
+          image.cornerRadius);
+}
+
+template <>
+void PutDrawn(Writer& out, const Text& text) {
+  out.Put(Tag::Text, text.colour, text.text, text.fontSize, text.alignment);
+}
+
+template <>
+void PutDrawn(Writer& out, const Button& button) {
+  // A press draws the button smaller and darker.
+  out.Put(Tag::Button, button.interactable, button.disabledTint, button.VisualScale(), button.Shade());
+}
+
+template <class Kind>
+bool PutIfOfKind(Writer& out, const Component& component) {
+  const auto* drawn = dynamic_cast<const Kind*>(&component);
+  if (drawn) PutDrawn<Kind>(out, *drawn);
+  return drawn != nullptr;
+}
+
+template <class... Kinds>
+void PutComponent(Writer& out, const Component& component, KindList<Kinds...>) {
+  static_cast<void>((PutIfOfKind<Kinds>(out, component) || ...));
 }
 
 }  // namespace
@@ -87,13 +132,12 @@ void PutComponent(Writer& out, Writer& ambient, const Component& component) {
 void FrameDigest::Take(const Engine& engine) {
   bytes_.clear();
   ambient_.clear();
-  Writer out(bytes_);
-  Writer ambient(ambient_);
+  Writer out(bytes_, ambient_);
   out.Put(engine.ScreenSize());
   ForEachActiveObject(engine, [&](const Object& object) {
     out.Put(Tag::Object);
     for (const auto& component : object.Components()) {
-      if (component->Enabled()) PutComponent(out, ambient, *component);
+      if (component->Enabled()) PutComponent(out, *component, DrawnKinds{});
     }
   });
 }

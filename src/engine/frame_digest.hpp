@@ -2,9 +2,10 @@
 // for every active object of the running scenes, in hierarchy order, what its
 // enabled cameras, lights, mesh renderers (with their transforms and
 // materials), playing particles and interface graphics (canvases, rectangles
-// on the screen, images, texts, button tints) hold. Two frames with equal
-// digests draw the same picture, so the engine draws a frame only when its
-// digest differs from the last drawn one.
+// on the screen, images, texts, button tints) hold: every kind on
+// DrawnKinds (drawn.hpp), with every field its renderer reads. Two frames
+// with equal digests draw the same picture, so the engine draws a frame only
+// when its digest differs from the last drawn one.
 //
 // The texture offsets of mesh renderers marked as ambient motion (a belt's
 // slow scroll) are written down apart: a frame in which only they changed

@@ -30,10 +30,9 @@ void Input::BeginFrame(const InputEvents& events) {
     finger.previous = finger.position;
     finger.began = false;
     finger.moved = false;
-    if (finger.endPending) {
-      finger.ended = true;
-      finger.endPending = false;
-    }
+    finger.ended = finger.pending == Finger::Pending::Ended;
+    finger.canceled = finger.pending == Finger::Pending::Canceled;
+    finger.pending = Finger::Pending::None;
   }
   down_.fill(false);
 
@@ -48,7 +47,8 @@ void Input::BeginFrame(const InputEvents& events) {
     switch (event.kind) {
       case InputEvents::Event::Kind::Down:
         if (find(event.id) == nullptr) {
-          fingers_.push_back({event.id, event.position, event.position, true, false, false, false, false});
+          fingers_.push_back(
+              {event.id, event.position, event.position, true, false, false, false, Finger::Pending::None});
         }
         break;
       case InputEvents::Event::Kind::Move:
@@ -90,9 +90,9 @@ void Input::BeginFrame(const InputEvents& events) {
       // A touch that began and ended between two frames is seen as begun in
       // this frame and as ended in the next, so that no phase is lost.
       if (finger.ended || finger.canceled) {
+        finger.pending = finger.canceled ? Finger::Pending::Canceled : Finger::Pending::Ended;
         finger.ended = false;
         finger.canceled = false;
-        finger.endPending = true;
       }
     } else if (finger.canceled) {
       touch.phase = TouchPhase::Canceled;

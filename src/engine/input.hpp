@@ -20,7 +20,7 @@ struct Touch {
   Vec2 deltaPosition{0.0f};  // movement since the previous frame
 };
 
-enum class Key : std::uint8_t { Up, Down, Left, Right, Escape, Space, W, A, S, D, F11, Enter, Count };
+enum class Key : std::uint8_t { Up, Down, Left, Right, Escape, Space, W, A, S, D, F11, Enter, Z, Count };
 
 // Raw events a platform reports between two frames. Positions are in pixels
 // of the drawing buffer with y up.
@@ -70,7 +70,9 @@ class Input {
     bool ended;  // went up since the last frame
     bool canceled;
     bool moved;
-    bool endPending;  // began and ended between two frames: ends next frame
+    // Began and ended (lifted or cancelled) between two frames: it is seen
+    // begun in this frame and ends as it ended in the next.
+    enum class Pending : std::uint8_t { None, Ended, Canceled } pending;
   };
   std::vector<Finger> fingers_;
   std::vector<Touch> touches_;

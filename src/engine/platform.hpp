@@ -15,6 +15,16 @@ class AudioBackend;
 class Engine;
 class Prefs;
 
+// What a screen capture came to.
+struct CaptureResult {
+  bool written = false;
+  std::string error;   // why it was not written
+  int multiplier = 1;  // the multiplier it was drawn with
+  // Why that is less than the one asked for (the picture would have been too
+  // large); empty when it is not.
+  std::string capped;
+};
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -50,8 +60,9 @@ class Platform {
   }
 
   // Writes the last drawn frame to a PNG file, `multiplier` times the screen
-  // size in each direction. False, with `error`, when it cannot.
-  virtual bool Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) = 0;
+  // size in each direction (or fewer times, when the picture would be too
+  // large).
+  virtual CaptureResult Capture(Engine& engine, const std::string& path, int multiplier) = 0;
 
   // The per-user private data folder for the game.
   virtual std::string DefaultDataFolder() = 0;

@@ -7,8 +7,10 @@
 // the life of the program; like the rest of the engine it is used on the
 // main thread only.
 //
-// Under AddressSanitizer the pool is bypassed, so that an object used after
-// it was freed is still caught.
+// Under AddressSanitizer (ENGINE_POOL_BYPASS) the pool is bypassed, and so
+// are the free lists of the frame tasks' coroutine frames (engine.cpp): every
+// object and frame comes from the general allocator and goes back to it, so
+// that one used after it was freed is still caught.
 #pragma once
 
 #include <cstddef>

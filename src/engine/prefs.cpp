@@ -53,30 +53,31 @@ std::optional<Prefs> Prefs::Parse(std::string_view bytes, std::string& error) {
 
 void Prefs::Open(const std::string& folder) {
   values_.clear();
+  changed_.clear();
   keepFile_ = false;
   path_ = folder.empty() ? std::string{} : JoinPath(folder, kFileName);
   if (path_.empty()) return;
   RemoveStaleTemporaryFiles(path_);
   if (!FileExists(path_)) return;
 
-  std::string error;
-  const auto text = ReadFile(path_, error, kMaxFileBytes + 1);
+  const FileResult<std::string> text = ReadFile(path_, kMaxFileBytes + 1);
   if (!text) {
     keepFile_ = true;
-    Log("Preferences in " + path_ + " cannot be read (" + error +
+    Log("Preferences in " + path_ + " cannot be read (" + text.error().message +
         "); using defaults, and the file is not written over in this run");
     return;
   }
+  std::string error;
   if (std::optional<Prefs> read = Parse(*text, error)) {
     values_ = std::move(read->values_);
     return;
   }
   // Keep the unusable file for whoever wants to look at it; start afresh.
-  std::string moveError;
-  const std::optional<std::string> aside = MoveAside(path_, moveError);
+  const FileResult<std::string> aside = MoveAside(path_);
   keepFile_ = !aside;
   Log("Preferences in " + path_ + " could not be read (" + error + "); using defaults" +
-      (aside ? ", old file kept as " + *aside : " (" + moveError + "), and the file is not written over"));
+      (aside ? ", old file kept as " + *aside
+             : " (" + aside.error().message + "), and the file is not written over"));
 }
 
 float Prefs::GetFloat(const std::string& key, float fallback) const {
@@ -92,18 +93,34 @@ std::int32_t Prefs::GetInt(const std::string& key, std::int32_t fallback) const 
 bool Prefs::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void Prefs::SetFloat(const std::string& key, float value) {
-  values_[key] = Value{true, value, 0};
+  values_[key] = changed_[key].emplace(Value{true, value, 0});
   Write();
 }
 
 void Prefs::SetInt(const std::string& key, std::int32_t value) {
-  values_[key] = Value{false, 0.0f, value};
+  values_[key] = changed_[key].emplace(Value{false, 0.0f, value});
   Write();
 }
 
 void Prefs::DeleteKey(const std::string& key) {
-  if (values_.erase(key) != 0) Write();
+  if (values_.erase(key) == 0) return;
+  changed_[key].reset();
+  Write();
 }
+
+std::string Prefs::TextOf(const std::map<std::string, Value>& values) {
+  nlohmann::json root = {{"floats", nlohmann::json::object()}, {"ints", nlohmann::json::object()}};
+  for (const auto& [key, value] : values) {
+    if (value.isFloat) {
+      root["floats"][key] = value.f;
+    } else {
+      root["ints"][key] = value.i;
+    }
+  }
+  return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::string Prefs::Text() const { return TextOf(values_); }
 
 void Prefs::Write() {
   if (path_.empty()) return;
@@ -111,20 +128,53 @@ void Prefs::Write() {
     Log("Preferences not saved: " + path_ + " is left as it is");
     return;
   }
-  nlohmann::json root = {{"floats", nlohmann::json::object()}, {"ints", nlohmann::json::object()}};
-  for (const auto& [key, value] : values_) {
-    if (value.isFloat) {
-      root["floats"][key] = value.f;
-    } else {
-      root["ints"][key] = value.i;
-    }
-  }
-  std::string error;
-  if (!WriteFileAtomic(path_, root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
-                       error)) {
-    Log("Preferences not saved: " + error);
+  const FolderLock lock(FolderOf(path_), lockWaitMs);
+  if (!lock.Locked()) {
+    Log("Preferences not saved yet: another game holds the data folder; the next change tries again");
     return;
   }
+  RemoveStaleTemporaryFiles(path_, 0);  // under the lock no game is writing
+  // What is on disk now (another game may have written since), with this
+  // run's changes over it.
+  std::map<std::string, Value> merged;
+  const FileKind kind = KindOf(path_);
+  if (kind == FileKind::Other) {
+    Log("Preferences not saved: " + path_ + " is not a plain file; it is left as it is");
+    return;
+  }
+  if (kind == FileKind::Regular) {
+    const FileResult<std::string> text = ReadFile(path_, kMaxFileBytes + 1);
+    if (!text) {
+      Log("Preferences not saved: " + path_ + " cannot be read (" + text.error().message + ")");
+      return;
+    }
+    std::string error;
+    if (std::optional<Prefs> read = Parse(*text, error)) {
+      merged = std::move(read->values_);
+    } else {
+      const FileResult<std::string> aside = MoveAside(path_);
+      if (!aside) {
+        Log("Preferences not saved: " + path_ + " is no preference file (" + error +
+            ") and cannot be kept aside (" + aside.error().message + ")");
+        return;
+      }
+      Log("Preferences in " + path_ + " were damaged (" + error + "); kept as " + *aside);
+    }
+  }
+  for (const auto& [key, change] : changed_) {
+    if (change) {
+      merged[key] = *change;
+    } else {
+      merged.erase(key);
+    }
+  }
+  values_ = merged;
+  const FileResult<void> written = WriteFileAtomic(path_, TextOf(merged));
+  if (!written) {
+    Log("Preferences not saved: " + written.error().message);
+    return;
+  }
+  changed_.clear();
   if (onWritten_) onWritten_(path_);
 }
 

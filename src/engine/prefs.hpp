@@ -1,10 +1,12 @@
 // The preference store: a persistent map from keys to 32-bit floats and
 // integers, kept as "prefs.json" in the data folder. Every write reaches the
-// disk at once (atomically). A file that is not a preference file gives the
-// defaults and one log line, and is kept aside (as the save file is); a value
-// that is not of its section's kind (an integer beyond 32 bits, a float
-// beyond a float's range) gives that key's default. A file that cannot be
-// read at all stays as it is and is not written over in this run.
+// disk at once (atomically), under the data folder's lock (the save file's):
+// the file is read again and only the keys this run changed are put in, so
+// that two games on one folder keep each other's preferences. While another
+// game holds the lock, the changes wait in memory for the next write. A file that is not a preference file
+// gives the defaults and one log line, and is kept aside (as the save file is); a value that is not of its
+// section's kind (an integer beyond 32 bits, a float beyond a float's range) gives that key's default. A file
+// that cannot be read at all stays as it is and is not written over in this run.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +37,10 @@ class Prefs {
   void DeleteKey(const std::string& key);
 
   const std::string& Path() const { return path_; }
+  // The preference file's text for the values held now.
+  std::string Text() const;
+  // How long a write waits for another game's lock on the data folder.
+  int lockWaitMs = 2000;
   // Called with the path after every successful write.
   void OnWritten(std::function<void(const std::string&)> callback) { onWritten_ = std::move(callback); }
 
@@ -45,8 +51,11 @@ class Prefs {
     std::int32_t i;
   };
   void Write();
+  static std::string TextOf(const std::map<std::string, Value>& values);
 
   std::string path_;
+  // The keys this run set (a value) or deleted (none) and has not written yet.
+  std::map<std::string, std::optional<Value>> changed_;
   bool keepFile_ = false;  // the file could not be read: it is not written over
   std::map<std::string, Value> values_;
   std::function<void(const std::string&)> onWritten_;

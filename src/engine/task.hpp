@@ -33,7 +33,8 @@ class Component;
 namespace detail {
 // Coroutine frames of frame tasks come from free lists by size, so that the
 // many short tasks a move starts (one slide per block and cell) cost no
-// trip to the general allocator once the game has warmed up.
+// trip to the general allocator once the game has warmed up (under
+// AddressSanitizer every frame makes that trip: see pool.hpp).
 void* AllocateTaskFrame(std::size_t size);
 void FreeTaskFrame(void* frame, std::size_t size) noexcept;
 }  // namespace detail

@@ -508,10 +508,9 @@ std::optional<LevelFile> LoadLevelFile(const std::string& path, std::string& err
     error = path + ": " + engine::TooLargeProblem(bytes, kLevelRules);
     return std::nullopt;
   }
-  std::string why;
-  auto text = engine::ReadFile(path, why);
+  auto text = engine::ReadFile(path);
   if (!text) {
-    error = path + ": cannot be read (" + why + ")";
+    error = path + ": cannot be read (" + text.error().message + ")";
     return std::nullopt;
   }
   return ParseLevelFile(*text, path, error);

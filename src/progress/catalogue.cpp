@@ -133,8 +133,11 @@ std::optional<WorldList> LoadCatalogue(const std::string& path, std::string& err
     error = path + ": " + engine::TooLargeProblem(bytes, kCatalogueRules);
     return std::nullopt;
   }
-  auto text = engine::ReadFile(path, error, kMaxCatalogueBytes + 1);
-  if (!text) return std::nullopt;
+  auto text = engine::ReadFile(path, kMaxCatalogueBytes + 1);
+  if (!text) {
+    error = text.error().message;
+    return std::nullopt;
+  }
   return ParseCatalogue(*text, path, error);
 }
 

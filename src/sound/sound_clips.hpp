@@ -1,8 +1,10 @@
 // The game's placeholder sounds, synthesised in code: a soft whoosh for
 // slides, a wooden tock for road connections, a rumbling burst for barriers
 // blowing up, a click for buttons, a two-note ding for points arriving and a
-// small rising chord for a solved level. Also the authored sound set of a
-// scene: six audio sources and the SoundManager that plays them.
+// small rising chord for a solved level, a soft thud for tiles that cannot
+// move and a rising blip for each star of a solve. Also the authored sound
+// set of a scene: one audio source per sound and the SoundManager that plays
+// them.
 #pragma once
 
 #include <memory>
@@ -24,7 +26,7 @@ engine::AudioClip MakeSoundClip(SoundType type);
 // shared by every scene.
 std::shared_ptr<const engine::AudioClip> SoundClip(SoundType type);
 
-// Gives `object` a SoundManager wired to six child objects, one audio source
+// Gives `object` a SoundManager wired to child objects, one audio source
 // each, playing the clips above at their authored volumes. Call while
 // building a scene.
 SoundManager& AddSoundManager(engine::Object& object);

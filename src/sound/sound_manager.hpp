@@ -1,4 +1,4 @@
-// The game's six sound effects and the sound switch. One per scene that plays
+// The game's sound effects and the sound switch. One per scene that plays
 // sounds; the one created last is reached through SoundManagerInstance().
 #pragma once
 
@@ -18,6 +18,8 @@ class SoundManager : public engine::ComponentOf<SoundManager> {
   engine::Ref<engine::AudioSource> buttonSound;
   engine::Ref<engine::AudioSource> dingSound;
   engine::Ref<engine::AudioSource> successSound;
+  engine::Ref<engine::AudioSource> bumpSound;
+  engine::Ref<engine::AudioSource> starSound;
 
   // The sound manager created last, or nullptr once its scene is gone.
   static SoundManager* SoundManagerInstance();

@@ -282,8 +282,6 @@ bool HasBelts(const LevelFile& level) {
 
 }  // namespace
 
-std::int32_t MovesTo2For(std::int32_t movesTo3) { return movesTo3 + std::max<std::int32_t>(2, movesTo3 / 2); }
-
 std::vector<std::string> LayoutFaults(const LevelFile& level) { return Layout(level).Faults(); }
 
 std::vector<std::string> LayoutWarnings(const LevelFile& level) {

@@ -21,10 +21,6 @@
 
 namespace tilepath {
 
-// The 2-point threshold for a level whose shortest solution takes
-// `movesTo3` moves: movesTo3 + max(2, movesTo3 / 2).
-std::int32_t MovesTo2For(std::int32_t movesTo3);
-
 struct LevelCheck {
   // "PLACE: WHAT", without the file name, in the order found.
   std::vector<std::string> faults;

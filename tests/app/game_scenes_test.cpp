@@ -25,9 +25,9 @@ namespace {
 // Writes down the captures asked for instead of drawing them.
 class CapturingPlatform : public engine::HeadlessPlatform {
  public:
-  bool Capture(engine::Engine&, const std::string& path, int, std::string&) override {
+  engine::CaptureResult Capture(engine::Engine&, const std::string& path, int multiplier) override {
     captures.push_back(path);
-    return true;
+    return {.written = true, .error = {}, .multiplier = multiplier, .capped = {}};
   }
   std::vector<std::string> captures;
 };
@@ -53,7 +53,8 @@ TEST(GameScenes, CapturesGoToTheCaptureFolderInEveryScene) {
     CapturingPlatform platform;
     engine::Engine engine(platform, engine::EngineConfig{.dataFolder = data.Path()});
     engine.SetSceneList(app::GameScenes(*content, named ? captures.Path() : ""));
-    for (const int scene : {0, 1, engine.SceneCount() - 1}) {
+    // The menu, the first and the last level, the daily puzzle.
+    for (const int scene : {0, 1, content->DailyScene() - 1, content->DailyScene()}) {
       SCOPED_TRACE("scene " + std::to_string(scene));
       engine.OpenScene(scene);
       engine.Step();
@@ -101,7 +102,7 @@ TEST(GameScenes, LevelFilesReadWhenTheirScenesAreBuilt) {
       [&reports](const tilepath::LevelData& level, const tilepath::WorldData& in, const std::string& why) {
         reports.push_back({level.ID, in.Name, why});
       }));
-  ASSERT_EQ(engine.SceneCount(), 13);
+  ASSERT_EQ(engine.SceneCount(), 14);  // the menu, the levels, the daily puzzle
   engine.OpenScene(0);
   engine.Step();
   for (const auto& level : content->levels) EXPECT_FALSE(level) << "the menu reads no level file";

@@ -89,6 +89,22 @@ TEST_F(Shot, DrawsALevelFileLargerWhenAsked) {
   ExpectDrawn(p);
 }
 
+// A picture larger than may be drawn is drawn as large as may be, and the
+// command says so in one line.
+TEST_F(Shot, APictureTooLargeIsDrawnAsLargeAsMayBeAndSaysSo) {
+  const fs::path file = dir_ / "wide.png";
+  const Outcome outcome = RunWindowed({"--world", "0", "--level", "1", "--board-only", "--size", "4200x16",
+                                       "--scale", "2", "--frames", "1", file.string()});
+  ASSERT_EQ(outcome.exitCode, 0) << outcome.err;
+  EXPECT_EQ(
+      outcome.err.rfind("tilepath shot: Screenshot " + file.string() + ": multiplier 2 capped to 1 (", 0), 0u)
+      << outcome.err;
+  EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+  const Picture p = test::LoadPicture(file);
+  EXPECT_EQ(p.width, 4200);
+  EXPECT_EQ(p.height, 16);
+}
+
 // A picture needs no display: without one it is drawn off-screen.
 TEST_F(Shot, DrawsWithoutADisplay) {
   const fs::path out = dir_ / "offscreen.png";

@@ -6,8 +6,10 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -53,13 +55,15 @@ TEST_F(FilesTest, AFailedAtomicWriteLeavesTheOldFileWholeAndNoTemporaryFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.step));
     const std::string path = folder_.File("data.bin");
-    std::string error;
-    ASSERT_TRUE(engine::WriteFileAtomic(path, "old contents", error)) << error;
+    const engine::FileResult<void> written = engine::WriteFileAtomic(path, "old contents");
+    ASSERT_TRUE(written) << written.error().message;
     engine::SetFileFault(c.step, ENOSPC);
-    EXPECT_FALSE(engine::WriteFileAtomic(path, "new", error));
-    EXPECT_EQ(errno, ENOSPC) << "the caller learns why";
+    const engine::FileResult<void> failed = engine::WriteFileAtomic(path, "new");
     engine::SetFileFault(FileStep::None);
-    EXPECT_FALSE(error.empty());
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().code, ENOSPC) << "the caller learns why";
+    EXPECT_NE(failed.error().message.find(std::strerror(ENOSPC)), std::string::npos)
+        << failed.error().message;
     EXPECT_EQ(test::ReadFile(path), c.newFileInPlace ? "new" : "old contents");
     EXPECT_EQ(Names(folder_.Path()), std::set<std::string>{"data.bin"}) << "no temporary file is left behind";
   }
@@ -72,8 +76,7 @@ TEST_F(FilesTest, TheTemporaryFileIsNeverALinkNorSharedByTwoWrites) {
   Write(target, "not yours");
   const std::string path = folder_.File("save.bin");
   ASSERT_EQ(::symlink(target.c_str(), (path + ".tmp").c_str()), 0);
-  std::string error;
-  ASSERT_TRUE(engine::WriteFileAtomic(path, "progress", error)) << error;
+  ASSERT_TRUE(engine::WriteFileAtomic(path, "progress"));
   EXPECT_EQ(test::ReadFile(target), "not yours");
   EXPECT_FALSE(fs::is_symlink(path));
   EXPECT_EQ(test::ReadFile(path), "progress");
@@ -82,8 +85,9 @@ TEST_F(FilesTest, TheTemporaryFileIsNeverALinkNorSharedByTwoWrites) {
   engine::SetFileFault(FileStep::Write);
   std::set<std::string> seen;
   for (int i = 0; i < 3; ++i) {
-    EXPECT_FALSE(engine::WriteFileAtomic(path, "x", error));
-    seen.insert(error);
+    const engine::FileResult<void> failed = engine::WriteFileAtomic(path, "x");
+    ASSERT_FALSE(failed);
+    seen.insert(failed.error().message);
   }
   EXPECT_EQ(seen.size(), 3u) << "the messages name three different temporary files";
 }
@@ -113,13 +117,37 @@ TEST_F(FilesTest, StaleTemporaryFilesOfAFileAreRemovedAndNothingElse) {
 TEST_F(FilesTest, ReadingNeverBlocksOnAPipeAndStopsAtItsLimit) {
   const std::string pipe = folder_.File("pipe");
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  std::string error;
-  EXPECT_FALSE(engine::ReadFile(pipe, error));
-  EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  const engine::FileResult<std::string> read = engine::ReadFile(pipe);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().code, EINVAL);
+  EXPECT_NE(read.error().message.find("not a regular file"), std::string::npos) << read.error().message;
 
   Write(folder_.File("big"), std::string(200000, 'x'));
-  EXPECT_EQ(engine::ReadFile(folder_.File("big"), error, 70000).value_or("").size(), 70000u);
-  EXPECT_EQ(engine::ReadFile(folder_.File("big"), error).value_or("").size(), 200000u);
+  EXPECT_EQ(engine::ReadFile(folder_.File("big"), 70000).value_or("").size(), 70000u);
+  EXPECT_EQ(engine::ReadFile(folder_.File("big")).value_or("").size(), 200000u);
+}
+
+TEST_F(FilesTest, AFolderLockIsHeldByOneAtATime) {
+  auto first = std::make_unique<engine::FolderLock>(folder_.Path());
+  ASSERT_TRUE(first->Locked());
+  {
+    const engine::FolderLock second(folder_.Path(), 50);
+    EXPECT_FALSE(second.Locked()) << "exclusive";
+  }
+  first.reset();
+  const engine::FolderLock third(folder_.Path(), 50);
+  EXPECT_TRUE(third.Locked()) << "released with its holder";
+}
+
+TEST_F(FilesTest, AKeptCopyHoldsTheBytesOfBeforeTheNextWrite) {
+  const std::string path = folder_.File("save1.dqx");
+  ASSERT_TRUE(engine::WriteFileAtomic(path, "first"));
+  ASSERT_TRUE(engine::KeepCopy(path, path + ".last"));
+  ASSERT_TRUE(engine::WriteFileAtomic(path, "second"));
+  ASSERT_TRUE(engine::KeepCopy(path, path + ".last"));
+  ASSERT_TRUE(engine::WriteFileAtomic(path, "third"));
+  EXPECT_EQ(test::ReadFile(path + ".last"), "second");
+  EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"save1.dqx", "save1.dqx.last"}));
 }
 
 }  // namespace

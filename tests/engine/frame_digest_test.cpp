@@ -4,18 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <vector>
 
-#include "engine/particles.hpp"
-#include "engine/render.hpp"
-#include "engine/ui.hpp"
+#include "engine/drawn.hpp"
 #include "support/headless_engine.hpp"
 
 namespace engine {
 namespace {
+
+std::shared_ptr<const Texture> Picture(int width, int height) {
+  return std::make_shared<const Texture>(
+      width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width * height) * 4, 200));
+}
 
 class FrameDigestTest : public test::HeadlessEngine {
  protected:
@@ -26,13 +32,14 @@ class FrameDigestTest : public test::HeadlessEngine {
       camera = &eye.AddComponent<Camera>();
       Object& sun = scene.CreateObject("light");
       light = &sun.AddComponent<Light>();
-      Object& box = scene.CreateObject("box");
+      Object& stand = scene.CreateObject("stand");
+      Object& box = scene.CreateObject("box", &stand);
       mesh = &box.AddComponent<MeshRenderer>();
       mesh->mesh = Mesh::Box(Vec3{1.0f});
       Object& sparks = scene.CreateObject("sparks");
       particles = &sparks.AddComponent<ParticleSystem>();
       Object& ui = scene.CreateObject("canvas");
-      ui.AddComponent<Canvas>();
+      canvas = &ui.AddComponent<Canvas>();
       ui.AddComponent<RectTransform>().Stretch();
       Object& panel = scene.CreateObject("panel", &ui);
       rect = &panel.AddComponent<RectTransform>();
@@ -52,15 +59,134 @@ class FrameDigestTest : public test::HeadlessEngine {
     return digest;
   }
 
+  // One drawn property of one kind changed, from a picture `prepare` sets up.
+  struct Change {
+    std::type_index kind;  // void: not a component's
+    std::string name;
+    std::function<void()> change;
+    std::function<void()> prepare = [] {};
+  };
+  std::vector<Change> Changes() {
+    const std::type_index screen = typeid(void);
+    return {
+        {typeid(Camera), "camera moved",
+         [&] {
+           camera->GetObject().SetLocalPosition({0, 0, -1});
+         }},
+        {typeid(Camera), "camera turned",
+         [&] {
+           camera->GetObject().SetLocalRotation(Quat(Vec3{0.2f, 0, 0}));
+         }},
+        {typeid(Camera), "field of view", [&] { camera->fieldOfView = 40.0f; }},
+        {typeid(Camera), "near clip", [&] { camera->nearClip = 1.0f; }},
+        {typeid(Camera), "far clip", [&] { camera->farClip = 20.0f; }},
+        {typeid(Camera), "orthographic", [&] { camera->orthographic = true; }},
+        {typeid(Camera), "orthographic size", [&] { camera->orthographicSize = 2.0f; },
+         [&] { camera->orthographic = true; }},
+        {typeid(Camera), "background", [&] { camera->background = Vec4{1.0f}; }},
+        {typeid(Light), "light turned",
+         [&] {
+           light->GetObject().SetLocalRotation(Quat(Vec3{0.5f, 0, 0}));
+         }},
+        {typeid(Light), "light colour",
+         [&] {
+           light->colour = Vec3{1.0f, 0.5f, 0.5f};
+         }},
+        {typeid(Light), "intensity", [&] { light->intensity = 0.5f; }},
+        {typeid(Light), "ambient", [&] { light->ambient = 0.8f; }},
+        {typeid(MeshRenderer), "mesh moved",
+         [&] {
+           mesh->GetObject().SetLocalPosition({1, 0, 0});
+         }},
+        {typeid(MeshRenderer), "mesh turned",
+         [&] {
+           mesh->GetObject().SetLocalRotation(Quat(Vec3{0, 0.3f, 0}));
+         }},
+        {typeid(MeshRenderer), "mesh scaled", [&] { mesh->GetObject().SetLocalScale(Vec3{2.0f}); }},
+        {typeid(MeshRenderer), "the mesh's parent moved",
+         [&] {
+           mesh->GetObject().Parent()->SetLocalPosition({0, 1, 0});
+         }},
+        {typeid(MeshRenderer), "another mesh", [&] { mesh->mesh = Mesh::Box(Vec3{2.0f}); }},
+        {typeid(MeshRenderer), "material colour",
+         [&] {
+           mesh->material.colour = Vec4{1, 0, 0, 1};
+         }},
+        {typeid(MeshRenderer), "material texture", [&] { mesh->material.texture = Picture(1, 1); }},
+        {typeid(MeshRenderer), "unlit", [&] { mesh->material.lit = false; }},
+        {typeid(MeshRenderer), "texture offset",
+         [&] {
+           mesh->material.SetTextureOffset("_BaseMap", {0.5f, 0.0f});
+         }},
+        {typeid(MeshRenderer), "mesh renderer off", [&] { mesh->SetEnabled(false); }},
+        {typeid(MeshRenderer), "object hidden", [&] { mesh->GetObject().SetActive(false); }},
+        {typeid(ParticleSystem), "burst started", [&] { particles->Play(); }},
+        // Only the particles' places change from one frame to the next here...
+        {typeid(ParticleSystem), "burst moves on", [&] { Frames(1); },
+         [&] {
+           particles->endColour = particles->startColour;
+           particles->Play();
+         }},
+        // ...and here only their colours.
+        {typeid(ParticleSystem), "burst fades", [&] { Frames(1); },
+         [&] {
+           particles->startSpeed = 0.0f;
+           particles->Play();
+         }},
+        {typeid(ParticleSystem), "particle size", [&] { particles->startSize = 0.2f; },
+         [&] { particles->Play(); }},
+        {typeid(ParticleSystem), "burst colour",
+         [&] {
+           particles->startColour = Vec4{1, 0, 0, 1};
+         },
+         [&] { particles->Play(); }},
+        {typeid(Canvas), "reference size",
+         [&] {
+           canvas->referenceSize = {540.0f, 960.0f};
+         }},
+        {typeid(Canvas), "canvas order", [&] { canvas->sortOrder = 1; }},
+        {typeid(RectTransform), "rectangle moved", [&] { rect->offsetMin.x += 10.0f; }},
+        {typeid(RectTransform), "anchors", [&] { rect->anchorMax = Vec2{1.0f}; }},
+        {typeid(RectTransform), "rectangle scaled", [&] { rect->GetObject().SetLocalScale(Vec3{0.5f}); }},
+        {typeid(Image), "image colour", [&] { image->colour.a = 0.5f; }},
+        {typeid(Image), "picture", [&] { image->picture = Picture(1, 1); }},
+        {typeid(Image), "fill", [&] { image->fill = Image::Fill::Horizontal; },
+         [&] { image->fillAmount = 0.5f; }},
+        {typeid(Image), "fill amount", [&] { image->fillAmount = 0.5f; },
+         [&] { image->fill = Image::Fill::Horizontal; }},
+        {typeid(Image), "aspect kept", [&] { image->preserveAspect = true; },
+         [&] { image->picture = Picture(2, 1); }},
+        {typeid(Image), "corner radius", [&] { image->cornerRadius = 20.0f; }},
+        {typeid(Text), "text", [&] { text->text = "Level 2"; }},
+        // A fade changes nothing but the colour.
+        {typeid(Text), "text colour", [&] { text->colour.a = 0.5f; }},
+        {typeid(Text), "font size", [&] { text->fontSize = 60.0f; }},
+        {typeid(Text), "alignment", [&] { text->alignment = Text::Align::Left; }},
+        {typeid(Button), "button refuses clicks", [&] { button->interactable = false; }},
+        {typeid(Button), "disabled tint", [&] { button->disabledTint = Vec4{0.2f}; },
+         [&] { button->interactable = false; }},
+        {screen, "screen size",
+         [&] {
+           platform_.SetScreenSize({600, 960});
+         }},
+    };
+  }
+
   Camera* camera = nullptr;
   Light* light = nullptr;
   MeshRenderer* mesh = nullptr;
   ParticleSystem* particles = nullptr;
+  Canvas* canvas = nullptr;
   RectTransform* rect = nullptr;
   Image* image = nullptr;
   Text* text = nullptr;
   Button* button = nullptr;
 };
+
+template <class... Kinds>
+std::vector<std::type_index> KindsOf(KindList<Kinds...>) {
+  return {typeid(Kinds)...};
+}
 
 TEST_F(FrameDigestTest, AFrameLikeTheLastHasTheSameDigest) {
   const FrameDigest first = Take();
@@ -70,49 +196,23 @@ TEST_F(FrameDigestTest, AFrameLikeTheLastHasTheSameDigest) {
 }
 
 TEST_F(FrameDigestTest, AnythingThatChangesThePictureChangesTheDigest) {
-  const std::vector<std::pair<std::string, std::function<void()>>> changes = {
-      {"camera moved",
-       [&] {
-         camera->GetObject().SetLocalPosition({0, 0, -1});
-       }},
-      {"background", [&] { camera->background = Vec4{1.0f}; }},
-      {"light turned",
-       [&] {
-         light->GetObject().SetLocalRotation(Quat(Vec3{0.5f, 0.0f, 0.0f}));
-       }},
-      {"mesh moved",
-       [&] {
-         mesh->GetObject().SetLocalPosition({1, 0, 0});
-       }},
-      {"mesh scaled", [&] { mesh->GetObject().SetLocalScale(Vec3{2.0f}); }},
-      {"material colour",
-       [&] {
-         mesh->material.colour = Vec4{1, 0, 0, 1};
-       }},
-      {"texture offset",
-       [&] {
-         mesh->material.SetTextureOffset("_BaseMap", {0.5f, 0.0f});
-       }},
-      {"mesh renderer off", [&] { mesh->SetEnabled(false); }},
-      {"object hidden", [&] { mesh->GetObject().SetActive(false); }},
-      {"particles playing", [&] { particles->Play(); }},
-      {"rectangle moved", [&] { rect->offsetMin.x += 10.0f; }},
-      {"image colour", [&] { image->colour.a = 0.5f; }},
-      {"fill", [&] { image->fillAmount = 0.5f; }},
-      {"text", [&] { text->text = "Level 2"; }},
-      {"button refuses clicks", [&] { button->interactable = false; }},
-      {"screen size",
-       [&] {
-         platform_.SetScreenSize({600, 960});
-       }},
-  };
-  for (const auto& [name, change] : changes) {
-    SCOPED_TRACE(name);
+  for (const Change& c : Changes()) {
+    SCOPED_TRACE(c.name);
+    SetUp();  // every case starts from the same picture
+    c.prepare();
     const FrameDigest before = Take();
-    change();
+    c.change();
     EXPECT_FALSE(Take() == before);
-    // Put back as it was: the next case starts from the same picture.
-    SetUp();
+  }
+}
+
+// Every kind the renderers draw (each has its entry in the digest, or the
+// digest does not compile) has its drawn properties in the table above.
+TEST_F(FrameDigestTest, EveryDrawnKindHasItsPropertiesInTheTable) {
+  const std::vector<Change> changes = Changes();
+  for (const std::type_index kind : KindsOf(DrawnKinds{})) {
+    EXPECT_TRUE(std::any_of(changes.begin(), changes.end(), [&](const Change& c) { return c.kind == kind; }))
+        << kind.name() << " is drawn, and no change of it is tried";
   }
 }
 

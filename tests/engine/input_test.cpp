@@ -38,27 +38,40 @@ TEST_F(InputTest, ATouchGoesThroughItsPhasesWithMovementPerFrame) {
   EXPECT_EQ(In().TouchCount(), 0);
 }
 
-TEST_F(InputTest, ATapBetweenTwoFramesIsSeenBegunAndThenEnded) {
-  platform_.InputAt(0).TouchDown(3, {5, 5});
-  platform_.InputAt(0).TouchUp(3, {5, 5});
-  Frames(1);
-  ASSERT_EQ(In().TouchCount(), 1);
-  EXPECT_EQ(In().GetTouch(0).phase, TouchPhase::Began);
-  Frames(1);
-  ASSERT_EQ(In().TouchCount(), 1);
-  EXPECT_EQ(In().GetTouch(0).phase, TouchPhase::Ended);
-  Frames(1);
-  EXPECT_EQ(In().TouchCount(), 0);
-}
-
-TEST_F(InputTest, ACancelledTouchEndsAsCancelled) {
-  platform_.InputAt(0).TouchDown(0, {1, 1});
-  platform_.InputAt(1).TouchCancel(0);
-  Frames(2);
-  ASSERT_EQ(In().TouchCount(), 1);
-  EXPECT_EQ(In().GetTouch(0).phase, TouchPhase::Canceled);
-  Frames(1);
-  EXPECT_EQ(In().TouchCount(), 0);
+// A touch that ends, in the frame it began or in a later one, shows every
+// phase it went through, a frame each, and ends as it ended: a cancelled touch
+// never comes out as lifted (the interface would take it for a tap).
+TEST_F(InputTest, ATouchShowsEachPhaseAFrameAndEndsAsItEnded) {
+  enum class Did { Down, Up, Cancel };
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, Did>> events;  // in which frame the finger did what
+    std::vector<TouchPhase> phases;           // a frame each, then no touch
+  } cases[] = {
+      {"tapped between two frames", {{0, Did::Down}, {0, Did::Up}}, {TouchPhase::Began, TouchPhase::Ended}},
+      {"cancelled in a later frame",
+       {{0, Did::Down}, {2, Did::Cancel}},
+       {TouchPhase::Began, TouchPhase::Stationary, TouchPhase::Canceled}},
+      {"down and cancelled between two frames",
+       {{0, Did::Down}, {0, Did::Cancel}},
+       {TouchPhase::Began, TouchPhase::Canceled}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [frame, did] : c.events) {
+      engine::InputEvents& events = platform_.InputAt(frame);
+      if (did == Did::Down) events.TouchDown(3, {5, 5});
+      if (did == Did::Up) events.TouchUp(3, {5, 5});
+      if (did == Did::Cancel) events.TouchCancel(3);
+    }
+    for (const TouchPhase phase : c.phases) {
+      Frames(1);
+      ASSERT_EQ(In().TouchCount(), 1);
+      EXPECT_EQ(In().GetTouch(0).phase, phase);
+    }
+    Frames(1);
+    EXPECT_EQ(In().TouchCount(), 0);
+  }
 }
 
 TEST_F(InputTest, AKeyCountsAsDownOnlyInTheFrameItWasPressed) {

@@ -123,4 +123,41 @@ TEST(Prefs, AFileThatCannotBeReadIsKeptAndNotWrittenOver) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "nothing kept aside";
 }
 
+TEST(Prefs, TwoGamesOnOneFolderKeepEachOthersKeys) {
+  test::TempFolder folder;
+  engine::SetLogEcho(false);
+  engine::Prefs first;
+  engine::Prefs second;
+  first.Open(folder.Path());
+  second.SetInt("Stale", 1);  // in memory only, before the folder
+  second.Open(folder.Path());
+  first.SetFloat("Volume", 0.0f);
+  second.SetInt("ActiveWorldPanelIndex", 3);
+  first.SetInt("Gone", 5);
+  second.Open(folder.Path());
+  second.DeleteKey("Gone");
+  first.SetInt("ActiveWorldPanelIndex", 2);  // the later change of one key wins
+
+  engine::Prefs after;
+  after.Open(folder.Path());
+  EXPECT_EQ(after.GetFloat("Volume", 1.0f), 0.0f) << "the mute survives the other's write";
+  EXPECT_EQ(after.GetInt("ActiveWorldPanelIndex", 0), 2);
+  EXPECT_FALSE(after.HasKey("Gone"));
+  EXPECT_FALSE(after.HasKey("Stale"));
+
+  // While another game holds the folder nothing is written; the change goes
+  // with the next write.
+  first.lockWaitMs = 50;
+  {
+    const engine::FolderLock other(folder.Path());
+    first.SetFloat("Volume", 1.0f);
+    after.Open(folder.Path());
+    EXPECT_EQ(after.GetFloat("Volume", 1.0f), 0.0f);
+  }
+  first.SetInt("ActiveWorldPanelIndex", 4);
+  after.Open(folder.Path());
+  EXPECT_EQ(after.GetFloat("Volume", 0.0f), 1.0f);
+  EXPECT_EQ(after.GetInt("ActiveWorldPanelIndex", 0), 4);
+}
+
 }  // namespace

@@ -162,9 +162,8 @@ TEST_F(SettingsScreenTest, ResetKeepsTheOldSaveAsideAndTheMenuShowsFreshProgress
   Overlord::saveData->score = 130;
   Overlord::saveData->levelSaveDatas.emplace_back(0, 1, 3);
   Overlord::Save();
-  std::string error;
-  const std::string saved = engine::ReadFile(folder_.File(Overlord::kFileName), error).value_or("");
-  ASSERT_FALSE(saved.empty()) << error;
+  const std::string saved = engine::ReadFile(folder_.File(Overlord::kFileName)).value_or("");
+  ASSERT_FALSE(saved.empty());
   OpenMenu();
   EXPECT_EQ(Bar().scoreTxt->text, "130");
   Tap(*Bar().settingsBtn);
@@ -179,11 +178,14 @@ TEST_F(SettingsScreenTest, ResetKeepsTheOldSaveAsideAndTheMenuShowsFreshProgress
     if (name.rfind("save1.dqx.reset-", 0) == 0) kept.push_back(entry.path().string());
   }
   ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(engine::ReadFile(kept[0], error), saved) << "the old progress, untouched";
-  const auto fresh = tilepath::DecodeSaveData(
-      engine::ReadFile(folder_.File(Overlord::kFileName), error).value_or(""), error);
+  EXPECT_EQ(engine::ReadFile(kept[0]).value_or(""), saved) << "the old progress, untouched";
+  std::string error;
+  const auto fresh =
+      tilepath::DecodeSaveData(engine::ReadFile(folder_.File(Overlord::kFileName)).value_or(""), error);
   ASSERT_TRUE(fresh) << error;
-  EXPECT_EQ(*fresh, tilepath::GameSaveData{});
+  tilepath::GameSaveData expected;
+  expected.resetGeneration = 1;
+  EXPECT_EQ(*fresh, expected);
   // The new menu shows the fresh record.
   EXPECT_EQ(Bar().scoreTxt->text, std::to_string(tilepath::GameSaveData{}.score));
   EXPECT_FALSE(Manager().settingsScreen->IsOpen());
@@ -206,7 +208,7 @@ TEST(ResetProgress, NeverReplacesAFileAlreadyKeptAside) {
   ASSERT_NE(kept[0], kept[1]);
   std::string error;
   for (std::size_t i = 0; i < kept.size(); ++i) {
-    const auto data = tilepath::DecodeSaveData(engine::ReadFile(kept[i], error).value_or(""), error);
+    const auto data = tilepath::DecodeSaveData(engine::ReadFile(kept[i]).value_or(""), error);
     ASSERT_TRUE(data) << error;
     EXPECT_EQ(data->score, i == 0 ? 120 : 140);
   }

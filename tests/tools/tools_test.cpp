@@ -27,9 +27,9 @@ class CapturingPlatform : public engine::HeadlessPlatform {
     std::string path;
     int multiplier;
   };
-  bool Capture(engine::Engine&, const std::string& path, int multiplier, std::string&) override {
+  engine::CaptureResult Capture(engine::Engine&, const std::string& path, int multiplier) override {
     captures.push_back({path, multiplier});
-    return true;
+    return {.written = true, .error = {}, .multiplier = multiplier, .capped = {}};
   }
   std::vector<Request> captures;
 };

@@ -1465,27 +1465,12 @@ onPhone('a tap on the closing screen starts the game again, the progress kept', 
   return saved?.points === level?.points ? [] : [`after the restart the progress holds ${JSON.stringify(saved)}`];
 });
 
-onPhone('the menu\'s exit button quits too, and a key starts the game again', async (game) => {
-  const { page, tab, logged, screenshot } = game;
+onPhone('in a tab the menu offers no exit button (there is nothing to quit to)', async ({ page, screenshot }) => {
   const shown = await page.sceneShown(MENU_SCENE);
-  if (shown.game.menu?.exitButton !== true) return [`in a tab the menu reports ${JSON.stringify(shown.game.menu)}`];
+  if (shown.game.menu?.exitButton !== false) return [`in a tab the menu reports ${JSON.stringify(shown.game.menu)}`];
   const png = await screenshot();
-  // The bar's top row: settings, sound and, rightmost, exit.
-  const top = findBoxes(png, BAR_BUTTON).filter((box) => box.y1 < 0.12 * png.height);
-  if (top.length === 0) return ['no buttons at the top of the menu bar'];
-  const exit = top.reduce((a, b) => (b.x0 > a.x0 ? b : a));
-  if (!(exit.x0 > 0.7 * png.width)) return [`the rightmost button of the bar is at x ${exit.x0}`];
-  const seen = logged('tilepath: closed');
-  await page.tap(cssCentre(exit));
-  await seen;
-  const { problems } = await closingScreen(game, null);
-  if (problems.length) return problems;
-  await sleep(CLOSING_GUARD_MS);
-  const running = logged('tilepath: running');
-  await tab.keyboard.press('Enter');
-  await running;
-  await page.sceneShown(MENU_SCENE);
-  return [];
+  const right = findBoxes(png, BAR_BUTTON).filter((box) => box.y1 < 0.12 * png.height && box.x0 > 0.7 * png.width);
+  return right.length ? [`a button shows at the top right: ${JSON.stringify(right)}`] : [];
 });
 
 onPhone('at rest the world menu draws at most 1 frame in 30, and nothing between (figures)', async ({ page }) => {

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/drawn.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/gl/gl_program.hpp"
@@ -99,7 +100,9 @@ bool ReadAndWritePng(IVec2 size, const std::string& path, std::string& error) {
     error = "the PNG could not be encoded";
     return false;
   }
-  return WriteFileAtomic(path, png, error);
+  const FileResult<void> written = WriteFileAtomic(path, png);
+  if (!written) error = written.error().message;
+  return written.ok();
 }
 
 }  // namespace
@@ -261,7 +264,7 @@ void GlRenderer::Collect(const Engine& engine, const Mat4& view, std::vector<Dra
   const auto visit = [&](const Object& object) {
     bool any = false;
     Mat4 model{1.0f};
-    for (const MeshRenderer* renderer : object.GetComponents<MeshRenderer>()) {
+    for (const MeshRenderer* renderer : DrawnComponents<MeshRenderer>(object)) {
       if (!renderer->Enabled() || !renderer->mesh) continue;
       if (!any) {
         model = object.LocalToWorld();
@@ -407,11 +410,12 @@ int GlRenderer::CapMultiplier(IVec2 screen, int multiplier, int maxSide, std::ui
   return m;
 }
 
-bool GlRenderer::Capture(const Engine& engine, IVec2 screen, const std::string& path, int multiplier,
-                         std::string& error) {
+CaptureResult GlRenderer::Capture(const Engine& engine, IVec2 screen, const std::string& path,
+                                  int multiplier) {
+  CaptureResult result;
   if (screen.x <= 0 || screen.y <= 0) {
-    error = "the screen has no size";
-    return false;
+    result.error = "the screen has no size";
+    return result;
   }
   GLint maxRenderbuffer = 0;
   GLint maxViewport[2] = {0, 0};
@@ -420,12 +424,14 @@ bool GlRenderer::Capture(const Engine& engine, IVec2 screen, const std::string& 
   const int maxSide = std::min({kMaxCaptureSide, static_cast<int>(maxRenderbuffer),
                                 static_cast<int>(maxViewport[0]), static_cast<int>(maxViewport[1])});
   const int m = CapMultiplier(screen, multiplier, maxSide, kMaxCaptureBytes);
+  result.multiplier = m;
   if (m < multiplier) {
-    Log("Screenshot " + path + ": multiplier " + std::to_string(multiplier) + " capped to " +
-        std::to_string(m) + " (the image may be at most " + std::to_string(maxSide) +
-        " px on a side and 256 MB)");
+    result.capped = "the image may be at most " + std::to_string(maxSide) + " px on a side and 256 MB";
   }
-  if (m == 1) return ReadAndWritePng(screen, path, error);
+  if (m == 1) {
+    result.written = ReadAndWritePng(screen, path, result.error);
+    return result;
+  }
 
   const IVec2 size = screen * m;
   GLuint framebuffer = 0;
@@ -440,18 +446,18 @@ bool GlRenderer::Capture(const Engine& engine, IVec2 screen, const std::string& 
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
-  bool ok = false;
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
     Draw(engine, size);
-    ok = ReadAndWritePng(size, path, error);
+    result.written = ReadAndWritePng(size, path, result.error);
   } else {
-    error = "no offscreen buffer of " + std::to_string(size.x) + "x" + std::to_string(size.y) + " pixels";
+    result.error =
+        "no offscreen buffer of " + std::to_string(size.x) + "x" + std::to_string(size.y) + " pixels";
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteFramebuffers(1, &framebuffer);
   glDeleteRenderbuffers(2, buffers);
   glViewport(0, 0, screen.x, screen.y);
-  return ok;
+  return result;
 }
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include "engine/gl/particle_draw.hpp"
 #include "engine/gl/ui_draw.hpp"
 #include "engine/math.hpp"
+#include "engine/platform.hpp"
 
 namespace engine {
 
@@ -55,8 +56,7 @@ class GlRenderer {
   // Writes the frame that was just drawn on the screen (`screen` pixels) as a
   // PNG; with a multiplier above 1 the frame is drawn again, that many times
   // larger in each direction, into an offscreen buffer.
-  bool Capture(const Engine& engine, IVec2 screen, const std::string& path, int multiplier,
-               std::string& error);
+  CaptureResult Capture(const Engine& engine, IVec2 screen, const std::string& path, int multiplier);
 
   // The largest multiplier for a capture of a `screen`-sized frame that keeps
   // the image within `maxSide` pixels on a side and `maxBytes` of RGBA.

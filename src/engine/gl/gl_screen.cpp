@@ -36,13 +36,13 @@ void GlScreen::Draw(Engine& engine, IVec2 size) {
   if (renderer_) renderer_->Draw(engine, size);
 }
 
-bool GlScreen::Capture(Engine& engine, IVec2 size, const std::string& path, int multiplier,
-                       std::string& error) {
+CaptureResult GlScreen::Capture(Engine& engine, IVec2 size, const std::string& path, int multiplier) {
   if (!renderer_) {
-    error = "nothing is drawn";
-    return false;
+    CaptureResult result;
+    result.error = "nothing is drawn";
+    return result;
   }
-  return renderer_->Capture(engine, size, path, multiplier, error);
+  return renderer_->Capture(engine, size, path, multiplier);
 }
 
 void GlScreen::PrepareShaders() {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/math.hpp"
+#include "engine/platform.hpp"
 
 namespace engine {
 
@@ -36,7 +37,7 @@ class GlScreen {
   void Close();
 
   void Draw(Engine& engine, IVec2 size);
-  bool Capture(Engine& engine, IVec2 size, const std::string& path, int multiplier, std::string& error);
+  CaptureResult Capture(Engine& engine, IVec2 size, const std::string& path, int multiplier);
   // Compiles every shader now (logged when the driver refuses one).
   void PrepareShaders();
 

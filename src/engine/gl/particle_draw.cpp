@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/drawn.hpp"
 #include "engine/engine.hpp"
 #include "engine/gl/gl_program.hpp"
 #include "engine/log.hpp"
@@ -70,7 +71,7 @@ void ParticleDraw::Draw(const Engine& engine, const Mat4& view, const Mat4& view
   lastCount_ = 0;
   std::vector<Sprite> sprites;
   const auto visit = [&](const Object& object) {
-    for (const ParticleSystem* system : object.GetComponents<ParticleSystem>()) {
+    for (const ParticleSystem* system : DrawnComponents<ParticleSystem>(object)) {
       if (!system->Enabled() || !system->IsPlaying()) continue;
       const float half = 0.5f * std::max(0.0f, system->startSize);
       for (const ParticleSystem::Particle& p : system->Particles()) {

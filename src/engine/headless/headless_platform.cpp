@@ -18,9 +18,10 @@ double HeadlessPlatform::BeginFrame(InputEvents& events) {
   return frameDuration_;
 }
 
-bool HeadlessPlatform::Capture(Engine&, const std::string&, int, std::string& error) {
-  error = "the headless platform draws nothing";
-  return false;
+CaptureResult HeadlessPlatform::Capture(Engine&, const std::string&, int) {
+  CaptureResult result;
+  result.error = "the headless platform draws nothing";
+  return result;
 }
 
 void HeadlessPlatform::QueueFrameDurations(const std::vector<double>& seconds) {

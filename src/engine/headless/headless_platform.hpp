@@ -24,7 +24,7 @@ class HeadlessPlatform : public Platform {
   void Draw(Engine&) override {}
   void EndFrame() override {}
   bool KeepsUndrawnFrames() const override { return keepsUndrawnFrames_; }
-  bool Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) override;
+  CaptureResult Capture(Engine& engine, const std::string& path, int multiplier) override;
   std::string DefaultDataFolder() override { return {}; }
   void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate_ = framesPerSecond; }
   void PrepareShaders() override { ++shaderPreparations_; }

@@ -35,13 +35,19 @@ void QuietAlsa() {
 
 }  // namespace
 
-void QuietSoundLibraries() {
+void QuietSoundEnvironment() {
   static bool done = false;
   if (done) return;
   done = true;
   // OpenAL Soft reads its log level when it first starts up.
   ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+}
+
+void QuietSoundLibraries() {
 #if !defined(__EMSCRIPTEN__)
+  static bool done = false;
+  if (done) return;
+  done = true;
   QuietAlsa();
 #endif
 }

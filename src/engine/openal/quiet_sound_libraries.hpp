@@ -7,7 +7,16 @@
 
 namespace engine {
 
-// Call before OpenAL opens a device; calling it again does nothing more.
+// Quietens OpenAL Soft, which reads its log level from the environment
+// (ALSOFT_LOGLEVEL; the Debian package's OpenAL Soft has no log callback).
+// The environment is not safe to change beside a thread that may read it:
+// call on the main thread before any other thread starts, before SDL starts
+// and before the program starts threads of its own. Calling it again does
+// nothing more.
+void QuietSoundEnvironment();
+
+// Quietens ALSA. Call before OpenAL opens a device; calling it again does
+// nothing more.
 void QuietSoundLibraries();
 
 }  // namespace engine

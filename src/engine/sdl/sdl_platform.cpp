@@ -13,6 +13,7 @@
 #include "engine/prefs.hpp"
 #include "engine/sdl/sdl_input.hpp"
 #include "engine/sdl/sdl_platform.hpp"
+#include "engine/window_placement.hpp"
 
 namespace engine {
 
@@ -21,6 +22,10 @@ namespace {
 // display refreshes does not work (a virtual display): pace by sleeping.
 constexpr int kFastFramesBeforeSleeping = 30;
 
+// The kinds of context asked for, in turn. The shaders are written for
+// OpenGL ES 3.0 ("#version 300 es", as WebGL 2 takes them): a desktop OpenGL
+// 3.3 core context compiles them only with ARB_ES3_compatibility (part of the
+// core from OpenGL 4.3 on), which Create checks for and reports when missing.
 struct ContextKind {
   int profile;
   int major;
@@ -31,6 +36,11 @@ constexpr ContextKind kContextKinds[] = {
     {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"},
     {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
 };
+
+// Whether the current desktop context compiles "#version 300 es" shaders.
+bool CompilesEsShaders() {
+  return epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_ES3_compatibility");
+}
 }  // namespace
 
 struct SdlPlatform::Impl {
@@ -195,8 +205,14 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
     error = "no OpenGL ES 3.0 or OpenGL 3.3 context: " + lastError;
     return nullptr;
   }
-  if (kind != &kContextKinds[0]) Log(std::string("OpenGL ES 3.0 unavailable; drawing with ") + kind->name);
   SDL_GL_MakeCurrent(impl->window, impl->context);
+  if (kind != &kContextKinds[0]) {
+    std::string line = std::string("OpenGL ES 3.0 unavailable; drawing with ") + kind->name;
+    if (!CompilesEsShaders()) {
+      line += ", which lacks ARB_ES3_compatibility: the game's OpenGL ES 3.0 shaders may not compile";
+    }
+    Log(line);
+  }
 
   if (!impl->screen.Open(error)) return nullptr;
 
@@ -322,8 +338,8 @@ void SdlPlatform::EndUndrawnFrame() { impl_->Pace(false); }
 
 bool SdlPlatform::TakeRedrawRequest() { return std::exchange(impl_->redraw, false); }
 
-bool SdlPlatform::Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) {
-  return impl_->screen.Capture(engine, impl_->drawableSize, path, multiplier, error);
+CaptureResult SdlPlatform::Capture(Engine& engine, const std::string& path, int multiplier) {
+  return impl_->screen.Capture(engine, impl_->drawableSize, path, multiplier);
 }
 
 std::string SdlPlatform::DefaultDataFolder() {
@@ -349,7 +365,6 @@ bool SdlPlatform::CloseRequested() const { return impl_->closeRequested; }
 
 namespace {
 constexpr const char* kWindowKeys[] = {"WindowX", "WindowY", "WindowWidth", "WindowHeight"};
-constexpr int kSmallestWindow = 64;
 }  // namespace
 
 void SdlPlatform::LoadPrefs(Prefs& prefs) {
@@ -358,20 +373,19 @@ void SdlPlatform::LoadPrefs(Prefs& prefs) {
   for (const char* key : kWindowKeys) {
     if (!prefs.HasKey(key)) return;
   }
-  const SDL_Rect kept{prefs.GetInt("WindowX", 0), prefs.GetInt("WindowY", 0), prefs.GetInt("WindowWidth", 0),
-                      prefs.GetInt("WindowHeight", 0)};
-  if (kept.w < kSmallestWindow || kept.h < kSmallestWindow || kept.w > 16384 || kept.h > 16384) return;
+  const PixelRect kept{prefs.GetInt("WindowX", 0), prefs.GetInt("WindowY", 0), prefs.GetInt("WindowWidth", 0),
+                       prefs.GetInt("WindowHeight", 0)};
+  if (!UsableWindowSize(kept.w, kept.h)) return;
   SDL_SetWindowSize(p.window, kept.w, kept.h);
   // Put back where it was only if that is still on a screen (a second
   // monitor may be gone): its centre on one of the displays.
-  const SDL_Point centre{kept.x + kept.w / 2, kept.y + kept.h / 2};
+  std::vector<PixelRect> displays;
   for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
     SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_PointInRect(&centre, &bounds)) {
-      SDL_SetWindowPosition(p.window, kept.x, kept.y);
-      break;
-    }
+    if (SDL_GetDisplayBounds(display, &bounds) == 0)
+      displays.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
   }
+  if (CentreOnADisplay(kept, displays)) SDL_SetWindowPosition(p.window, kept.x, kept.y);
   p.UpdateSizes();
   p.NoteWindowed();
 }

@@ -38,7 +38,7 @@ class SdlPlatform : public Platform {
   bool KeepsUndrawnFrames() const override { return true; }
   void EndUndrawnFrame() override;
   bool TakeRedrawRequest() override;
-  bool Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) override;
+  CaptureResult Capture(Engine& engine, const std::string& path, int multiplier) override;
   std::string DefaultDataFolder() override;
   // At most this many frames per second; 0 or less: as many as it can.
   void SetTargetFrameRate(int framesPerSecond) override;

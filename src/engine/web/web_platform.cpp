@@ -44,14 +44,6 @@ EM_JS(void, tilepath_web_page_closed, (), {
   if (Module['tilepathClosed']) Module['tilepathClosed']();
 });
 
-// 1 when the page runs as an installed app rather than in a browser tab.
-EM_JS(int, tilepath_web_installed_app, (), {
-  var shown = function(mode) { return window.matchMedia('(display-mode: ' + mode + ')').matches; };
-  if (navigator.standalone) return 1;
-  if (!window.matchMedia) return 0;
-  return shown('standalone') || shown('fullscreen') || shown('minimal-ui') ? 1 : 0;
-});
-
 EM_JS(void, tilepath_web_page_message, (const char* text), {
   var message = UTF8ToString(text);
   if (Module['tilepathShowMessage']) Module['tilepathShowMessage'](message);
@@ -385,12 +377,13 @@ void WebPlatform::Draw(Engine& engine) {
   }
 }
 
-bool WebPlatform::Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) {
+CaptureResult WebPlatform::Capture(Engine& engine, const std::string& path, int multiplier) {
   if (impl_->contextLost) {
-    error = "the WebGL context was lost";
-    return false;
+    CaptureResult result;
+    result.error = "the WebGL context was lost";
+    return result;
   }
-  return impl_->screen.Capture(engine, impl_->bufferSize, path, multiplier, error);
+  return impl_->screen.Capture(engine, impl_->bufferSize, path, multiplier);
 }
 
 void WebPlatform::SetTargetFrameRate(int framesPerSecond) { impl_->targetFrameRate = framesPerSecond; }
@@ -429,7 +422,9 @@ const nlohmann::json& WebPlatform::ContextAttributes() const { return impl_->con
 
 AudioBackend* WebPlatform::Audio() { return &impl_->audio; }
 
-bool WebPlatform::OffersQuit() const { return tilepath_web_installed_app() == 0; }
+// In a browser tab there is nothing to quit to, and an app started from the
+// home screen is closed by the phone: the page never offers to quit.
+bool WebPlatform::OffersQuit() const { return false; }
 
 // --- the frame loop ---
 

@@ -47,7 +47,7 @@ class WebPlatform : public Platform {
   bool TakeRedrawRequest() override;
   bool ScreenHidden() const override;
   double WorkSeconds() override;
-  bool Capture(Engine& engine, const std::string& path, int multiplier, std::string& error) override;
+  CaptureResult Capture(Engine& engine, const std::string& path, int multiplier) override;
   std::string DefaultDataFolder() override { return kWebDataFolder; }
   // At most this many frames per second; 0 or less: every display refresh.
   void SetTargetFrameRate(int framesPerSecond) override;
