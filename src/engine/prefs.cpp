@@ -11,7 +11,6 @@
 namespace engine {
 
 namespace {
-constexpr const char* kFileName = "prefs.json";
 // An object of sections of values; deeper is no preference file of any build.
 constexpr int kMaxDepth = 16;
 
@@ -176,6 +175,50 @@ void Prefs::Write() {
   }
   changed_.clear();
   if (onWritten_) onWritten_(path_);
+}
+
+std::optional<std::string> Prefs::Merged(std::string_view mine, std::string_view theirs,
+                                         std::string_view base) {
+  std::string error;
+  std::optional<Prefs> merged = Parse(theirs, error);
+  if (!merged) return std::nullopt;
+  const Prefs empty;
+  const std::optional<Prefs> own = Parse(mine, error);
+  const std::optional<Prefs> before = base.empty() ? empty : Parse(base, error);
+  if (!own || !before) return merged->Text();
+  const auto same = [](const Value& a, const Value& b) {
+    return a.isFloat == b.isFloat && (a.isFloat ? a.f == b.f : a.i == b.i);
+  };
+  std::map<std::string, bool> keys;
+  for (const auto& [key, value] : own->values_) keys[key] = true;
+  for (const auto& [key, value] : before->values_) keys[key] = true;
+  for (const auto& [key, unused] : keys) {
+    const auto now = own->values_.find(key);
+    const auto then = before->values_.find(key);
+    const bool had = then != before->values_.end();
+    const bool has = now != own->values_.end();
+    if (has && (!had || !same(now->second, then->second))) {
+      merged->values_[key] = now->second;
+    } else if (!has && had) {
+      merged->values_.erase(key);
+    }
+  }
+  return merged->Text();
+}
+
+void Prefs::TakeIn(std::string_view bytes) {
+  std::string error;
+  std::optional<Prefs> stored = Parse(bytes, error);
+  if (!stored) return;
+  // A change still waiting for the lock stays this run's.
+  for (const auto& [key, change] : changed_) {
+    if (change) {
+      stored->values_[key] = *change;
+    } else {
+      stored->values_.erase(key);
+    }
+  }
+  values_ = std::move(stored->values_);
 }
 
 }  // namespace engine

@@ -28,6 +28,16 @@ class Prefs {
   // one. The store has no folder.
   static std::optional<Prefs> Parse(std::string_view bytes, std::string& error);
   static constexpr std::size_t kMaxFileBytes = 1u << 20;
+  static constexpr const char* kFileName = "prefs.json";
+
+  // Two runs' preference files together (the web's tabs): `theirs` with the
+  // keys `mine` changed (set or deleted) since `base` (the file `mine` was
+  // read from; empty for none). Nothing when `theirs` is no preference file.
+  static std::optional<std::string> Merged(std::string_view mine, std::string_view theirs,
+                                           std::string_view base);
+  // Takes the values of a preference file another run merged (nothing
+  // changes when the bytes are no preference file). Nothing is written.
+  void TakeIn(std::string_view bytes);
 
   float GetFloat(const std::string& key, float fallback) const;
   std::int32_t GetInt(const std::string& key, std::int32_t fallback) const;

@@ -17,6 +17,11 @@ namespace tilepath {
 
 namespace {
 
+// The end menu shows the level's result once the save has reached lasting
+// storage (at once on the desktop, within milliseconds in a browser), but
+// never waits longer than this.
+constexpr double kMaxStoringWait = 5.0;
+
 // Swipes as the level in progress keeps them (as `tilepath play --moves`).
 char LetterOf(engine::IVec2 direction) {
   if (direction.x > 0) return 'R';
@@ -312,6 +317,13 @@ engine::Task GameControler::DelayEndMenu(std::int32_t gained, std::int32_t befor
   if (barriersAt > 0.0) co_await engine::WaitSeconds(barriersAt);
   if (effectsManager) effectsManager->DestroyBarriers();
   co_await engine::WaitSeconds(wait - barriersAt);
+  const engine::Engine& engine = engine::Engine::Current();
+  if (engine.GetPlatform().StoringFiles()) {
+    const double waitedFrom = engine.Time();
+    co_await engine::WaitUntil([&engine, waitedFrom] {
+      return !engine.GetPlatform().StoringFiles() || engine.Time() - waitedFrom > kMaxStoringWait;
+    });
+  }
   if (solveShow) solveShow->Hide();
   if (gameUIControler) gameUIControler->Disable();
   bool available = false;

@@ -24,6 +24,7 @@ import { PNG } from 'pngjs';
 
 import { PROFILES, againstFloor, describe, floorPage, measure } from './figures.mjs';
 import { Runner, fixture } from './runner.mjs';
+import { storageChecks } from './storage_checks.mjs';
 
 const VIEWPORT = { width: 390, height: 844 };
 const SCALE = 2;
@@ -1531,6 +1532,10 @@ check('offline: a reload starts the game, a level is solved, the progress stays'
 check('a new build replaces the installed one whole, the progress kept', newBuildReplacesTheOld);
 check('started from the home screen the menu has no exit button', asInstalledApp);
 check('the loading screen follows the bytes; a failed load says what and retries', loadingScreen);
+storageChecks(check, {
+  launch, PHONE, Page, url: options.url, tilepath: options.tilepath, contentDir: CONTENT_DIR,
+  checkMenu, findBoxes, cssCentre, BAR_BUTTON, VIEWPORT, MENU_SCENE, shots: options.shots,
+});
 
 let first = null;
 try {
