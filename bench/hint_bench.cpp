@@ -84,7 +84,15 @@ class WorstBoardScene {
       error_ = error;
       return;
     }
-    worst_ = FindWorstBoard(*list, afterOneSwipe);
+    // Found once a run: the search solves every shipped board, and the
+    // benchmark library makes a scene for every run of a benchmark.
+    static std::optional<WorstBoard> found[2];
+    static bool searched[2] = {false, false};
+    if (!searched[afterOneSwipe]) {
+      found[afterOneSwipe] = FindWorstBoard(*list, afterOneSwipe);
+      searched[afterOneSwipe] = true;
+    }
+    worst_ = found[afterOneSwipe];
     if (!worst_) {
       error_ = "no shipped level";
       return;
