@@ -196,9 +196,11 @@ void BM_HintFramesToAnswerOnWorstShippedBoard(benchmark::State& state) {
   state.counters["frames"] = frames;
   state.counters["budget ms"] = tilepath::kHintSecondsPerFrame * 1000.0;
 }
+// A few rounds: each opens the level again and plays its first swipe.
 BENCHMARK(BM_HintFramesToAnswerOnWorstShippedBoard)
     ->Arg(0)
     ->Arg(1)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
