@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "engine/input.hpp"
@@ -85,6 +86,16 @@ class Platform {
   // read once the engine has opened them, written back as the engine ends.
   virtual void LoadPrefs(Prefs& /*prefs*/) {}
   virtual void SavePrefs(Prefs& /*prefs*/) {}
+  // Hands text on for the person to pass along: the system's share sheet
+  // where there is one, else the clipboard. False when there is neither.
+  virtual bool ShareText(const std::string& /*text*/) { return false; }
+  // The clipboard's text (at most kMaxClipboardBytes of it); "" when it is
+  // empty or cannot be read.
+  static constexpr std::size_t kMaxClipboardBytes = 16384;
+  virtual std::string ClipboardText() { return ""; }
+  // The address of the page the game runs in, without its "#..." part; ""
+  // outside a browser.
+  virtual std::string PageAddress() const { return ""; }
   // The platform's sound output; nullptr when it has none (the engine then
   // plays nothing).
   virtual AudioBackend* Audio() { return nullptr; }

@@ -37,6 +37,14 @@ class HeadlessPlatform : public Platform {
   bool TakeRedrawRequest() override { return std::exchange(redrawRequested_, false); }
   // Scripted: every reading is one step after the one before.
   double WorkSeconds() override { return workSeconds_ += workStep_; }
+  bool ShareText(const std::string& text) override {
+    shared_.push_back(text);
+    return true;
+  }
+  std::string ClipboardText() override { return clipboard_; }
+  // What ShareText was given, in order; what ClipboardText gives.
+  const std::vector<std::string>& Shared() const { return shared_; }
+  void SetClipboard(std::string text) { clipboard_ = std::move(text); }
 
   // --- scripting ---
   // Act as a screen that keeps its picture: the engine then leaves out the
@@ -85,6 +93,8 @@ class HeadlessPlatform : public Platform {
   double workSeconds_ = 0.0;
   double workStep_ = 0.001;
   std::vector<std::string> writtenFiles_;
+  std::vector<std::string> shared_;
+  std::string clipboard_;
   RecordingAudio audio_;
 };
 

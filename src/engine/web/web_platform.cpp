@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -33,6 +34,30 @@ EM_JS(void, tilepath_web_audio_resume, (), {
   var context = AL.currentCtx.audioCtx;
   if (context.state == 'suspended') context.resume();
 });
+
+// 1 when the text went to the share sheet or the clipboard.
+EM_JS(int, tilepath_web_share, (const char* text), {
+  var shared = UTF8ToString(text);
+  if (navigator.share) {
+    navigator.share({url : shared}).catch(function(){});
+    return 1;
+  }
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(shared).catch(function(){});
+    return 1;
+  }
+  return 0;
+});
+
+// What the player pastes into the page's prompt; "" when they cancel.
+EM_JS(char*, tilepath_web_paste, (int maxBytes), {
+  var text = window.prompt('Paste a level code or link') || '';
+  return allocateUTF8(text.slice(0, maxBytes));
+});
+
+EM_JS(char*, tilepath_web_page_fragment, (), { return allocateUTF8(location.hash.substring(1, 16385)); });
+
+EM_JS(char*, tilepath_web_page_address, (), { return allocateUTF8(location.href.split('#')[0]); });
 
 // Stores the data folder's changed files in IndexedDB (web_boot.js).
 EM_JS(void, tilepath_web_sync_data, (), { tilepathData.sync(); });
@@ -498,6 +523,29 @@ int RunInBrowser(EngineConfig config, const std::function<void(Engine&)>& setup)
   // 0: once per display refresh (requestAnimationFrame).
   emscripten_set_main_loop_arg(RunFrame, &game, 0, EM_FALSE);
   return 0;
+}
+
+bool WebPlatform::ShareText(const std::string& text) { return tilepath_web_share(text.c_str()) != 0; }
+
+std::string WebPlatform::ClipboardText() {
+  char* text = tilepath_web_paste(static_cast<int>(kMaxClipboardBytes));
+  std::string copy = text ? text : "";
+  free(text);
+  return copy;
+}
+
+std::string PageFragment() {
+  char* text = tilepath_web_page_fragment();
+  std::string copy = text ? text : "";
+  free(text);
+  return copy;
+}
+
+std::string WebPlatform::PageAddress() const {
+  char* text = tilepath_web_page_address();
+  std::string copy = text ? text : "";
+  free(text);
+  return copy;
 }
 
 // --- the files that every tab writes (web_boot.js calls these) ---
