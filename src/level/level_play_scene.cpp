@@ -28,6 +28,9 @@ using engine::Vec2;
 using engine::Vec4;
 
 constexpr Vec4 kPanelColour{0.10f, 0.13f, 0.18f, 1.0f};
+// The display's band and columns lie over the world's setting, which shows
+// through them.
+constexpr Vec4 kBarColour{0.10f, 0.13f, 0.18f, 0.55f};
 constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr Vec4 kScoreBack{0.19f, 0.22f, 0.27f, 1.0f};
 // Every button of the level, and at least the least touch size.
@@ -111,7 +114,7 @@ GameUIControler& BuildDisplay(Object& canvas, ShapeLayout& layout) {
   const auto background = [&](const char* name, const Placement& upright, const Placement& sideways) {
     Object& bar = *place(AddRect(hud, name, {0, 0}, {0, 0}, {0, 0}), upright, sideways);
     auto& image = bar.AddComponent<engine::Image>();
-    image.colour = kPanelColour;
+    image.colour = kBarColour;
     image.raycastTarget = false;
   };
   background("bar", Placement::Between(topLeft, topRight, {0.0f, -kHudBandHeight}),

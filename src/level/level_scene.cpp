@@ -20,9 +20,11 @@
 #include "engine/log.hpp"
 #include "engine/particles.hpp"
 #include "format/road.hpp"
+#include "look/ambient_motion.hpp"
 #include "look/board_framing.hpp"
 #include "look/field_looks.hpp"
 #include "look/mesh_kit.hpp"
+#include "look/stage_setting.hpp"
 #include "sound/sound_clips.hpp"
 #include "sound/sound_manager.hpp"
 #include "tools/level_editor_mb.hpp"
@@ -148,7 +150,7 @@ Block& BuildBlock(engine::Scene& scene, const LevelBlock& data, const Biome& bio
   return block;
 }
 
-SpecialField& BuildField(engine::Scene& scene, const LevelField& data) {
+SpecialField& BuildField(engine::Scene& scene, const LevelField& data, AmbientMotion& ambient) {
   Object& object = scene.CreateObject(CellName(FieldKindName(data.kind), data.cell));
   object.SetLocalPosition(CellCentre(data.cell));
   auto& sound = object.AddComponent<engine::AudioSource>();
@@ -173,7 +175,9 @@ SpecialField& BuildField(engine::Scene& scene, const LevelField& data) {
       const bool clockwise = data.turn > 0;
       AddLook(scene, object, "Disc", RotorDiscMesh(), clockwise ? kClockwiseColour : kAnticlockwiseColour);
       // Arrows that show which way it turns a block, not only its colour.
-      AddLook(scene, object, "Arrows", RotorArrowsMesh(clockwise), kWhite);
+      Object& arrows = AddLook(scene, object, "Arrows", RotorArrowsMesh(clockwise), kWhite);
+      // Turning slowly the way it turns a block.
+      ambient.Add(arrows, {AmbientKind::Spin, {0.0f, 1.0f, 0.0f}, clockwise ? 20.0f : -20.0f, 0.0f, 0.0f});
       auto& rotor = object.AddComponent<Rotor>();
       rotor.rotation = Vec3{0.0f, static_cast<float>(data.turn), 0.0f};
       return rotor;
@@ -296,11 +300,23 @@ LevelSceneParts BuildLevelScene(engine::Scene& scene, const LevelFile& level,
   }
   parts.editor = &editor;
 
+  // The world's setting round the board, and what moves in it at rest.
+  Object& settingObject = scene.CreateObject("Setting");
+  auto& ambient = settingObject.AddComponent<AmbientMotion>();
+  Setting setting = MakeSetting(own, level.size);
+  const auto addPart = [&](Object& parent, const SettingPart& part) {
+    Object& object =
+        AddTextured(scene, parent, part.name.c_str(), part.mesh, part.texture, Vec4{1.0f}, part.at);
+    object.GetComponent<engine::MeshRenderer>()->material.lit = part.lit;
+    if (part.move.kind != AmbientKind::Still) ambient.Add(object, part.move);
+  };
+  for (const SettingPart& part : setting.parts) addPart(settingObject, part);
+
   for (const LevelBlock& block : level.blocks) map.startingBlocks.push_back(&BuildBlock(scene, block, biome));
 
   std::vector<SpecialField*> fields;
   for (const LevelField& field : level.fields) {
-    fields.push_back(&BuildField(scene, field));
+    fields.push_back(&BuildField(scene, field, ambient));
     map.startingSpecialFields.push_back(fields.back());
   }
   for (std::size_t i = 0; i < level.fields.size(); ++i) {
@@ -331,7 +347,8 @@ LevelSceneParts BuildLevelScene(engine::Scene& scene, const LevelFile& level,
 
   Object& cameraObject = scene.CreateObject("Camera");
   auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.background = biome.colours.background;
+  camera.background = setting.clear;
+  addPart(cameraObject, setting.sky);
   // Framed on the board and its map roads, with every resting wrecking ball
   // and its chain out of sight.
   auto& framing = cameraObject.AddComponent<BoardFraming>();
