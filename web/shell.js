@@ -73,7 +73,7 @@ var Module = {
     alpha: false,  // an opaque canvas: the page never shows through
     depth: true,
     stencil: false,
-    antialias: false,  // as on the desktop
+    antialias: true,  // smooth edges where the device multisamples, as on the desktop
     premultipliedAlpha: true,
     preserveDrawingBuffer: false,
     powerPreference: 'default',

@@ -30,7 +30,7 @@ using engine::Vec4;
 constexpr Vec4 kPanelColour{0.10f, 0.13f, 0.18f, 1.0f};
 // The display's band and columns lie over the world's setting, which shows
 // through them.
-constexpr Vec4 kBarColour{0.10f, 0.13f, 0.18f, 0.55f};
+constexpr Vec4 kBarColour{0.10f, 0.13f, 0.18f, 0.62f};
 constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr Vec4 kScoreBack{0.19f, 0.22f, 0.27f, 1.0f};
 // Every button of the level, and at least the least touch size.

@@ -300,17 +300,27 @@ LevelSceneParts BuildLevelScene(engine::Scene& scene, const LevelFile& level,
   }
   parts.editor = &editor;
 
-  // The world's setting round the board, and what moves in it at rest.
-  Object& settingObject = scene.CreateObject("Setting");
-  auto& ambient = settingObject.AddComponent<AmbientMotion>();
-  Setting setting = MakeSetting(own, level.size);
-  const auto addPart = [&](Object& parent, const SettingPart& part) {
+  // The world's setting round the board, and what moves in it at rest (every
+  // world's, the others hidden, when a tool asks for every look).
+  Object& ambientObject = scene.CreateObject("Ambient");
+  auto& ambient = ambientObject.AddComponent<AmbientMotion>();
+  std::vector<Setting> settings;
+  for (int world = 0; world < kBiomeCount; ++world) {
+    if (world == own || !looks.empty()) settings.push_back(MakeSetting(world, level.size));
+  }
+  const auto addPart = [&](Object& parent, const SettingPart& part) -> Object& {
     Object& object =
         AddTextured(scene, parent, part.name.c_str(), part.mesh, part.texture, Vec4{1.0f}, part.at);
     object.GetComponent<engine::MeshRenderer>()->material.lit = part.lit;
     if (part.move.kind != AmbientKind::Still) ambient.Add(object, part.move);
+    return object;
   };
-  for (const SettingPart& part : setting.parts) addPart(settingObject, part);
+  std::vector<Object*> settingRoots;
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    Object& root = scene.CreateObject("Setting");
+    for (const SettingPart& part : settings[i].parts) addPart(root, part);
+    settingRoots.push_back(&root);
+  }
 
   for (const LevelBlock& block : level.blocks) map.startingBlocks.push_back(&BuildBlock(scene, block, biome));
 
@@ -347,8 +357,14 @@ LevelSceneParts BuildLevelScene(engine::Scene& scene, const LevelFile& level,
 
   Object& cameraObject = scene.CreateObject("Camera");
   auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.background = setting.clear;
-  addPart(cameraObject, setting.sky);
+  camera.background = biome.colours.background;
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    Object& sky = addPart(cameraObject, settings[i].sky);
+    const bool shown = settings.size() == 1 || static_cast<int>(i) == own;
+    if (!looks.empty()) editor.settings.push_back({settingRoots[i], &sky});
+    settingRoots[i]->SetActive(shown);
+    sky.SetActive(shown);
+  }
   // Framed on the board and its map roads, with every resting wrecking ball
   // and its chain out of sight.
   auto& framing = cameraObject.AddComponent<BoardFraming>();

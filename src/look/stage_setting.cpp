@@ -357,7 +357,6 @@ void Fields(Stage& stage, float cell, const std::vector<Vec4>& colours, const Ve
 Setting Meadow(IVec2 size) {
   Stage stage(size, -0.72f, 6.5f, 11u + static_cast<std::uint32_t>(size.x * 31 + size.y));
   stage.setting.sky = Sky(Rgb(0.86f, 0.93f, 0.97f), Rgb(0.38f, 0.62f, 0.88f), Rgb(1.0f, 1.0f, 1.0f), 5, 3u);
-  stage.setting.clear = Rgb(0.72f, 0.85f, 0.94f);
   stage.Ground(Mottle(Rgb(0.40f, 0.62f, 0.30f), Rgb(0.52f, 0.70f, 0.34f), 21u, 0.0f), 2.5f);
   Fields(stage, 2.2f,
          {Rgb(0.56f, 0.74f, 0.36f), Rgb(0.86f, 0.78f, 0.42f), Rgb(0.34f, 0.56f, 0.28f),
@@ -415,7 +414,6 @@ void Windmill(Stage& stage, Vec2 at, float size, float speed) {
 Setting Windmills(IVec2 size) {
   Stage stage(size, -0.42f, 4.0f, 12u + static_cast<std::uint32_t>(size.x * 31 + size.y));
   stage.setting.sky = Sky(Rgb(0.99f, 0.93f, 0.80f), Rgb(0.50f, 0.68f, 0.86f), Rgb(1.0f, 0.98f, 0.94f), 6, 5u);
-  stage.setting.clear = Rgb(0.93f, 0.88f, 0.78f);
   stage.Ground(Mottle(Rgb(0.64f, 0.50f, 0.32f), Rgb(0.74f, 0.60f, 0.38f), 22u, 0.0f), 2.5f);
   Fields(stage, 2.5f,
          {Rgb(0.92f, 0.80f, 0.42f), Rgb(0.58f, 0.44f, 0.28f), Rgb(0.56f, 0.70f, 0.34f),
@@ -449,7 +447,6 @@ Setting Quarry(IVec2 size) {
   Stage stage(size, -0.8f, 3.5f, 13u + static_cast<std::uint32_t>(size.x * 31 + size.y));
   stage.setting.sky =
       Sky(Rgb(0.84f, 0.86f, 0.88f), Rgb(0.44f, 0.54f, 0.68f), Rgb(0.95f, 0.95f, 0.97f), 4, 7u);
-  stage.setting.clear = Rgb(0.72f, 0.76f, 0.80f);
   stage.Ground(Mottle(Rgb(0.58f, 0.55f, 0.50f), Rgb(0.68f, 0.64f, 0.57f), 23u, 0.0f), 2.0f);
   const std::array<Vec4, 4> stone = {Rgb(0.62f, 0.60f, 0.56f), Rgb(0.70f, 0.67f, 0.60f),
                                      Rgb(0.52f, 0.51f, 0.50f), Rgb(0.78f, 0.70f, 0.56f)};
@@ -512,7 +509,6 @@ Setting Marsh(IVec2 size) {
   Stage stage(size, -0.14f, 4.0f, 14u + static_cast<std::uint32_t>(size.x * 31 + size.y));
   stage.setting.sky =
       Sky(Rgb(0.80f, 0.84f, 0.80f), Rgb(0.46f, 0.58f, 0.62f), Rgb(0.90f, 0.92f, 0.90f), 3, 9u);
-  stage.setting.clear = Rgb(0.66f, 0.72f, 0.70f);
   // Still water, drifting very slowly.
   stage.Ground(Mottle(Rgb(0.28f, 0.42f, 0.42f), Rgb(0.36f, 0.50f, 0.48f), 24u, 0.10f), 3.0f,
                AmbientMove{AmbientKind::Flow, {0.012f, 0.006f, 0.0f}, 0.0f, 0.0f, 0.0f});
@@ -560,7 +556,6 @@ Setting Ruins(IVec2 size) {
   Stage stage(size, -0.5f, 5.5f, 15u + static_cast<std::uint32_t>(size.x * 31 + size.y));
   stage.setting.sky =
       Sky(Rgb(0.98f, 0.80f, 0.62f), Rgb(0.56f, 0.52f, 0.72f), Rgb(1.0f, 0.88f, 0.80f), 4, 11u);
-  stage.setting.clear = Rgb(0.92f, 0.72f, 0.60f);
   stage.Ground(Mottle(Rgb(0.82f, 0.70f, 0.50f), Rgb(0.88f, 0.78f, 0.58f), 25u, 0.0f), 2.5f);
   const Vec4 marble = Rgb(0.92f, 0.89f, 0.82f);
   const Vec2 b = stage.board;
@@ -642,7 +637,6 @@ std::shared_ptr<const engine::Mesh> Boat(Palette& palette, const Vec4& hull, con
 Setting Harbour(IVec2 size) {
   Stage stage(size, -0.7f, 4.5f, 16u + static_cast<std::uint32_t>(size.x * 31 + size.y));
   stage.setting.sky = Sky(Rgb(0.88f, 0.92f, 0.94f), Rgb(0.30f, 0.50f, 0.76f), Rgb(1.0f, 1.0f, 1.0f), 6, 13u);
-  stage.setting.clear = Rgb(0.70f, 0.80f, 0.88f);
   stage.Ground(Mottle(Rgb(0.12f, 0.32f, 0.46f), Rgb(0.18f, 0.42f, 0.56f), 26u, 0.16f), 2.5f,
                AmbientMove{AmbientKind::Flow, {0.03f, 0.01f, 0.0f}, 0.0f, 0.0f, 0.0f});
   const Vec2 b = stage.board;

@@ -56,8 +56,6 @@ struct Setting {
   // On the camera, in its own frame: the sky far in front of it, behind
   // everything else, wide enough for any screen.
   SettingPart sky;
-  // The colour behind everything, where nothing at all is drawn.
-  engine::Vec4 clear{0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 // The setting of look `biome` (0 to 5) round a board of `boardSize` cells.
