@@ -353,7 +353,7 @@ LevelSceneParts BuildLevelScene(engine::Scene& scene, const LevelFile& level,
   parts.effects = &effects;
 
   Object& soundObject = scene.CreateObject("Sound");
-  parts.sound = &AddSoundManager(soundObject);
+  parts.sound = &AddSoundManager(soundObject, own);
 
   Object& cameraObject = scene.CreateObject("Camera");
   auto& camera = cameraObject.AddComponent<engine::Camera>();

@@ -1,6 +1,7 @@
 #include "sound/sound_manager.hpp"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,23 @@ TEST_F(SoundManagerTest, RequestsInOneFrameRestartOneSourceOrPlayTogether) {
   EXPECT_EQ(platform_.Recorder().TrackedSources(), 2u) << "the second slide restarted the first one's source";
   EXPECT_TRUE(manager.slideSound->IsPlaying());
   EXPECT_TRUE(manager.successSound->IsPlaying()) << "different types play together";
+}
+
+// Repeated slides take the board's variants in turn, never one twice running.
+TEST_F(SoundManagerTest, SlidesTakeEveryVariantNeverTheSameTwiceRunning) {
+  SoundManager& manager = OpenSoundScene();
+  ASSERT_GE(manager.slideVariants.size(), 2u);
+  std::set<const engine::AudioClip*> used;
+  const engine::AudioClip* last = nullptr;
+  for (int i = 0; i < 40; ++i) {
+    manager.RequestSound(SoundType::Slide);
+    const engine::AudioClip* clip = manager.slideSound->clip.get();
+    EXPECT_NE(clip, last) << "request " << i;
+    used.insert(clip);
+    last = clip;
+  }
+  EXPECT_EQ(used.size(), manager.slideVariants.size());
+  EXPECT_EQ(static_cast<long long>(Heard().size()), 40);
 }
 
 TEST_F(SoundManagerTest, OutOfRangeTypesAndMissingSourcesPlayNothing) {
