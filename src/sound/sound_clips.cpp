@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.hpp"
+#include "sound/music.hpp"
 
 namespace tilepath {
 
@@ -340,6 +341,12 @@ SoundManager& AddSoundManager(engine::Object& object, int world) {
     source.volume = kClips[i].volume;
     *slots[i] = &source;
   }
+  engine::Object& musicObject = object.GetScene().CreateObject("MusicSound", &object);
+  auto& music = musicObject.AddComponent<engine::AudioSource>();
+  music.clip = MusicClip(world);
+  music.loop = true;
+  music.volume = 0.0f;
+  object.AddComponent<MusicPlayer>().source = &music;
   manager.slideVariants = SlideClips(world);
   if (!manager.slideVariants.empty()) manager.slideSound->clip = manager.slideVariants.front();
   return manager;

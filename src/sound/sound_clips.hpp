@@ -40,7 +40,8 @@ std::vector<std::shared_ptr<const engine::AudioClip>> SlideClips(int world);
 
 // Gives `object` a SoundManager wired to six child objects, one audio source
 // each, playing the clips above at their authored volumes, its slides those
-// of world `world`'s board. Call while building a scene.
+// of world `world`'s board, and a MusicPlayer playing that world's music
+// loop. Call while building a scene.
 SoundManager& AddSoundManager(engine::Object& object, int world = 0);
 
 }  // namespace tilepath

@@ -1,6 +1,7 @@
 #include "sound/sound_manager.hpp"
 
 #include "engine/engine.hpp"
+#include "sound/music.hpp"
 
 namespace tilepath {
 
@@ -42,6 +43,7 @@ void SoundManager::RequestSound(SoundType type) {
   if (engine::AudioListener::Volume() == 0.0f) return;
   engine::AudioSource* source = SourceFor(type);
   if (!source) return;
+  if (MusicPlayer* music = MusicPlayer::Instance()) music->Duck();
   if (type == SoundType::Slide && slideVariants.size() > 1) {
     // Another variant than the last, picked by a fixed pseudo-random walk.
     variantState_ ^= variantState_ << 13;

@@ -134,6 +134,9 @@ TEST_F(GameSound, ASwipePlaysTheSlideSoundAndALevelLeftAlonePlaysNothing) {
   // Left slides both pieces without solving the level: only the slide plays.
   const Heard swipe = Play("L", data);
   EXPECT_GT(swipe.peak, 3000) << "no slide sound";
+  // With the music switched off: a level left alone is silent.
+  fs::create_directories(data);
+  std::ofstream(data / "prefs.json") << R"({"floats": {"Music": 0}, "ints": {}})";
   const Heard still = Play("", data);
   EXPECT_LE(still.peak, 4) << "sound without a swipe";
 }
@@ -148,6 +151,13 @@ TEST_F(GameSound, WithTheVolumeSettingAtZeroASwipeIsSilent) {
 
 // Broadband noise (a hiss) has its band above 8 kHz only about 10 dB under
 // the band below 2 kHz; the game's sounds keep it more than 30 dB under.
+// The music plays on a level left alone, softly.
+TEST_F(GameSound, ALevelLeftAlonePlaysItsMusic) {
+  const Heard music = Play("", dir_ / "music", 240);
+  EXPECT_GT(music.peak, 1000) << "no music";
+  EXPECT_LT(music.peak, 16000) << "the music is not soft";
+}
+
 TEST_F(GameSound, ASolvedLevelsSoundsKeepFarUnderTheHissBand) {
   const Heard solved = Play("D", dir_ / "solved", 420, 44100);
   ASSERT_GT(solved.peak, 3000) << "nothing heard";

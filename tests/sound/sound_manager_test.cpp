@@ -42,9 +42,12 @@ class SoundManagerTest : public DataFolder, public test::HeadlessEngine {
   }
   SoundManager& OpenSoundScene() { return OpenSoundScene(engine_); }
 
+  // The sounds heard, leaving out the music (it starts in the first frame).
   std::vector<std::string> Heard() {
     std::vector<std::string> objects;
-    for (const auto& play : platform_.Recorder().Plays()) objects.push_back(play.object);
+    for (const auto& play : platform_.Recorder().Plays()) {
+      if (play.object != "MusicSound") objects.push_back(play.object);
+    }
     return objects;
   }
   std::optional<float> StoredVolume() {
@@ -126,7 +129,8 @@ TEST_F(SoundManagerTest, RequestsInOneFrameRestartOneSourceOrPlayTogether) {
   manager.RequestSound(SoundType::Slide);
   manager.RequestSound(SoundType::Success);
   EXPECT_EQ(Heard(), (std::vector<std::string>{"SlideSound", "SlideSound", "SuccessSound"}));
-  EXPECT_EQ(platform_.Recorder().TrackedSources(), 2u) << "the second slide restarted the first one's source";
+  EXPECT_EQ(platform_.Recorder().TrackedSources(), 3u)
+      << "the second slide restarted the first one's source (the third is the music's)";
   EXPECT_TRUE(manager.slideSound->IsPlaying());
   EXPECT_TRUE(manager.successSound->IsPlaying()) << "different types play together";
 }
