@@ -9,6 +9,7 @@
 #include "progress/catalogue.hpp"
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
+#include "sound/music.hpp"
 #include "ui/picture_kit.hpp"
 #include "ui/ui_kit.hpp"
 
@@ -20,6 +21,8 @@ void SettingsScreen::RemapReferences(const engine::CloneMap& map) {
   map.Remap(confirmPage);
   map.Remap(soundBtn);
   map.Remap(soundTxt);
+  map.Remap(musicBtn);
+  map.Remap(musicTxt);
   map.Remap(howToPlayBtn);
   map.Remap(resetBtn);
   map.Remap(backBtn);
@@ -38,6 +41,17 @@ void SettingsScreen::OnEnable() {
       ShowSound();
     });
   }
+  if (musicBtn) {
+    musicBtn->OnClick().AddListener([this] {
+      if (MusicPlayer* music = MusicPlayer::Instance()) {
+        music->SwitchMusic();
+      } else {
+        engine::Engine::Current().GetPrefs().SetFloat(MusicPlayer::kMusicKey,
+                                                      MusicPlayer::On() ? 0.0f : 1.0f);
+      }
+      ShowSound();
+    });
+  }
   if (howToPlayBtn) howToPlayBtn->OnClick().AddListener([this] { ShowPage(howToPlayPage.Get()); });
   if (resetBtn) resetBtn->OnClick().AddListener([this] { ShowPage(confirmPage.Get()); });
   if (confirmResetBtn) confirmResetBtn->OnClick().AddListener([this] { ResetProgress(); });
@@ -47,8 +61,9 @@ void SettingsScreen::OnEnable() {
 }
 
 void SettingsScreen::OnDisable() {
-  for (engine::Button* button : {soundBtn.Get(), howToPlayBtn.Get(), resetBtn.Get(), backBtn.Get(),
-                                 howToPlayBackBtn.Get(), confirmResetBtn.Get(), cancelResetBtn.Get()}) {
+  for (engine::Button* button :
+       {soundBtn.Get(), musicBtn.Get(), howToPlayBtn.Get(), resetBtn.Get(), backBtn.Get(),
+        howToPlayBackBtn.Get(), confirmResetBtn.Get(), cancelResetBtn.Get()}) {
     if (button) button->OnClick().RemoveAllListeners();
   }
 }
@@ -79,12 +94,13 @@ void SettingsScreen::ShowPage(engine::Object* page) {
 
 void SettingsScreen::ShowSound() {
   if (soundTxt) soundTxt->text = engine::AudioListener::Volume() < 0.1f ? kSoundOff : kSoundOn;
+  if (musicTxt) musicTxt->text = MusicPlayer::On() ? kMusicOn : kMusicOff;
 }
 
 std::vector<engine::Button*> SettingsScreen::PageButtons() const {
   if (HowToPlayShown()) return {howToPlayBackBtn.Get()};
   if (ConfirmShown()) return {confirmResetBtn.Get(), cancelResetBtn.Get()};
-  return {soundBtn.Get(), howToPlayBtn.Get(), resetBtn.Get(), backBtn.Get()};
+  return {soundBtn.Get(), musicBtn.Get(), howToPlayBtn.Get(), resetBtn.Get(), backBtn.Get()};
 }
 
 void SettingsScreen::ShowFocus() {
@@ -200,7 +216,7 @@ SettingsScreen& BuildSettingsScreen(Object& panel, engine::Button* menuSoundBtn)
   const GamePictures& pictures = SharedPictures();
 
   // The settings page.
-  Object& settings = Page(panel, "Settings page", 1150);
+  Object& settings = Page(panel, "Settings page", 1340);
   screen.settingsPage = &settings;
   kit::Label(settings, "title", {0.5f, 1.0f}, {900, 120}, {0, -100}, "Settings", 84.0f);
   // One button under the other, 190 units apart.
@@ -215,6 +231,9 @@ SettingsScreen& BuildSettingsScreen(Object& panel, engine::Button* menuSoundBtn)
   engine::Text* soundLabel = nullptr;
   screen.soundBtn = addButton("Sound", SettingsScreen::kSoundOn, kit::kQuietButton, &soundLabel);
   screen.soundTxt = soundLabel;
+  engine::Text* musicLabel = nullptr;
+  screen.musicBtn = addButton("Music", SettingsScreen::kMusicOn, kit::kQuietButton, &musicLabel);
+  screen.musicTxt = musicLabel;
   screen.howToPlayBtn = addButton("How to play", "How to play", kit::kQuietButton);
   screen.resetBtn = addButton("Reset progress", "Reset progress", kit::kQuietButton);
   screen.backBtn = addButton("Back", "Back", kit::kButton);

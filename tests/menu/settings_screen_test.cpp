@@ -14,6 +14,7 @@
 #include "menu/menu_manager.hpp"
 #include "menu/menu_scene.hpp"
 #include "progress/overlord.hpp"
+#include "sound/music.hpp"
 #include "support/headless_engine.hpp"
 
 namespace {
@@ -130,13 +131,35 @@ TEST_F(SettingsScreenTest, ItsSoundSwitchAndTheBarsButtonAreOneSwitch) {
   EXPECT_EQ(Bar().soundBtnRenderer->picture, Bar().soundBtnOn);
 }
 
+// The music's own switch: off and on beside the sound, which it leaves
+// alone, and remembered when the menu is built again.
+TEST_F(SettingsScreenTest, ItsMusicSwitchIsRememberedAndLeavesTheSoundAlone) {
+  OpenMenu();
+  Tap(*Bar().settingsBtn);
+  EXPECT_EQ(Screen().musicTxt->text, SettingsScreen::kMusicOn) << "on at first run";
+  Tap(*Screen().musicBtn);
+  EXPECT_EQ(Screen().musicTxt->text, SettingsScreen::kMusicOff);
+  EXPECT_FALSE(tilepath::MusicPlayer::On());
+  EXPECT_EQ(engine::AudioListener::Volume(), 1.0f) << "the sound stays on";
+  ASSERT_NE(tilepath::MusicPlayer::Instance(), nullptr);
+  EXPECT_FALSE(tilepath::MusicPlayer::Instance()->source->IsPlaying());
+  OpenMenu();
+  Tap(*Bar().settingsBtn);
+  EXPECT_EQ(Screen().musicTxt->text, SettingsScreen::kMusicOff) << "remembered";
+  Tap(*Screen().musicBtn);
+  EXPECT_TRUE(tilepath::MusicPlayer::On());
+  engine_->Step();
+  EXPECT_TRUE(tilepath::MusicPlayer::Instance()->source->IsPlaying());
+}
+
 TEST_F(SettingsScreenTest, KeysChooseAButtonAndEnterPressesIt) {
   OpenMenu();
   Tap(*Bar().settingsBtn);
   EXPECT_FALSE(Screen().focusRing->ActiveSelf()) << "no glow before a key is used";
   Press(engine::Key::Down);
   EXPECT_TRUE(Screen().focusRing->ActiveSelf());
-  Press(engine::Key::Down);
+  Press(engine::Key::Down);  // Music
+  Press(engine::Key::Down);  // How to play
   Press(engine::Key::Enter);
   EXPECT_TRUE(Screen().HowToPlayShown());
   Press(engine::Key::Up);  // the page's only button: Back
@@ -150,8 +173,9 @@ TEST_F(SettingsScreenTest, EveryButtonIsAtLeast44CssPixelsOnAPhone) {
   Tap(*Bar().settingsBtn);
   const float cssPixel = 2.0f;
   for (engine::Button* button :
-       {Screen().soundBtn.Get(), Screen().howToPlayBtn.Get(), Screen().resetBtn.Get(), Screen().backBtn.Get(),
-        Screen().howToPlayBackBtn.Get(), Screen().confirmResetBtn.Get(), Screen().cancelResetBtn.Get()}) {
+       {Screen().soundBtn.Get(), Screen().musicBtn.Get(), Screen().howToPlayBtn.Get(),
+        Screen().resetBtn.Get(), Screen().backBtn.Get(), Screen().howToPlayBackBtn.Get(),
+        Screen().confirmResetBtn.Get(), Screen().cancelResetBtn.Get()}) {
     const engine::Vec2 size = button->GetComponent<engine::RectTransform>()->ScreenRect().Size();
     EXPECT_GE(std::min(size.x, size.y), 44.0f * cssPixel) << button->GetObject().Name();
   }
