@@ -11,6 +11,7 @@
 #include "progress/scene_transitor.hpp"
 #include "sound/music.hpp"
 #include "ui/picture_kit.hpp"
+#include "ui/scroll_page.hpp"
 #include "ui/ui_kit.hpp"
 
 namespace tilepath {
@@ -270,6 +271,10 @@ SettingsScreen& BuildSettingsScreen(Object& panel, engine::Button* menuSoundBtn)
   }
   screen.howToPlayBackBtn = &kit::TextButton(howTo, "How to play back", "Back", {0.5f, 0.0f},
                                              {kButtonWidth, kButtonHeight}, {0, 120});
+  // Pages taller than the screen scroll; their Back stays on it.
+  settings.AddComponent<ScrollPage>().pinned.push_back(screen.backBtn->GetComponent<engine::RectTransform>());
+  howTo.AddComponent<ScrollPage>().pinned.push_back(
+      screen.howToPlayBackBtn->GetComponent<engine::RectTransform>());
 
   // The reset confirmation.
   Object& confirm = Page(panel, "Reset page", 760);
