@@ -185,6 +185,8 @@ SpecialField& BuildField(engine::Scene& scene, const LevelField& data, AmbientMo
     case FieldKind::Stopper: {
       AddLook(scene, object, "Pad", StopperMesh(), kStopperColour);
       AddLook(scene, object, "Mark", StopperMarkMesh(), kWhite);
+      AddLook(scene, object, "Post", StopperPostMesh(), kStopperColour);
+      AddLook(scene, object, "PostMark", StopperPostMarkMesh(), kWhite);
       AddBurst(object, Vec4{1.0f, 0.45f, 0.35f, 1.0f}, 12, 1.5f);
       return object.AddComponent<Stopper>();
     }
