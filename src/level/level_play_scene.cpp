@@ -13,6 +13,7 @@
 #include "level/game_ui_controler.hpp"
 #include "level/hint_display.hpp"
 #include "level/level_tip.hpp"
+#include "look/board_framing.hpp"
 #include "look/screen_layout.hpp"
 #include "progress/scene_transitor.hpp"
 #include "solve/board_model.hpp"
@@ -303,6 +304,14 @@ PlayableLevelParts BuildPlayableLevel(engine::Scene& scene, const LevelFile& fil
   if (file.tip) {
     parts.tip = &BuildTipOverlay(ui, layout, *file.tip, &input);
     layout.Apply(scene.GetEngine().ScreenSize());  // with the tip's panel
+    // The board is framed above the tip's panel, for the whole level: the
+    // panel covers none of it, and the camera never jumps when it goes.
+    if (BoardFraming* framing =
+            parts.board.camera ? parts.board.camera->GetComponent<BoardFraming>() : nullptr) {
+      framing->footUpright = parts.tip->uprightTop - kHudFootHeight + 20.0f;
+      framing->footSideways = parts.tip->sidewaysTop + 20.0f;
+      framing->Apply(scene.GetEngine().ScreenSize());
+    }
   }
 
   AddSceneTransitor(scene);

@@ -60,6 +60,11 @@ class BoardFraming : public engine::ComponentOf<BoardFraming, ScreenFitted> {
  public:
   std::vector<engine::Vec3> outline;
   std::vector<HiddenLine> hidden;
+  // Canvas units kept free at the foot of the board's area, upright and
+  // sideways, for a panel lying there (a level's tip): the board is framed
+  // above it, so the panel covers none of it.
+  float footUpright = 0.0f;
+  float footSideways = 0.0f;
 
  protected:
   void Fit(engine::IVec2 screen) override;
