@@ -313,7 +313,10 @@ LevelSceneParts BuildLevelScene(engine::Scene& scene, const LevelFile& level,
   const auto addPart = [&](Object& parent, const SettingPart& part) -> Object& {
     Object& object =
         AddTextured(scene, parent, part.name.c_str(), part.mesh, part.texture, Vec4{1.0f}, part.at);
-    object.GetComponent<engine::MeshRenderer>()->material.lit = part.lit;
+    auto& material = object.GetComponent<engine::MeshRenderer>()->material;
+    material.lit = part.lit;
+    // After the board, which hides much of it; the sky last.
+    material.order = part.lit ? 1 : 2;
     if (part.move.kind != AmbientKind::Still) ambient.Add(object, part.move);
     return object;
   };

@@ -200,23 +200,16 @@ TEST_F(Screens, ALevelAtStartShowsTheWholeBoardUnderItsDisplay) {
     const Area free = BoardArea(w);
     const int displayBottom = free.top;
     // The display: a band along the top (upright) or columns at the sides
-    // (sideways) that darken the world's setting showing through them: far
-    // darker than the setting just beside them.
+    // (sideways), a dark shade over the world's setting showing through
+    // them: most of it (all but its texts and buttons) darker than any
+    // lit part of the setting (sky, fields) left unshaded.
+    constexpr double kShaded = 135.0;
     if (w.Sideways()) {
       const int column = w.width / 20;
-      const int inside = free.left + w.width / 50;
-      EXPECT_LT(MedianLight(p, 0, 0, column, w.height),
-                0.7 * MedianLight(p, inside, 0, inside + column, w.height))
-          << w.size;
-      const int right = free.right - w.width / 50;
-      EXPECT_LT(MedianLight(p, w.width - column, 0, w.width, w.height),
-                0.7 * MedianLight(p, right - column, 0, right, w.height))
-          << w.size;
+      EXPECT_LT(MedianLight(p, 0, 0, column, w.height), kShaded) << w.size;
+      EXPECT_LT(MedianLight(p, w.width - column, 0, w.width, w.height), kShaded) << w.size;
     } else {
-      const int strip = w.height / 20;
-      EXPECT_LT(MedianLight(p, 0, 0, w.width, strip),
-                0.7 * MedianLight(p, 0, displayBottom + 2, w.width, displayBottom + 2 + strip))
-          << w.size;
+      EXPECT_LT(MedianLight(p, 0, 0, w.width, w.height / 20), kShaded) << w.size;
     }
     // The board: the pieces' tops well inside the part the display leaves
     // it, around its middle (the setting fills the rest of the screen).
