@@ -27,7 +27,7 @@ tilepath_warnings(tilepath_engine_web)
 # own...) have no place in the browser, and some open SDL, which the web
 # build does not have: the app library of CMakeLists.txt is left out here.
 set_target_properties(tilepath_app PROPERTIES EXCLUDE_FROM_ALL TRUE)
-add_library(tilepath_app_web STATIC src/app/game_scenes.cpp)
+add_library(tilepath_app_web STATIC src/app/game_scenes.cpp src/app/daily_scene.cpp)
 target_link_libraries(tilepath_app_web PUBLIC tilepath_game tilepath_engine)
 tilepath_warnings(tilepath_app_web)
 
@@ -77,7 +77,7 @@ target_link_options(tilepath PRIVATE
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
-  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,allocateUTF8
   -lopenal
   -lidbfs.js
   "SHELL:--pre-js \"${TILEPATH_WEB_BOOT}\""

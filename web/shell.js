@@ -159,7 +159,8 @@ var tilepathLoader = {
     var share = total > 0 ? got / total : 0;
     tilepathLoader.fill.style.width = (share * 100).toFixed(1) + '%';
     tilepathLoader.bar.setAttribute('aria-valuenow', String(Math.floor(share * 100)));
-    if (!tilepathLoader.started) tilepathLoader.text.textContent = 'Loading… ' + Math.floor(share * 100) + '%';
+    // One figure: the text says what the bar shows, until the game runs.
+    tilepathLoader.text.textContent = 'Loading… ' + Math.floor(share * 100) + '%';
   },
 
   // The body of `response` as a stream that counts its bytes; fails when it

@@ -23,6 +23,8 @@ std::optional<engine::Key> KeyForLetter(char letter) {
       return engine::Key::Left;
     case 'R':
       return engine::Key::Right;
+    case 'Z':
+      return engine::Key::Z;  // undo
     default:
       return std::nullopt;
   }
@@ -49,12 +51,18 @@ bool LevelWatch::AtRest() const { return map_ && map_->MoveSettled(); }
 
 bool LevelWatch::Completed() const { return controler_ && controler_->IsLevelCompleted(); }
 
+bool LevelWatch::Replaying() const { return controler_ && controler_->Replaying(); }
+
 // --- MoveScript ---
 
 void MoveScript::Update() {
   if (!platform || next_ >= keys.size() || platform->InputPending()) return;
   level_.Refresh();
   if (!level_.InLevel() || level_.Completed() || !level_.AtRest()) return;
+  // An undo changes the scene and replays the moves before its own: the next
+  // key waits for the board that gives.
+  const tilepath::SceneTransitor* transitor = tilepath::SceneTransitor::instance();
+  if ((transitor && transitor->IsLoading()) || level_.Replaying()) return;
   platform->PressKey(keys[next_++]);
 }
 
@@ -95,7 +103,9 @@ std::optional<std::string> DemoPlayer::Plan(int sceneIndex) {
 }
 
 int DemoPlayer::NextLevelScene(int sceneIndex) const {
-  const int count = engine::Engine::Current().SceneCount();
+  // The menu and the catalogue's levels: the daily puzzle after them is not
+  // part of the round.
+  const int count = content ? content->DailyScene() : engine::Engine::Current().SceneCount();
   const int next = sceneIndex + 1;
   return next >= 1 && next < count ? next : (count > 1 ? 1 : 0);
 }

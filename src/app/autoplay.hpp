@@ -48,6 +48,8 @@ class LevelWatch {
   bool AtRest() const;
   // True when the level was solved.
   bool Completed() const;
+  // True while the level replays its moves after an undo.
+  bool Replaying() const;
   // The active scene's index in the scene list.
   int SceneIndex() const { return sceneIndex_; }
   // True on the first Refresh after the active scene changed.

@@ -7,6 +7,7 @@
 #include "app/check_command.hpp"
 #include "app/code_command.hpp"
 #include "app/content_dir.hpp"
+#include "app/generate_command.hpp"
 #include "app/hint_command.hpp"
 #include "app/play_command.hpp"
 #include "app/shot_command.hpp"
@@ -26,7 +27,9 @@ std::string DefaultContentDir() {
 std::optional<std::string> CheckMoveLetters(const std::string& letters) {
   for (std::size_t c = 0; c < letters.size(); ++c) {
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letters[c])));
-    if (letter != 'U' && letter != 'D' && letter != 'L' && letter != 'R') return letters.substr(c, 1);
+    if (letter != 'U' && letter != 'D' && letter != 'L' && letter != 'R' && letter != 'Z') {
+      return letters.substr(c, 1);
+    }
   }
   return std::nullopt;
 }
@@ -38,6 +41,9 @@ const std::vector<Subcommand>& Subcommands() {
       {"solve", "find a shortest solution of a level", RunSolveCommand},
       {"shot", "draw a level to a picture", RunShotCommand},
       {"check", "check every level of the catalogue", RunCheckCommand},
+      {"generate", "generate levels of a world, each proven by the solver", RunGenerateCommand},
+      {"grade", "measure how hard and how fair levels are", RunGradeCommand},
+      {"daily", "the daily level of a date", RunDailyCommand},
       {"code", "prove a level file and print its level code", RunCodeCommand},
   };
   return subcommands;
@@ -67,6 +73,8 @@ const CommandLine<CliOptions>& GameCommandLine() {
     std::vector<std::array<std::string, 3>> commands;
     for (const Subcommand& subcommand : Subcommands())
       commands.push_back({subcommand.name, "", subcommand.summary});
+    // The game itself, started in its level editor (main.cpp).
+    commands.push_back({"edit", "", "open the level editor on a level file or code"});
     game.usage =
         "Usage: tilepath [OPTIONS]\n"
         "       tilepath COMMAND ...   (each command has --help)\n"
@@ -103,12 +111,14 @@ const CommandLine<CliOptions>& GameCommandLine() {
              "same moment)",
              &O::fixedStep),
         Number("--level-scene", "N",
-               "start in scene N (0 is the menu, 1 the first level) instead of the menu, with fresh progress "
+               "start in scene N (0 is the menu, 1 the first level, the last the daily puzzle) instead of "
+               "the menu, with fresh progress "
                "that "
                "is not kept",
                &O::levelScene, 0, 1'000'000, "a scene number (0 for the menu, 1 for the first level)"),
-        MovesOption("press these arrow keys (U, D, L, R) one by one, each once the board is at rest",
-                    &O::moves),
+        MovesOption(
+            "press these keys one by one, each once the board is at rest: the arrows U, D, L, R and Z, undo",
+            &O::moves),
         Flag("--demo",
              "play the levels by themselves, from the first (or --level-scene), round and round; fresh "
              "progress "

@@ -28,6 +28,7 @@ struct CliOptions {
   bool demo = false;              // the game plays its levels by itself
   std::optional<int> levelScene;  // start in this scene instead of the menu
   std::string moves;              // letters U, D, L, R pressed one by one when the board is at rest
+  bool edit = false;              // start in the level editor (tilepath edit)
 };
 
 // The game's command line: its table of options.
@@ -54,7 +55,8 @@ struct Subcommand {
 };
 const std::vector<Subcommand>& Subcommands();
 
-// The arrow key letters of --moves: U, D, L and R in either case. Returns the
+// The letters of --moves: the arrow keys U, D, L and R and the undo key Z, in
+// either case. Returns the
 // first letter that is not one of them.
 std::optional<std::string> CheckMoveLetters(const std::string& letters);
 
@@ -65,7 +67,7 @@ Option<T> MovesOption(std::string help, std::string T::*member) {
           "LETTERS",
           std::move(help),
           "",
-          "the letters U, D, L and R",
+          "the letters U, D, L, R and Z",
           [member](T& out, const std::string& letters) {
             out.*member = letters;
             return CheckMoveLetters(letters);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/daily_scene.hpp"
 #include "engine/engine.hpp"
 #include "format/level_file.hpp"
 #include "progress/catalogue.hpp"
@@ -21,6 +22,10 @@ struct GameContent {
   std::vector<std::optional<tilepath::LevelFile>> levels;
   // The folder the level files are read from.
   std::string contentDir;
+  // The daily puzzle's level while its scene is played.
+  std::unique_ptr<DailyContent> daily;
+  // The daily puzzle's scene: the last, after every level.
+  std::int32_t DailyScene() const { return static_cast<std::int32_t>(levels.size()) + 1; }
 
   // The level file of `level`, read now if it was not yet; nullptr, with
   // one clear `error`, when it is broken (it is read again next time).
@@ -42,7 +47,8 @@ std::unique_ptr<GameContent> LoadCatalogueContent(const std::string& contentDir,
 using BrokenLevel = std::function<void(const tilepath::LevelData& level, const tilepath::WorldData& world,
                                        const std::string& error)>;
 
-// The scene list over `content`, which must outlive the engine's use of it.
+// The scene list over `content`, which must outlive the engine's use of it:
+// the menu, every level, then the daily puzzle of the day the scene is built.
 // Every scene carries a ScreenRecorder (Space saves a capture) writing into
 // `captureDir`, and every level scene's board a LevelEditorMb capturing
 // there too; an empty `captureDir` stands for the data folder.

@@ -3,6 +3,7 @@
 #include "board/map.hpp"
 #include "level/game_controler.hpp"
 #include "progress/overlord.hpp"
+#include "progress/scene_transitor.hpp"
 
 namespace app {
 
@@ -35,6 +36,7 @@ LevelSession::LevelSession(const ResolvedLevel& level, const std::string& dataDi
           {entry.file, [this, isChosen, entryPtr = &entry, worldPtr = &world](engine::Scene& scene) {
              if (!isChosen) return;  // only the chosen level is played
              parts_ = tilepath::BuildPlayableLevel(scene, level_.file, *entryPtr, *worldPtr, level_.list);
+             Watch();
            }});
     }
   }
@@ -52,29 +54,46 @@ bool LevelSession::Open() {
   completedSignals_ = 0;
   engine_.OpenScene(level_.Level().SceneID);
   if (!parts_.board.map || !parts_.controler) return false;
-  startedWatch_ =
-      parts_.board.map->moveStartedStream().Subscribe([this](const engine::Signal&) { ++started_; });
-  completedWatch_ = parts_.board.map->moveCompletedStream().Subscribe(
-      [this](const engine::Signal&) { ++completedSignals_; });
   engine_.Step();  // the first frame: every component has set itself up
   return true;
+}
+
+void LevelSession::Watch() {
+  startedWatch_ = {};
+  completedWatch_ = {};
+  if (!parts_.board.map) return;
+  startedWatch_ =
+      parts_.board.map->moveStartedStream().Subscribe([this](const engine::Signal&) { ++started_; });
+  // The moves an undo replays were counted when they were first made.
+  completedWatch_ = parts_.board.map->moveCompletedStream().Subscribe([this](const engine::Signal&) {
+    if (!parts_.controler || !parts_.controler->Replaying()) ++completedSignals_;
+  });
+}
+
+bool LevelSession::Busy() const {
+  const tilepath::SceneTransitor* transitor = tilepath::SceneTransitor::instance();
+  if (transitor && transitor->IsLoading()) return true;  // an undo's change of scene and replay
+  if (Controler().Replaying()) return true;
+  return !Controler().IsLevelCompleted() && !Board().MoveSettled();
 }
 
 LevelSession::KeyResult LevelSession::Press(engine::Key key) {
   KeyResult result;
   const int startedBefore = started_;
+  const std::int32_t movesBefore = Controler().MoveCount();
   platform_.PressKey(key);
   engine_.Step();
   int frames = 0;
   // At rest: nothing moves and the move's completion test has run.
-  while (!Controler().IsLevelCompleted() && !Board().MoveSettled()) {
+  while (Busy()) {
     if (++frames > kMaxFramesPerMove) {
       result.rested = false;
       break;
     }
     engine_.Step();
   }
-  result.counted = started_ > startedBefore;
+  // An undo counts when it took a move back.
+  result.counted = key == engine::Key::Z ? Controler().MoveCount() < movesBefore : started_ > startedBefore;
   return result;
 }
 

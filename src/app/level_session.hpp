@@ -43,7 +43,10 @@ class LevelSession {
     bool rested = true;    // false: the board was still busy after the frame limit
   };
   // Presses the key and runs frames until the board is at rest (nothing
-  // moves and the move's completion test has run) or the level is completed.
+  // moves and the move's completion test has run) or the level is completed;
+  // after an undo (Z), until the level has been built again and has replayed
+  // the moves before the last one. `counted`: the key started a move, or
+  // (Z) took one back.
   KeyResult Press(engine::Key key);
   // Runs frames until `done` holds (tested before each frame), at most as
   // many as one key may take; false when they ran out first.
@@ -59,6 +62,10 @@ class LevelSession {
   int MoveCompletedSignals() const { return completedSignals_; }
 
  private:
+  // Watches the board of the scene just built.
+  void Watch();
+  bool Busy() const;
+
   const ResolvedLevel& level_;
   engine::HeadlessPlatform platform_;
   engine::Engine engine_;

@@ -74,7 +74,8 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& defa
       "CODE)\n"
       "                     --moves LETTERS [OPTIONS]\n"
       "Plays a level headless: each letter (U, D, L, R, either case) is pressed as an arrow key once the\n"
-      "board is at rest. Prints one JSON object a line: one per letter, then the result.\n"
+      "board is at rest, and Z as the undo key (the last move taken back). Prints one JSON object a line:\n"
+      "one per letter, then the result.\n"
       "Progress goes to a temporary folder unless --data-dir is given.\n",
       Rows<PlayArgs>({
           Within(&PlayArgs::level, LevelOptions()),
@@ -111,7 +112,8 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& defa
   engine::SetLogEcho(true);
   LevelSession session(*level, dataDir, contentDir);
   if (!session.Open()) return line.Fail("the level scene has no board");
-  const tilepath::GameControler& controler = session.Controler();
+  // An undo builds the level again: its controller is asked for anew.
+  const auto controler = [&session]() -> const tilepath::GameControler& { return session.Controler(); };
 
   int connectionsSeen = ConnectionEffectsPlayed();
   for (std::size_t n = 0; n < keys.size(); ++n) {
@@ -123,17 +125,18 @@ int RunPlayCommand(const std::vector<std::string>& args, const std::string& defa
     Json report;
     report["key"] = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(moves[n]))));
     report["counted"] = pressed.counted;
-    report["moveCount"] = controler.MoveCount();
-    report["connections"] = connections - connectionsSeen;
+    report["moveCount"] = controler().MoveCount();
+    // An undo builds the level again: the effects of its replay are not new.
+    report["connections"] = keys[n] == engine::Key::Z ? 0 : connections - connectionsSeen;
     report["blocks"] = BlocksJson(session.Blocks(), session.Board());
     connectionsSeen = connections;
     std::printf("%s\n", report.dump().c_str());
   }
   Json result;
-  result["completed"] = controler.IsLevelCompleted();
+  result["completed"] = controler().IsLevelCompleted();
   result["points"] =
-      controler.IsLevelCompleted() ? tilepath::PointsFor(level->Level(), controler.MoveCount()) : 0;
-  result["moveCount"] = controler.MoveCount();
+      controler().IsLevelCompleted() ? tilepath::PointsFor(level->Level(), controler().MoveCount()) : 0;
+  result["moveCount"] = controler().MoveCount();
   result["moveCompletedSignals"] = session.MoveCompletedSignals();
   std::printf("%s\n", result.dump().c_str());
   std::fflush(stdout);

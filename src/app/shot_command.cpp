@@ -44,9 +44,7 @@ struct ShotOptions {
   std::string contentDir;
 };
 
-}  // namespace
-
-int RunShotCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
+const CommandLine<ShotOptions>& ShotCommandLine() {
   using S = ShotOptions;
   static const CommandLine<ShotOptions> line{
       "tilepath shot",
@@ -73,6 +71,62 @@ int RunShotCommand(const std::vector<std::string>& args, const std::string& defa
         return "";
       },
   };
+  return line;
+}
+
+// The scene list of the level's catalogue, so that the level stands at its
+// own scene index; only the chosen level is built, and `editor` is set to
+// its world-look swap.
+std::vector<engine::SceneEntry> ShotScenes(const ResolvedLevel& level, const ShotOptions& options,
+                                           tilepath::LevelEditorMb*& editor) {
+  std::vector<engine::SceneEntry> scenes;
+  scenes.push_back({"menu", [](engine::Scene&) {}});
+  for (const auto& world : level.list.worlds) {
+    for (const auto& entry : world.levels) {
+      if (&entry != &level.Level()) {
+        scenes.push_back({entry.file, [](engine::Scene&) {}});
+        continue;
+      }
+      scenes.push_back({entry.file, [&level, &options, &editor, &entry, &world](engine::Scene& scene) {
+                          if (options.boardOnly) {
+                            tilepath::LevelSceneOptions sceneOptions;
+                            sceneOptions.worldID = world.ID;
+                            sceneOptions.levelName = entry.file;
+                            sceneOptions.everyLook = true;
+                            editor = tilepath::BuildLevelScene(scene, level.file, sceneOptions).editor;
+                          } else {
+                            editor = tilepath::BuildPlayableLevel(scene, level.file, entry, world, level.list,
+                                                                  true)
+                                         .board.editor;
+                          }
+                        }});
+    }
+  }
+  return scenes;
+}
+
+// Captures the screen to the output file; "" when it was written, else why not.
+std::string WriteShot(engine::Engine& engine, const ShotOptions& options) {
+  std::error_code ec;
+  fs::remove(options.output, ec);
+  engine.CaptureScreenshot(options.output, options.scale);
+  engine.Step();
+  const std::vector<engine::Engine::CaptureReport>& captures = engine.LastCaptures();
+  if (captures.empty() || !captures.back().result.written || !engine::FileExists(options.output)) {
+    const std::string why = captures.empty() ? "" : captures.back().FailureLine();
+    return "no picture " + options.output + ": " + (why.empty() ? "it was not written" : why);
+  }
+  // A capped multiplier is worth knowing about.
+  if (const std::string capped = captures.back().CappedLine(); !capped.empty()) {
+    std::fprintf(stderr, "tilepath shot: %s\n", capped.c_str());
+  }
+  return "";
+}
+
+}  // namespace
+
+int RunShotCommand(const std::vector<std::string>& args, const std::string& defaultContentDir) {
+  const CommandLine<ShotOptions>& line = ShotCommandLine();
   ShotOptions options;
   options.contentDir = defaultContentDir;
   if (const std::optional<int> exit = ReadCommandLine(line, args, options)) return *exit;
@@ -112,31 +166,8 @@ int RunShotCommand(const std::vector<std::string>& args, const std::string& defa
   engine::Engine engine(*platform, config);
   engine.SetTargetFrameRate(0);
 
-  // The scene list of the level's catalogue, so that the level stands at its
-  // own scene index; only the chosen level is built.
   tilepath::LevelEditorMb* editor = nullptr;
-  std::vector<engine::SceneEntry> scenes;
-  scenes.push_back({"menu", [](engine::Scene&) {}});
-  for (const auto& world : level->list.worlds) {
-    for (const auto& entry : world.levels) {
-      const bool chosen = &entry == &level->Level();
-      scenes.push_back({entry.file, [&, chosen, entryPtr = &entry, worldPtr = &world](engine::Scene& scene) {
-                          if (!chosen) return;
-                          if (options.boardOnly) {
-                            tilepath::LevelSceneOptions sceneOptions;
-                            sceneOptions.worldID = worldPtr->ID;
-                            sceneOptions.levelName = entryPtr->file;
-                            sceneOptions.everyLook = true;
-                            editor = tilepath::BuildLevelScene(scene, level->file, sceneOptions).editor;
-                          } else {
-                            editor = tilepath::BuildPlayableLevel(scene, level->file, *entryPtr, *worldPtr,
-                                                                  level->list, true)
-                                         .board.editor;
-                          }
-                        }});
-    }
-  }
-  engine.SetSceneList(std::move(scenes));
+  engine.SetSceneList(ShotScenes(*level, options, editor));
   engine.OpenScene(level->Level().SceneID);
   if (!editor) return line.Fail("the level scene has no board", 1);
 
@@ -144,20 +175,10 @@ int RunShotCommand(const std::vector<std::string>& args, const std::string& defa
   editor->SetBiome(biome);
   for (int frame = 1; frame < options.frames && !engine.QuitRequested(); ++frame) engine.Step();
 
-  fs::remove(options.output, ec);
-  engine.CaptureScreenshot(options.output, options.scale);
-  engine.Step();
-  const std::vector<engine::Engine::CaptureReport>& captures = engine.LastCaptures();
-  if (captures.empty() || !captures.back().result.written || !engine::FileExists(options.output)) {
-    const std::string why = captures.empty() ? "" : captures.back().FailureLine();
-    return line.Fail("no picture " + options.output + ": " + (why.empty() ? "it was not written" : why), 1);
-  }
-  // A capped multiplier is worth knowing about.
-  if (const std::string capped = captures.back().CappedLine(); !capped.empty()) {
-    std::fprintf(stderr, "tilepath shot: %s\n", capped.c_str());
-  }
+  const std::string failure = WriteShot(engine, options);
   tilepath::Overlord::saveData.reset();
   tilepath::Overlord::menuChangeData.reset();
+  if (!failure.empty()) return line.Fail(failure, 1);
   return 0;
 }
 

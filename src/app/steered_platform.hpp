@@ -89,8 +89,12 @@ class SteeredPlatform : public engine::Platform {
   }
   void PrepareShaders() override { inner_.PrepareShaders(); }
   void FileWritten(const std::string& path) override { inner_.FileWritten(path); }
+  bool StoringFiles() const override { return inner_.StoringFiles(); }
   bool CloseRequested() const override { return inner_.CloseRequested(); }
   engine::AudioBackend* Audio() override { return inner_.Audio(); }
+  bool ShareText(const std::string& text) override { return inner_.ShareText(text); }
+  std::string ClipboardText() override { return inner_.ClipboardText(); }
+  std::string PageAddress() const override { return inner_.PageAddress(); }
   void LoadPrefs(engine::Prefs& prefs) override { inner_.LoadPrefs(prefs); }
   void SavePrefs(engine::Prefs& prefs) override { inner_.SavePrefs(prefs); }
 

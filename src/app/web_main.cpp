@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/game_scenes.hpp"
 #include "board/map.hpp"
+#include "editor/editor_scene.hpp"
 #include "engine/engine.hpp"
 #include "engine/web/web_platform.hpp"
 #include "engine/web/web_probe.hpp"
@@ -50,6 +53,43 @@ void ReportGame(const engine::Engine& engine, nlohmann::json& game) {
           {"arrow", hint->ArrowShown()}, {"thinking", hint->Waiting()}, {"shows", hint->Shown().Text()}};
     }
   }
+  // Where the buttons on screen are (drawing-buffer pixels, y up), by name:
+  // the browser test taps them.
+  nlohmann::json buttons = nlohmann::json::object();
+  for (const engine::Button* button : engine.FindComponents<engine::Button>()) {
+    if (const auto* rect = button->GetComponent<engine::RectTransform>()) {
+      const engine::Vec2 centre = rect->ScreenRect().Centre();
+      buttons[button->GetObject().Name()] = {centre.x, centre.y};
+    }
+  }
+  game["buttons"] = std::move(buttons);
+  if (const auto* editor = engine.FindComponent<tilepath::EditorControler>()) {
+    const tilepath::EditorSession& session = tilepath::EditorSession::Current();
+    const tilepath::LevelFile& level = session.draft.Level();
+    nlohmann::json cells = nlohmann::json::array();
+    if (const engine::Camera* camera = editor->camera.Get()) {
+      for (int y = -1; y <= level.size.y; ++y) {
+        for (int x = -1; x <= level.size.x; ++x) {
+          const engine::Vec3 at = camera->WorldToScreenPoint(tilepath::CellCentre({x, y}) +
+                                                             engine::Vec3{0.0f, editor->tapHeight, 0.0f});
+          cells.push_back({x, y, at.x, at.y});
+        }
+      }
+    }
+    game["editor"] = {{"size", {level.size.x, level.size.y}},
+                      {"blocks", level.blocks.size()},
+                      {"fields", level.fields.size()},
+                      {"mapRoads", level.mapRoads.size()},
+                      {"checking", editor->Checking()},
+                      {"message", session.message},
+                      {"movesTo3", session.proof ? session.proof->movesTo3 : 0},
+                      {"cells", std::move(cells)}};
+  }
+  if (engine.FindComponent<tilepath::SharedLevelScreen>()) {
+    const tilepath::EditorSession& session = tilepath::EditorSession::Current();
+    game["shared"] = {{"error", session.sharedError},
+                      {"movesTo3", session.proof ? session.proof->movesTo3 : 0}};
+  }
   if (const tilepath::GameSaveData* save = tilepath::Overlord::saveData.get()) {
     nlohmann::json levels = nlohmann::json::array();
     for (const tilepath::LevelSaveData& record : save->levelSaveDatas) {
@@ -57,6 +97,30 @@ void ReportGame(const engine::Engine& engine, nlohmann::json& game) {
     }
     game["progress"] = {{"score", save->score}, {"levels", std::move(levels)}};
   }
+}
+
+// The progress as the tabs of one browser keep it together: the page merges
+// this tab's save with the one another tab stored (as two games on one
+// desktop folder merge theirs), and this tab's game takes in what came.
+engine::StoredFileMerge ProgressMerge() {
+  engine::StoredFileMerge merge;
+  merge.merge = [](std::string_view mine, std::string_view theirs,
+                   std::string_view) -> std::optional<std::string> {
+    std::string error;
+    const std::optional<tilepath::GameSaveData> stored = tilepath::DecodeSaveData(theirs, error);
+    if (!stored) return std::nullopt;
+    const std::optional<tilepath::GameSaveData> own = tilepath::DecodeSaveData(mine, error);
+    if (!own) return std::string(theirs);
+    return tilepath::EncodeSaveData(tilepath::MergeSaveData(*own, *stored));
+  };
+  merge.takeIn = [](std::string_view bytes) {
+    std::string error;
+    const std::optional<tilepath::GameSaveData> stored = tilepath::DecodeSaveData(bytes, error);
+    // Before the menu's first load the game reads the file itself.
+    if (!stored || !tilepath::Overlord::saveData) return;
+    *tilepath::Overlord::saveData = tilepath::MergeSaveData(*tilepath::Overlord::saveData, *stored);
+  };
+  return merge;
 }
 
 // `error` as the end of a sentence.
@@ -93,9 +157,18 @@ int main() {
   config.dataFolder = engine::kWebDataFolder;
   config.contentFolder = kContentFolder;
   engine::ProbeSetGameReport(ReportGame);
+  engine::MergeStoredFile(tilepath::Overlord::kFileName, ProgressMerge());
   return engine::RunInBrowser(config, [](engine::Engine& engine) {
     engine.SetTargetFrameRate(kFramesPerSecond);
     engine.SetSceneList(app::GameScenes(*content, "", ShowBrokenLevel));
+    // A link "…/#level=CODE" opens straight into its level (or says why it
+    // cannot).
+    const std::string fragment = engine::PageFragment();
+    if (fragment.rfind("level=", 0) == 0) {
+      tilepath::EditorSession::Current().OpenLink(fragment);
+      engine.OpenScene(tilepath::EditorScenes::shared);
+      return;
+    }
     engine.OpenScene(0);
   });
 }

@@ -1,5 +1,6 @@
 #include "board/block.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "board/effects_manager.hpp"
@@ -32,6 +33,12 @@ Block::Block(const Block& other) : ComponentOf<Block>(other), isStatic(other.isS
 void Block::EnterBusy() {
   ++movingBlockCount_;
   ++counted_;
+  if (nudging_) {
+    // A move starts from the block's cell, not from the middle of a bump.
+    GetObject().SetLocalPosition(nudgeRest_);
+    nudging_ = false;
+    ++nudges_;
+  }
 }
 
 void Block::LeaveBusy() {
@@ -109,6 +116,28 @@ void Block::ExecuteNextCommand() {
 }
 
 void Block::Move(engine::IVec2 direction) { StartTask(SlideTask(direction)); }
+
+void Block::Nudge(engine::IVec2 direction) {
+  if (isStatic || isMoving_) return;
+  if (!nudging_) nudgeRest_ = GetObject().LocalPosition();
+  StartTask(NudgeTask(direction, ++nudges_));
+}
+
+engine::Task Block::NudgeTask(engine::IVec2 direction, int nudge) {
+  nudging_ = true;
+  const engine::Vec3 step(static_cast<float>(direction.x), 0.0f, static_cast<float>(direction.y));
+  float t = 0.0f;
+  while (nudge == nudges_ && !isMoving_) {
+    // Out quickly, back more slowly: a bump, not a wobble.
+    const float u = std::min(1.0f, t / kNudgeSeconds);
+    const float out = u < 0.3f ? u / 0.3f : 1.0f - (u - 0.3f) / 0.7f;
+    GetObject().SetLocalPosition(nudgeRest_ + step * (kNudgeDistance * out));
+    if (u >= 1.0f) break;
+    co_await engine::NextFrame();
+    t += engine::Time::DeltaTime();
+  }
+  if (nudge == nudges_) nudging_ = false;
+}
 
 void Block::Rotate(engine::Quat deltaRotation) { StartTask(TurnTask(deltaRotation)); }
 

@@ -68,6 +68,15 @@ class Block : public engine::ComponentOf<Block> {
   // Appends one command; an idle block with an empty queue starts it at once.
   void EnqueueCommand(CommandPtr command);
 
+  // A swipe that moved nothing: the idle block bumps a little way towards
+  // `direction` and back (kNudgeSeconds), against what stops it. Only its
+  // picture moves: it stays on its cell and does not count as moving, and a
+  // move that starts meanwhile puts it back on its cell first.
+  void Nudge(engine::IVec2 direction);
+  static constexpr float kNudgeDistance = 0.08f;  // cells
+  static constexpr float kNudgeSeconds = 0.16f;
+  bool Nudging() const { return nudging_; }
+
   // The first piece (in `roads` order, then `ends` order) that receives the
   // crossing `fromDir`, or nullptr.
   const Road* HasRoadFrom(const engine::IVec3& fromDir) const {
@@ -119,6 +128,10 @@ class Block : public engine::ComponentOf<Block> {
   friend class Map;  // a level's set-up resets the count of busy blocks
 
   void ExecuteNextCommand();
+  engine::Task NudgeTask(engine::IVec2 direction, int nudge);
+  bool nudging_ = false;
+  int nudges_ = 0;  // a newer nudge ends the one before
+  engine::Vec3 nudgeRest_{0.0f};
   // Frame-task starters for the command kinds.
   void Move(engine::IVec2 direction);
   void Rotate(engine::Quat deltaRotation);

@@ -35,6 +35,12 @@ void EffectsManager::Start() {
 void EffectsManager::InstantiateRoadConenctionEffect(const engine::Vec3& position,
                                                      const engine::Quat& rotation) {
   RequestSound(SoundType::Connection);
+  PlayEffect(position, rotation);
+}
+
+void EffectsManager::FlashAt(const engine::Vec3& position) { PlayEffect(position, engine::kIdentity); }
+
+void EffectsManager::PlayEffect(const engine::Vec3& position, const engine::Quat& rotation) {
   engine::ParticleSystem* chosen = nullptr;
   for (const engine::Ref<engine::ParticleSystem>& effect : roadConnectionEffects) {
     engine::ParticleSystem* candidate = effect.Get();

@@ -31,6 +31,8 @@ class EffectsManager : public engine::ComponentOf<EffectsManager> {
   // Plays one road connection effect, with its sound, at `position` and
   // `rotation` relative to the manager's object (placed at the scene origin).
   void InstantiateRoadConenctionEffect(const engine::Vec3& position, const engine::Quat& rotation);
+  // The same burst without its sound: a join of a finished road flashing.
+  void FlashAt(const engine::Vec3& position);
   // Starts the demolition: after 0.3 s the barriers go one by one, 0.1 s
   // apart, each with the explosion sound and the dust burst.
   void DestroyBarriers();
@@ -47,6 +49,7 @@ class EffectsManager : public engine::ComponentOf<EffectsManager> {
 
  private:
   engine::ParticleSystem* MakeEffect(const engine::Object& source);
+  void PlayEffect(const engine::Vec3& position, const engine::Quat& rotation);
   engine::Task DestroyBarriersCO();
 
   std::vector<engine::Ref<engine::ParticleSystem>> roadConnectionEffects;

@@ -229,9 +229,60 @@ void Map::MoveBlocks(engine::IVec2 direction) {
       }
     }
   }
-  if (!anyMoved) return;
+  if (!anyMoved) {
+    NudgeBlocks(direction);
+    return;
+  }
   moveStartedSubject.Publish(engine::Signal{});
   ScanNeighbours();
+}
+
+std::vector<std::vector<Map::RoutePoint>> Map::FinishedRoutes() const {
+  std::vector<std::vector<RoutePoint>> routes;
+  std::vector<const MapRoad*> reached;
+  const auto flat = [](const engine::Vec3& p) { return engine::Vec2(p.x, p.z); };
+  for (const engine::Ref<MapRoad>& ref : mapRoads) {
+    const MapRoad* start = ref.Get();
+    if (!start || std::find(reached.begin(), reached.end(), start) != reached.end()) continue;
+    reached.push_back(start);
+    std::vector<RoutePoint> route{{flat(start->GetObject().LocalPosition()), start->End().z, false}};
+    engine::IVec3 crossing = start->End();
+    engine::IVec2 cell = start->ServedCell();
+    // Each cell is entered at most once per level of road: a longer walk is a loop.
+    for (int steps = 0; steps <= 2 * blocks.Width() * blocks.Height(); ++steps) {
+      const engine::Vec2 edge = route.back().at + 0.5f * engine::Vec2(crossing.x, crossing.y);
+      if (!blocks.Contains(cell)) {
+        if (const MapRoad* end = FindMapRoadAt(cell); end && end->IsConnectedWith(crossing)) {
+          route.push_back({edge, crossing.z, true});
+          route.push_back({flat(end->GetObject().LocalPosition()), end->End().z, false});
+          reached.push_back(end);
+        }
+        break;
+      }
+      const Block* block = GetBlock(cell.x, cell.y);
+      const Road* road = block ? block->HasRoadFrom(crossing) : nullptr;
+      if (!road) break;
+      route.push_back({edge, crossing.z, true});
+      route.push_back({edge + 0.5f * engine::Vec2(crossing.x, crossing.y), crossing.z, false});
+      const std::vector<engine::IVec3> exits = road->GetEndsExcept(crossing);
+      if (exits.empty()) break;
+      crossing = exits.front();
+      // A piece rising to a bridge: its middle lies halfway up.
+      if (crossing.z != route.back().level) route.back().level = std::max(crossing.z, route.back().level);
+      cell += engine::IVec2(crossing.x, crossing.y);
+    }
+    routes.push_back(std::move(route));
+  }
+  return routes;
+}
+
+void Map::NudgeBlocks(engine::IVec2 direction) {
+  for (int x = 0; x < blocks.Width(); ++x) {
+    for (int y = 0; y < blocks.Height(); ++y) {
+      if (Block* block = blocks.At(x, y).Get(); block && !block->IsStatic()) block->Nudge(direction);
+    }
+  }
+  moveBlockedSubject.Publish(direction);
 }
 
 void Map::GetMoveList(int x, int y, engine::IVec2 direction, CommandQueue& path, int& distance) const {

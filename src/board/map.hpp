@@ -48,6 +48,9 @@ class Map : public engine::ComponentOf<Map> {
   engine::Stream<engine::Signal> lvlCompletedStream() const { return lvlCompletedSubject.AsStream(); }
   engine::Stream<engine::Signal> moveCompletedStream() const { return moveCompletedSubject.AsStream(); }
   engine::Stream<engine::Signal> moveStartedStream() const { return moveStartedSubject.AsStream(); }
+  // One direction per swipe in which no block could move (the blocks nudge
+  // against what stops them).
+  engine::Stream<engine::IVec2> moveBlockedStream() const { return moveBlockedSubject.AsStream(); }
 
   // True while some block executes commands or waits to be removed.
   bool BlocksMoving() const { return Block::MovingBlockCount() > 0; }
@@ -58,6 +61,20 @@ class Map : public engine::ComponentOf<Map> {
   // only while no block is moving and the level is not completed; a swipe
   // while blocks move is ignored.
   void Move(engine::IVec2 direction);
+
+  // A point of a finished road: where it lies on the board's plane (scene x
+  // and z), the level of its road there (0, or 1 for a bridge), and whether
+  // it is a join (the edge where two pieces meet) rather than a piece's
+  // middle or a map road's.
+  struct RoutePoint {
+    engine::Vec2 at{0.0f};
+    int level = 0;
+    bool join = false;
+  };
+  // The roads of the board as they lead from map road to map road, each
+  // route from one map road's middle to the other's; a road that leads
+  // nowhere ends where it stops. Every map road starts or ends one route.
+  std::vector<std::vector<RoutePoint>> FinishedRoutes() const;
 
   // The block stored on cell (x, y), or nullptr; the cell must lie inside the
   // grid.
@@ -98,6 +115,8 @@ class Map : public engine::ComponentOf<Map> {
 
   // --- move resolution ---
   void MoveBlocks(engine::IVec2 direction);
+  // A swipe that moved nothing: every loose block bumps against what stops it.
+  void NudgeBlocks(engine::IVec2 direction);
   // Writes the path of the block on (x, y) into `path` (emptied first) and
   // the number of cells it slides into `distance`.
   void GetMoveList(int x, int y, engine::IVec2 direction, CommandQueue& path, int& distance) const;
@@ -127,6 +146,7 @@ class Map : public engine::ComponentOf<Map> {
   engine::Subject<engine::Signal> lvlCompletedSubject;
   engine::Subject<engine::Signal> moveCompletedSubject;
   engine::Subject<engine::Signal> moveStartedSubject;
+  engine::Subject<engine::IVec2> moveBlockedSubject;
   BlockGrid blocks;
   FieldGrid specialFields;
   std::vector<engine::Ref<MapRoad>> mapRoads;

@@ -256,12 +256,15 @@ void Engine::Step() {
   input_.BeginFrame(events_);
   if (platform_.CloseRequested()) quitRequested_ = true;
 
-  deltaTime_ = static_cast<float>(duration);
-  if (frame_ > 0) time_ += duration;
+  unscaledDeltaTime_ = static_cast<float>(duration);
+  deltaTime_ = static_cast<float>(duration * timeScale_);
+  if (frame_ > 0) time_ += duration * timeScale_;
   recentDeltas_.push_back(duration);
   if (recentDeltas_.size() > kSmoothedFrames) recentDeltas_.erase(recentDeltas_.begin());
+  // The clock's durations are smoothed; the scale applies to the result, so
+  // that the frames after a fast stretch are smooth at once.
   smoothDeltaTime_ = static_cast<float>(std::accumulate(recentDeltas_.begin(), recentDeltas_.end(), 0.0) /
-                                        static_cast<double>(recentDeltas_.size()));
+                                        static_cast<double>(recentDeltas_.size()) * timeScale_);
 
   uiPointer_->Process(*this);
   RunStarts();

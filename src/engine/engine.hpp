@@ -192,6 +192,12 @@ class Engine {
 
   // --- time ---
   float DeltaTime() const { return deltaTime_; }
+  // Game time runs `scale` times as fast as the clock (1 normally): frame
+  // durations, the time and every wait are scaled; UnscaledDeltaTime is the
+  // clock's own. A replay of moves behind a cover runs fast this way.
+  void SetTimeScale(double scale) { timeScale_ = scale > 0.0 ? scale : 1.0; }
+  double TimeScale() const { return timeScale_; }
+  float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
   float SmoothDeltaTime() const { return smoothDeltaTime_; }
   double Time() const { return time_; }
   long long FrameCount() const { return frame_; }  // -1 before the first frame
@@ -292,6 +298,8 @@ class Engine {
   long long framesSkipped_ = 0;
 
   float deltaTime_ = 0.0f;
+  float unscaledDeltaTime_ = 0.0f;
+  double timeScale_ = 1.0;
   float smoothDeltaTime_ = 0.0f;
   std::vector<double> recentDeltas_;
   double time_ = 0.0;
@@ -323,6 +331,7 @@ void ForEachActiveObject(const Engine& engine, const Visit& visit) {
 // Short static accessors for game code.
 namespace Time {
 inline float DeltaTime() { return Engine::Current().DeltaTime(); }
+inline float UnscaledDeltaTime() { return Engine::Current().UnscaledDeltaTime(); }
 inline float SmoothDeltaTime() { return Engine::Current().SmoothDeltaTime(); }
 inline double Now() { return Engine::Current().Time(); }
 inline long long FrameCount() { return Engine::Current().FrameCount(); }

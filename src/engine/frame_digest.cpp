@@ -105,7 +105,8 @@ void PutDrawn(Writer& out, const Text& text) {
 
 template <>
 void PutDrawn(Writer& out, const Button& button) {
-  out.Put(Tag::Button, button.interactable, button.disabledTint);
+  // A press draws the button smaller and darker.
+  out.Put(Tag::Button, button.interactable, button.disabledTint, button.VisualScale(), button.Shade());
 }
 
 template <class Kind>

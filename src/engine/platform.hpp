@@ -3,6 +3,7 @@
 // clock), SDL (desktop window with OpenGL ES 3) and web (emscripten, WebGL 2).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/input.hpp"
@@ -63,6 +64,9 @@ class Platform {
   // Called after the engine wrote a file into the data folder (the web
   // platform persists it).
   virtual void FileWritten(const std::string& /*path*/) {}
+  // Whether files written into the data folder are still on their way to
+  // where they last (the web page's storage).
+  virtual bool StoringFiles() const { return false; }
   // True when the window was closed or the platform otherwise asks to stop.
   virtual bool CloseRequested() const { return false; }
   // Whether the game offers the player a way to quit. False where the system
@@ -73,6 +77,16 @@ class Platform {
   // read once the engine has opened them, written back as the engine ends.
   virtual void LoadPrefs(Prefs& /*prefs*/) {}
   virtual void SavePrefs(Prefs& /*prefs*/) {}
+  // Hands text on for the person to pass along: the system's share sheet
+  // where there is one, else the clipboard. False when there is neither.
+  virtual bool ShareText(const std::string& /*text*/) { return false; }
+  // The clipboard's text (at most kMaxClipboardBytes of it); "" when it is
+  // empty or cannot be read.
+  static constexpr std::size_t kMaxClipboardBytes = 16384;
+  virtual std::string ClipboardText() { return ""; }
+  // The address of the page the game runs in, without its "#..." part; ""
+  // outside a browser.
+  virtual std::string PageAddress() const { return ""; }
   // The platform's sound output; nullptr when it has none (the engine then
   // plays nothing).
   virtual AudioBackend* Audio() { return nullptr; }

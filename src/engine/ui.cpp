@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "engine/engine.hpp"
 #include "engine/log.hpp"
@@ -167,8 +168,45 @@ void ClickEvent::Invoke() const {
 
 bool Button::Click() {
   if (!interactable || !IsActiveAndEnabled()) return false;
+  pop_ = kPopSeconds;
   onClick_.Invoke();
   return true;
+}
+
+bool Button::Refuse() {
+  if (interactable || !IsActiveAndEnabled()) return false;
+  onRefused_.Invoke();
+  return true;
+}
+
+void Button::SetHeld(bool held) {
+  held_ = held;
+  // The first frame of a press already shows it.
+  if (held) press_ = std::max(press_, 0.5f);
+}
+
+float Button::VisualScale() const {
+  float scale = 1.0f - (1.0f - pressedScale) * press_;
+  if (pop_ > 0.0f) scale += kPopGrowth * std::sin(std::numbers::pi_v<float> * (1.0f - pop_ / kPopSeconds));
+  return scale;
+}
+
+float Button::Shade() const { return 1.0f - (1.0f - pressedShade) * press_; }
+
+void Button::Update() {
+  const float dt = Time::DeltaTime();
+  if (held_) {
+    press_ = std::min(1.0f, press_ + dt / kPressSeconds);
+  } else {
+    press_ = std::max(0.0f, press_ - dt / kReleaseSeconds);
+  }
+  pop_ = std::max(0.0f, pop_ - dt);
+}
+
+void Button::OnDisable() {
+  held_ = false;
+  press_ = 0.0f;
+  pop_ = 0.0f;
 }
 
 // --- animation ---
@@ -306,6 +344,12 @@ Object* UiPointer::Pick(const Engine& engine, Vec2 pixels) {
   return nullptr;
 }
 
+void UiPointer::Let() {
+  if (Button* button = pressed_.Get()) button->SetHeld(false);
+  pressed_ = nullptr;
+  pressing_ = false;
+}
+
 void UiPointer::Process(Engine& engine) {
   const Input& input = engine.GetInput();
   for (const Touch& touch : input.Touches()) {
@@ -314,31 +358,26 @@ void UiPointer::Process(Engine& engine) {
       pressing_ = static_cast<bool>(pressed_);
       pressedFinger_ = touch.fingerId;
       pressedAt_ = touch.position;
+      if (Button* button = pressed_.Get()) button->SetHeld(true);
     } else if (pressing_ && touch.fingerId == pressedFinger_) {
       // A finger that travels is sliding, not tapping: it clicks nothing.
       const IVec2 screen = engine.ScreenSize();
       const float dragThreshold = std::max(10.0f, 0.02f * static_cast<float>(std::min(screen.x, screen.y)));
       if (glm::distance(touch.position, pressedAt_) > dragThreshold) {
-        pressed_ = nullptr;
-        pressing_ = false;
+        Let();
         continue;
       }
       if (touch.phase == TouchPhase::Ended) {
         Button* released = ButtonOf(Pick(engine, touch.position));
         Button* pressed = pressed_.Get();
-        pressed_ = nullptr;
-        pressing_ = false;
-        if (pressed && released == pressed) pressed->Click();
+        Let();
+        if (pressed && released == pressed && !pressed->Click()) pressed->Refuse();
       } else if (touch.phase == TouchPhase::Canceled) {
-        pressed_ = nullptr;
-        pressing_ = false;
+        Let();
       }
     }
   }
-  if (pressing_ && input.TouchCount() == 0) {
-    pressed_ = nullptr;
-    pressing_ = false;
-  }
+  if (pressing_ && input.TouchCount() == 0) Let();
 }
 
 }  // namespace engine

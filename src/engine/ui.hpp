@@ -112,18 +112,54 @@ class ClickEvent {
   std::vector<std::function<void()>> listeners_;
 };
 
+// A button answers every touch: while a finger holds it, it and everything on
+// it is drawn smaller and darker (its press), and when a click is accepted it
+// springs back a little past its size (its release). Pointers find it where
+// it stands unpressed.
 class Button : public ComponentOf<Button> {
  public:
   bool interactable = true;  // false: the button is shown but refuses clicks
   Vec4 disabledTint{0.6f, 0.6f, 0.6f, 0.7f};
+  float pressedScale = 0.92f;  // the size of a fully pressed button
+  float pressedShade = 0.78f;  // the brightness of a fully pressed button
+
+  // Seconds a press takes to go fully in, and to come back out.
+  static constexpr float kPressSeconds = 0.06f;
+  static constexpr float kReleaseSeconds = 0.12f;
+  // The spring back after an accepted click: this long, this much past size.
+  static constexpr float kPopSeconds = 0.22f;
+  static constexpr float kPopGrowth = 0.06f;
 
   ClickEvent& OnClick() { return onClick_; }
+  // A tap the button refused (it is not interactable): the game may say why.
+  ClickEvent& OnRefused() { return onRefused_; }
   // A click as the player makes it: ignored when the button is not
   // interactable or not active and enabled. True when it was accepted.
   bool Click();
+  // A tap on a button that refuses clicks: runs OnRefused's listeners when
+  // the button is active and enabled but not interactable. True when it did.
+  bool Refuse();
+
+  // Whether a pointer holds the button now.
+  bool Held() const { return held_; }
+  void SetHeld(bool held);
+  // 0 at rest to 1 fully pressed.
+  float PressLevel() const { return press_; }
+  // How the button is drawn now: its scale about its centre and the factor
+  // on its colours (1 and 1 at rest).
+  float VisualScale() const;
+  float Shade() const;
+
+ protected:
+  void Update() override;
+  void OnDisable() override;
 
  private:
   ClickEvent onClick_;
+  ClickEvent onRefused_;
+  bool held_ = false;
+  float press_ = 0.0f;
+  float pop_ = 0.0f;  // seconds of the spring back left
 };
 
 // A named state's clip: curves that set properties over time, and events at
@@ -185,6 +221,7 @@ class UiPointer {
   static Object* Pick(const Engine& engine, Vec2 pixels);
 
  private:
+  void Let();  // the held button is let go without a click
   Ref<Button> pressed_;
   bool pressing_ = false;
   int pressedFinger_ = 0;

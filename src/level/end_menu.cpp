@@ -17,6 +17,17 @@ void EndMenu::RemapReferences(const engine::CloneMap& map) {
   map.Remap(scoreTxt);
   for (auto& sign : signs) map.Remap(sign);
   for (auto& tag : bestTags) map.Remap(tag);
+  map.Remap(reasonTxt);
+  map.Remap(limitsTxt);
+}
+
+void EndMenu::SetReason(const std::string& text) {
+  reason = text;
+  const std::size_t colon = text.find(": ");
+  const std::string first = colon == std::string::npos ? text : text.substr(0, colon + 1);
+  const std::string rest = colon == std::string::npos ? "" : text.substr(colon + 2);
+  if (reasonTxt) reasonTxt->SetText(first);
+  if (limitsTxt) limitsTxt->SetText(rest);
 }
 
 void EndMenu::OnEnable() {
@@ -42,10 +53,10 @@ void EndMenu::SetUp(std::int32_t gained, std::int32_t startScore, bool nextLevel
   pointsGained = gained;
   pointsGainedBefore = before;
   for (std::int32_t i = 0; i < before && i < static_cast<std::int32_t>(signs.size()); ++i) {
-    if (signs[static_cast<std::size_t>(i)]) signs[static_cast<std::size_t>(i)]->colour = kGrey;
+    if (signs[static_cast<std::size_t>(i)]) signs[static_cast<std::size_t>(i)]->colour = kEarnedBefore;
   }
   for (std::int32_t i = gained < 0 ? 0 : gained; i < 3 && i < static_cast<std::int32_t>(signs.size()); ++i) {
-    if (signs[static_cast<std::size_t>(i)]) signs[static_cast<std::size_t>(i)]->colour = kBlack;
+    if (signs[static_cast<std::size_t>(i)]) signs[static_cast<std::size_t>(i)]->colour = kNotEarned;
   }
   for (std::size_t i = 0; i < bestTags.size(); ++i) {
     const auto at = static_cast<std::int32_t>(i);

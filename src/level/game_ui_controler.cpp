@@ -5,11 +5,13 @@ namespace tilepath {
 void GameButtonManager::OnEnable() {
   if (restartBtn) restartBtn->OnClick().AddListener([this] { buttonSubject.Publish(ButtonType::Restart); });
   if (backBtn) backBtn->OnClick().AddListener([this] { buttonSubject.Publish(ButtonType::Menu); });
+  if (undoBtn) undoBtn->OnClick().AddListener([this] { buttonSubject.Publish(ButtonType::Undo); });
 }
 
 void GameButtonManager::OnDisable() {
   if (restartBtn) restartBtn->OnClick().RemoveAllListeners();
   if (backBtn) backBtn->OnClick().RemoveAllListeners();
+  if (undoBtn) undoBtn->OnClick().RemoveAllListeners();
 }
 
 engine::Stream<ButtonType> GameUIControler::uiButtonStream() const {
@@ -30,7 +32,8 @@ std::string GameUIControler::MovesText(std::int32_t moveCount, std::int32_t next
 }
 
 std::string GameUIControler::BudgetText(std::int32_t nextTreshold) {
-  return nextTreshold == -1 ? "no limit" : "up to " + std::to_string(nextTreshold);
+  if (nextTreshold == -1) return "no move limit";
+  return "within " + std::to_string(nextTreshold) + (nextTreshold == 1 ? " move" : " moves");
 }
 
 void GameUIControler::UpdateMovesCounter(std::int32_t moveCount, std::int32_t nextTreshold,
@@ -54,6 +57,24 @@ void GameUIControler::ActivateEndMenu(std::int32_t pointsGained, std::int32_t sc
 
 void GameUIControler::Disable() {
   if (uiAnimator) uiAnimator->Play("GameUIOutro");
+}
+
+std::string GameUIControler::SolveReason(std::int32_t moveCount, std::int32_t movesTo3,
+                                         std::int32_t movesTo2) {
+  const auto moves = [](std::int32_t n) { return std::to_string(n) + (n == 1 ? " move" : " moves"); };
+  return "Solved in " + moves(moveCount) + ": \u2605\u2605\u2605 needs " + std::to_string(movesTo3) +
+         ", \u2605\u2605 needs " + std::to_string(movesTo2);
+}
+
+void GameUIControler::SetSolveReason(std::int32_t moveCount, std::int32_t movesTo3, std::int32_t movesTo2) {
+  if (endMenu) endMenu->SetReason(SolveReason(moveCount, movesTo3, movesTo2));
+}
+
+void GameUIControler::ShowUndo(bool offered, bool ready) {
+  engine::Button* undo = gameButtonManager ? gameButtonManager->undoBtn.Get() : nullptr;
+  if (!undo) return;
+  if (undo->GetObject().ActiveSelf() != offered) undo->GetObject().SetActive(offered);
+  undo->interactable = ready;
 }
 
 }  // namespace tilepath

@@ -19,6 +19,8 @@ class GameButtonManager : public engine::ComponentOf<GameButtonManager> {
  public:
   engine::Ref<engine::Button> restartBtn;
   engine::Ref<engine::Button> backBtn;
+  // Takes back the last move; none to leave it out.
+  engine::Ref<engine::Button> undoBtn;
 
   engine::Stream<ButtonType> buttonStream() const { return buttonSubject.AsStream(); }
 
@@ -38,7 +40,8 @@ class GameUIControler : public engine::ComponentOf<GameUIControler> {
   engine::Ref<engine::Text> moveCounterTxt;
   std::vector<engine::Ref<engine::Image>> signImages;
   engine::Ref<engine::Animator> uiAnimator;
-  // Beside the stars: what the budget means ("up to 4"); none to leave it out.
+  // Beside the stars: what the budget means ("within 4 moves"); none to leave
+  // it out.
   engine::Ref<engine::Text> budgetTxt;
 
   // Every press of the display's buttons and of the end menu's, as each is
@@ -51,9 +54,16 @@ class GameUIControler : public engine::ComponentOf<GameUIControler> {
                        std::int32_t pointsGainedBefore);
   // Plays the closing animation "GameUIOutro".
   void Disable();
+  // What the end menu says of the solve: "Solved in 4 moves: ★★★ needs 2,
+  // ★★ needs 3".
+  void SetSolveReason(std::int32_t moveCount, std::int32_t movesTo3, std::int32_t movesTo2);
+  static std::string SolveReason(std::int32_t moveCount, std::int32_t movesTo3, std::int32_t movesTo2);
+  // The undo button: shown while `offered`, taking taps while `ready`.
+  void ShowUndo(bool offered, bool ready);
 
   static std::string MovesText(std::int32_t moveCount, std::int32_t nextTreshold);
-  // "up to 4" while a budget holds, "no limit" once none is left.
+  // "within 4 moves" while a budget holds, "no move limit" once none is left:
+  // the stars shown beside it are kept when the level is solved so.
   static std::string BudgetText(std::int32_t nextTreshold);
 };
 

@@ -13,11 +13,13 @@
 #include "level/game_ui_controler.hpp"
 #include "level/hint_display.hpp"
 #include "level/level_tip.hpp"
+#include "level/solve_show.hpp"
 #include "look/board_framing.hpp"
 #include "look/screen_layout.hpp"
 #include "progress/scene_transitor.hpp"
 #include "solve/board_model.hpp"
 #include "ui/picture_kit.hpp"
+#include "ui/star_line.hpp"
 #include "ui/ui_kit.hpp"
 
 namespace tilepath {
@@ -37,7 +39,6 @@ constexpr Vec4 kScoreBack{0.19f, 0.22f, 0.27f, 1.0f};
 // Every button of the level, and at least the least touch size.
 constexpr float kHudButtonHeight = 140.0f;
 static_assert(kHudButtonHeight >= kMinTouchUnits);
-constexpr Vec4 kSignColour{1.0f, 0.82f, 0.20f, 1.0f};
 
 engine::RectTransform& AddRect(Object& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 at) {
   return *ui_kit::Placed(parent, name, anchor, size, at).GetComponent<engine::RectTransform>();
@@ -73,11 +74,11 @@ engine::Image& AddSign(Object& parent, const char* name, Vec2 anchor, float size
   Object& outline = outlineBox.GetObject();
   auto& empty = outline.AddComponent<engine::Image>();
   empty.picture = SharedPictures().starOutline;
-  empty.colour = {1.0f, 1.0f, 1.0f, 0.45f};
+  empty.colour = ui_kit::kStarMissing;
   empty.raycastTarget = false;
   Object& object = AddRect(parent, name, anchor, {size, size}, at).GetObject();
   auto& image = object.AddComponent<engine::Image>();
-  image.colour = kSignColour;
+  image.colour = ui_kit::kStarEarned;
   image.picture = SharedPictures().star;
   image.raycastTarget = false;
   return image;
@@ -131,15 +132,27 @@ GameUIControler& BuildDisplay(Object& canvas, ShapeLayout& layout) {
   place(*buttons.restartBtn->GetComponent<engine::RectTransform>(),
         Placement::At(topRight, button, {-150, -100}),
         Placement::At(topRight, {300, kHudButtonHeight}, {-column, -110}));
+  // Undo: at the foot, left of the hint, upright; at the foot of the left
+  // column sideways. Shown from the first move.
+  const Vec2 undoSize{300.0f, 150.0f};
+  buttons.undoBtn =
+      &AddButton(hud, "undo button", "Undo", {0.0f, 0.0f}, undoSize, {190, kHudFootHeight * 0.5f});
+  buttons.undoBtn->GetComponent<engine::Image>()->colour = ui_kit::kQuietButton;
+  buttons.undoBtn->GetObject().Child(0).GetComponent<engine::Text>()->colour = ui_kit::kWhite;
+  place(*buttons.undoBtn->GetComponent<engine::RectTransform>(),
+        Placement::At({0.0f, 0.0f}, undoSize, {190, kHudFootHeight * 0.5f}),
+        Placement::At({0.0f, 0.0f}, undoSize, {column, 150}));
+  buttons.undoBtn->GetObject().SetActive(false);
   display.levelDataTxt = &AddLabel(hud, "caption", top, {500, 100}, {0, -100}, 64, ui_kit::kWhite);
   place(*display.levelDataTxt->GetComponent<engine::RectTransform>(),
         Placement::At(top, {500, 100}, {0, -100}), Placement::At(topLeft, {360, 100}, {column, -270}));
-  display.moveCounterTxt = &AddLabel(hud, "moves", top, {460, 80}, {-90, -225}, 48, ui_kit::kWhite);
+  // Upright, the second row: "Moves 6/8  ★★☆  within 8 moves".
+  display.moveCounterTxt = &AddLabel(hud, "moves", top, {400, 80}, {-250, -225}, 48, ui_kit::kWhite);
   place(*display.moveCounterTxt->GetComponent<engine::RectTransform>(),
-        Placement::At(top, {460, 80}, {-90, -225}), Placement::At(topRight, {380, 80}, {-column, -260}));
+        Placement::At(top, {400, 80}, {-250, -225}), Placement::At(topRight, {380, 80}, {-column, -260}));
   for (int i = 0; i < 3; ++i) {
     const auto k = static_cast<float>(i);
-    const Vec2 upright{160.0f + 72.0f * k, -225};
+    const Vec2 upright{10.0f + 72.0f * k, -225};
     const Vec2 sideways{-column + 84.0f * (k - 1.0f), -360};
     engine::RectTransform* outline = nullptr;
     engine::Image& sign = AddSign(hud, "sign", top, 56, upright, &outline);
@@ -149,11 +162,11 @@ GameUIControler& BuildDisplay(Object& canvas, ShapeLayout& layout) {
           Placement::At(topRight, Vec2(64 * 1.15f), sideways));
     display.signImages.emplace_back(&sign);
   }
-  // "Moves 2/4 ★★★ up to 4": the budget says what the stars are kept for.
-  display.budgetTxt =
-      &AddLabel(hud, "budget", top, {200, 70}, {450, -225}, 40, ui_kit::kWhite, engine::Text::Align::Left);
-  place(*display.budgetTxt->GetComponent<engine::RectTransform>(), Placement::At(top, {200, 70}, {450, -225}),
-        Placement::At(topRight, {200, 70}, {-column + 40.0f, -450}));
+  // "Moves 2/4 ★★★ within 4 moves": the budget says, in words, what the
+  // stars are kept for.
+  display.budgetTxt = &AddLabel(hud, "budget", top, {340, 70}, {370, -225}, 40, ui_kit::kWhite);
+  place(*display.budgetTxt->GetComponent<engine::RectTransform>(), Placement::At(top, {340, 70}, {370, -225}),
+        Placement::At(topRight, {kHudColumnWidth - 20.0f, 70}, {-column, -440}));
   display.gameButtonManager = &buttons;
 
   // "GameUIOutro": the display slides up out of the screen, then hides.
@@ -201,9 +214,8 @@ EndMenu& BuildEndMenu(Object& canvas) {
   menu.scoreImg = &score;
   menu.scoreTxt =
       &AddLabel(score.GetObject(), "score text", {0.5f, 0.5f}, {400, 120}, {0, 0}, 72, ui_kit::kWhite);
-  AddLabel(panel, "total", {0.5f, 1.0f}, {300, 120}, {-360, -240}, 60, ui_kit::kWhite,
-           engine::Text::Align::Right)
-      .text = "Total \u2605";
+  AddStarLine(panel, "total", {0.5f, 1.0f}, {300, 120}, {-360, -240}, "Total \u2605", 60, ui_kit::kWhite,
+              engine::Text::Align::Right);
   for (int i = 0; i < 3; ++i) {
     const float x = -200.0f + 200.0f * static_cast<float>(i);
     menu.signs.emplace_back(&AddSign(panel, "end sign", {0.5f, 0.5f}, 150, {x, 0}));
@@ -213,14 +225,23 @@ EndMenu& BuildEndMenu(Object& canvas) {
     best.GetObject().SetActive(false);
     menu.bestTags.emplace_back(&best);
   }
+  // Why: the moves made against the stars' limits.
+  menu.reasonTxt = &AddStarLine(panel, "reason", {0.5f, 0.5f}, {840, 66}, {0, -150}, "", 52, ui_kit::kWhite);
+  menu.limitsTxt = &AddStarLine(panel, "limits", {0.5f, 0.5f}, {840, 60}, {0, -207}, "", 48, ui_kit::kWhite);
   engine::RectTransform& rim = AddFocusRim(panel);  // below the buttons
-  const Vec2 button{250.0f, kHudButtonHeight};
-  menu.restartBtn = &AddButton(panel, "end restart", "Restart", {0.5f, 0.0f}, button, {-290, 115});
-  menu.menuBtn = &AddButton(panel, "end menu button", "Menu", {0.5f, 0.0f}, button, {0, 115});
-  menu.nextBtn = &AddButton(panel, "end next", "Next", {0.5f, 0.0f}, button, {290, 115});
+  // Next is the one main button; Restart and Menu stand smaller beside it.
+  const Vec2 side{210.0f, kHudButtonHeight};
+  const Vec2 main{380.0f, 160.0f};
+  menu.restartBtn = &AddButton(panel, "end restart", "Restart", {0.5f, 0.0f}, side, {-320, 115});
+  menu.menuBtn = &AddButton(panel, "end menu button", "Menu", {0.5f, 0.0f}, side, {320, 115});
+  menu.nextBtn = &AddButton(panel, "end next", "Next", {0.5f, 0.0f}, main, {0, 115});
+  for (engine::Button* quiet : {menu.restartBtn.Get(), menu.menuBtn.Get()}) {
+    quiet->GetComponent<engine::Image>()->colour = ui_kit::kQuietButton;
+    quiet->GetObject().Child(0).GetComponent<engine::Text>()->colour = ui_kit::kWhite;
+  }
   // The arrow keys choose a button, Enter or a controller's A presses it.
   auto& focus = panel.AddComponent<engine::ButtonFocus>();
-  focus.buttons = {menu.restartBtn, menu.menuBtn, menu.nextBtn};
+  focus.buttons = {menu.restartBtn, menu.nextBtn, menu.menuBtn};
   focus.highlight = &rim;
 
   // Opening: the panel grows in, then the new points are counted.
@@ -299,10 +320,12 @@ PlayableLevelParts BuildPlayableLevel(engine::Scene& scene, const LevelFile& fil
   controler.gameUIControler = &display;
   controler.effectsManager = parts.board.effects;
   controler.hintDisplay = parts.hint;
+  controler.solveShow = &BuildSolveShow(ui, parts.board.map, parts.board.effects);
   parts.controler = &controler;
   parts.input = &input;
   if (file.tip) {
     parts.tip = &BuildTipOverlay(ui, layout, *file.tip, &input);
+    parts.tip->map = parts.board.map;
     layout.Apply(scene.GetEngine().ScreenSize());  // with the tip's panel
     // The board is framed above the tip's panel, for the whole level: the
     // panel covers none of it, and the camera never jumps when it goes.

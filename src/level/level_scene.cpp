@@ -175,7 +175,7 @@ SpecialField& BuildField(engine::Scene& scene, const LevelField& data, AmbientMo
       const bool clockwise = data.turn > 0;
       AddLook(scene, object, "Disc", RotorDiscMesh(), clockwise ? kClockwiseColour : kAnticlockwiseColour);
       // Arrows that show which way it turns a block, not only its colour.
-      Object& arrows = AddLook(scene, object, "Arrows", RotorArrowsMesh(clockwise), kWhite);
+      Object& arrows = AddLook(scene, object, "Arrows", RotorArrowsMesh(clockwise), kPaintWhite);
       // Turning slowly the way it turns a block.
       ambient.Add(arrows, {AmbientKind::Spin, {0.0f, 1.0f, 0.0f}, clockwise ? 20.0f : -20.0f, 0.0f, 0.0f});
       auto& rotor = object.AddComponent<Rotor>();
@@ -184,18 +184,18 @@ SpecialField& BuildField(engine::Scene& scene, const LevelField& data, AmbientMo
     }
     case FieldKind::Stopper: {
       AddLook(scene, object, "Pad", StopperMesh(), kStopperColour);
-      AddLook(scene, object, "Mark", StopperMarkMesh(), kWhite);
+      AddLook(scene, object, "Mark", StopperMarkMesh(), kPaintWhite);
       AddLook(scene, object, "Post", StopperPostMesh(), kStopperColour);
-      AddLook(scene, object, "PostMark", StopperPostMarkMesh(), kWhite);
+      AddLook(scene, object, "PostMark", StopperPostMarkMesh(), kPaintWhite);
       AddBurst(object, Vec4{1.0f, 0.45f, 0.35f, 1.0f}, 12, 1.5f);
       return object.AddComponent<Stopper>();
     }
     case FieldKind::Teleporter: {
       const Vec4 colour = PairColour(data.pair);
-      AddLook(scene, object, "Pad", TeleporterPadMesh(), kInk);
+      AddLook(scene, object, "Pad", TeleporterPadMesh(), kPadColour);
       AddLook(scene, object, "Ring", TeleporterRingMesh(), colour);
       // The pair's symbol tells the pairs apart without their colours.
-      AddLook(scene, object, "Symbol", TeleporterSymbolMesh(data.pair), glm::mix(colour, kWhite, 0.55f));
+      AddLook(scene, object, "Symbol", TeleporterSymbolMesh(data.pair), glm::mix(colour, kPaintWhite, 0.55f));
       auto& sparks = AddBurst(object, colour, 20, 2.5f);
       auto& teleporter = object.AddComponent<Teleporter>();
       teleporter.teleporterIndex = data.pair;
@@ -256,7 +256,7 @@ Object& BuildBarrier(engine::Scene& scene, const LevelFile& level, const IVec2& 
     roadLevel = road.entry.z;
   }
   const float ground = roadLevel > 0 ? kBridgeHeight + kRoadThickness : kStaticBlockHeight + kRoadThickness;
-  AddLook(scene, object, "Posts", BarrierPostsMesh(acrossX, ground), kWhite);
+  AddLook(scene, object, "Posts", BarrierPostsMesh(acrossX, ground), kPaintWhite);
   AddTextured(scene, object, "Bar", BarrierBarMesh(acrossX, ground), StripeTexture());
   return object;
 }

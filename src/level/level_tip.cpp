@@ -145,10 +145,16 @@ engine::AnimationClip TipClip(Object& stage, const std::string& name) {
 
 void TipOverlay::RemapReferences(const engine::CloneMap& map) {
   map.Remap(input);
+  map.Remap(this->map);
   map.Remap(panel);
 }
 
 void TipOverlay::Start() {
+  if (map) {
+    subscriptions_.Add(map->moveStartedStream().Subscribe([this](const engine::Signal&) {
+      if (panel) panel->SetActive(false);
+    }));
+  }
   if (!input) return;
   // Any swipe, whether or not it moves something: the player has begun.
   subscriptions_.Add(input->SwipeStream().Subscribe([this](const engine::IVec2&) {

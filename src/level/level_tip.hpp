@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "board/map.hpp"
 #include "engine/object.hpp"
 #include "engine/stream.hpp"
 #include "format/level_file.hpp"
@@ -17,6 +18,9 @@ namespace tilepath {
 class TipOverlay : public engine::ComponentOf<TipOverlay> {
  public:
   engine::Ref<GameInputManager> input;
+  // The board: a move made on it (the replay after an undo too) means the
+  // player has begun. May be none.
+  engine::Ref<Map> map;
   engine::Ref<engine::Object> panel;  // the sentence and the picture
 
   bool Shown() const { return panel && panel->ActiveInHierarchy(); }

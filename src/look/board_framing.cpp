@@ -146,7 +146,7 @@ void BoardFraming::Fit(IVec2 screen) {
   const float aspect = screen.x > 0 && screen.y > 0
                            ? static_cast<float>(screen.x) / static_cast<float>(screen.y)
                            : 9.0f / 16.0f;
-  engine::Rect area = BoardArea(screen);
+  engine::Rect area = (this->area ? this->area : BoardArea)(screen);
   const engine::Vec2 canvas = CanvasSizeFor(screen);
   const float foot = IsLandscape(screen) ? footSideways : footUpright;
   if (foot > 0.0f && canvas.y > 0.0f) {

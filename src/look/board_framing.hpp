@@ -60,6 +60,9 @@ class BoardFraming : public engine::ComponentOf<BoardFraming, ScreenFitted> {
  public:
   std::vector<engine::Vec3> outline;
   std::vector<HiddenLine> hidden;
+  // The part of the screen the board fills, for a screen of that size (the
+  // level's display leaves BoardArea; the editor's leaves its own).
+  engine::Rect (*area)(engine::IVec2 screen) = BoardArea;
   // Canvas units kept free at the foot of the board's area, upright and
   // sideways, for a panel lying there (a level's tip): the board is framed
   // above it, so the panel covers none of it.

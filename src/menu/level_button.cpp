@@ -1,6 +1,10 @@
 #include "menu/level_button.hpp"
 
+#include <cmath>
+#include <numbers>
 #include <string>
+
+#include "engine/engine.hpp"
 
 namespace tilepath {
 
@@ -15,6 +19,37 @@ void LevelButton::RemapReferences(const engine::CloneMap& map) {
   map.Remap(lockedPanel);
   map.Remap(scoreToUnlockTxt);
   map.Remap(emptyStars);
+  map.Remap(lockToast);
+}
+
+std::string LevelButton::LockText(std::int32_t pointsToUnlock) {
+  return "\u2605 " + std::to_string(pointsToUnlock) + " to open";
+}
+
+void LevelButton::OnLockedTap() {
+  if (lockToast) lockToast->Show(LockText(pointsToUnlock_));
+  if (!shaking_) StartTask(Shake());
+}
+
+engine::Task LevelButton::Shake() {
+  auto* rect = GetComponent<engine::RectTransform>();
+  if (!rect) co_return;
+  shaking_ = true;
+  const engine::Vec2 min = rect->offsetMin;
+  const engine::Vec2 max = rect->offsetMax;
+  float t = 0.0f;
+  while (t < kShakeSeconds) {
+    // Three swings, dying away.
+    const float swing = kShakeUnits * (1.0f - t / kShakeSeconds) *
+                        std::sin(t / kShakeSeconds * 6.0f * std::numbers::pi_v<float>);
+    rect->offsetMin = min + engine::Vec2(swing, 0.0f);
+    rect->offsetMax = max + engine::Vec2(swing, 0.0f);
+    co_await engine::NextFrame();
+    t += engine::Time::DeltaTime();
+  }
+  rect->offsetMin = min;
+  rect->offsetMax = max;
+  shaking_ = false;
 }
 
 void LevelButton::SetUp(const LevelData& levelData, std::int32_t currentLvlPoints, std::int32_t lastLvlPoints,
@@ -30,7 +65,11 @@ void LevelButton::SetUp(const LevelData& levelData, std::int32_t currentLvlPoint
 
   if (currentGlobalPoints < levelData.pointsToUnlock) {
     if (lockedPanel) lockedPanel->SetActive(true);
-    if (auto* button = GetComponent<engine::Button>()) button->interactable = false;
+    if (auto* button = GetComponent<engine::Button>()) {
+      button->interactable = false;
+      button->OnRefused().AddListener([this] { OnLockedTap(); });
+    }
+    pointsToUnlock_ = levelData.pointsToUnlock;
     if (scoreToUnlockTxt) scoreToUnlockTxt->text = std::to_string(levelData.pointsToUnlock);
     if (emptyStars) emptyStars->SetActive(false);
   } else if (lockedPanel) {

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/object.hpp"
+#include "engine/task.hpp"
 #include "engine/ui.hpp"
 #include "progress/catalogue.hpp"
+#include "ui/toast.hpp"
 
 namespace tilepath {
 
@@ -23,6 +26,15 @@ class LevelButton : public engine::ComponentOf<LevelButton> {
   // The empty stars under the marks (stars not earned yet); hidden on a
   // locked button, whose lock says what it needs instead.
   engine::Ref<engine::Object> emptyStars;
+  // Where a tap on the locked button says what it needs; may be none.
+  engine::Ref<Toast> lockToast;
+
+  // A tap on the locked button: it shakes (kShakeSeconds) and the toast says
+  // "★ 107 to open".
+  static constexpr float kShakeSeconds = 0.4f;
+  static constexpr float kShakeUnits = 22.0f;  // the widest swing, in layout units
+  static std::string LockText(std::int32_t pointsToUnlock);
+  bool Shaking() const { return shaking_; }
 
   // The click event of the button on this object (nullptr without one).
   engine::ClickEvent* OnClick() const;
@@ -44,6 +56,11 @@ class LevelButton : public engine::ComponentOf<LevelButton> {
   // The hook for one newly gained point. It shows nothing (yet): it only
   // notes the mark.
   void GainPoint(engine::Image* pointImg);
+  void OnLockedTap();
+  engine::Task Shake();
+
+  std::int32_t pointsToUnlock_ = 0;
+  bool shaking_ = false;
 
   std::vector<engine::Ref<engine::Image>> gainedPoints_;
 };

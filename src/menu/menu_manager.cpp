@@ -158,6 +158,13 @@ void MenuManager::HandleMenuButton(ButtonType button) {
     case ButtonType::Settings:
       if (settingsScreen) settingsScreen->Open();
       break;
+    case ButtonType::Daily:
+      if (dailyScene > 0) {
+        RequestSound(SoundType::ButtonClick);
+        ExitMenu(dailyScene);
+        return;
+      }
+      break;
     default:
       break;  // the rest only click
   }

@@ -33,6 +33,8 @@ class MenuManager : public engine::ComponentOf<MenuManager> {
   // Opened by the settings button; while it is open, Escape closes it and
   // slides leave the worlds alone.
   engine::Ref<SettingsScreen> settingsScreen;
+  // The scene of the daily puzzle, opened by the Daily button; -1 for none.
+  std::int32_t dailyScene = -1;
 
   // Index of the world panel on screen.
   std::int32_t ActiveWorldPanelIndex() const { return activeWorldPanelIndex; }

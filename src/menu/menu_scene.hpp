@@ -39,8 +39,10 @@ inline constexpr float kMenuButtonSize = 140.0f;
 inline constexpr float kSlideShareOfWidth = 0.08f;
 
 // Creates the menu's objects and components in `scene` (while it is being
-// built). `worlds` must outlive the scene: the controller reads it.
-MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds);
+// built). `worlds` must outlive the scene: the controller reads it. With a
+// `dailyScene` (the scene index of the daily puzzle) the bar has a Daily
+// button that opens it.
+MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std::int32_t dailyScene = -1);
 
 // Draws the pictures the menu shows first (its own, and the shared stars)
 // unless they are drawn already. It may run on a thread of its own while the

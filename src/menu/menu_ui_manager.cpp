@@ -17,6 +17,7 @@ void MenuUIManager::RemapReferences(const engine::CloneMap& map) {
   map.Remap(soundBtn);
   map.Remap(leftBtn);
   map.Remap(rightBtn);
+  map.Remap(dailyBtn);
   map.Remap(soundBtnRenderer);
 }
 
@@ -38,11 +39,12 @@ void MenuUIManager::OnEnable() {
   }
   if (leftBtn) leftBtn->OnClick().AddListener([this] { menuWPBtnSubject.Publish(true); });
   if (rightBtn) rightBtn->OnClick().AddListener([this] { menuWPBtnSubject.Publish(false); });
+  if (dailyBtn) dailyBtn->OnClick().AddListener([this] { menuBtnSubject.Publish(ButtonType::Daily); });
 }
 
 void MenuUIManager::OnDisable() {
   for (engine::Button* button :
-       {settingsBtn.Get(), exitBtn.Get(), soundBtn.Get(), leftBtn.Get(), rightBtn.Get()}) {
+       {settingsBtn.Get(), exitBtn.Get(), soundBtn.Get(), leftBtn.Get(), rightBtn.Get(), dailyBtn.Get()}) {
     if (button) button->OnClick().RemoveAllListeners();
   }
 }

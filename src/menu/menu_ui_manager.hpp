@@ -31,11 +31,12 @@ class MenuUIManager : public engine::ComponentOf<MenuUIManager> {
   engine::Ref<engine::Button> soundBtn;
   engine::Ref<engine::Button> leftBtn;
   engine::Ref<engine::Button> rightBtn;
+  engine::Ref<engine::Button> dailyBtn;  // none when the game has no daily puzzle
   engine::Ref<engine::Image> soundBtnRenderer;
   std::shared_ptr<const engine::Texture> soundBtnOn;
   std::shared_ptr<const engine::Texture> soundBtnOff;
 
-  // Settings, Back (exit) and Sound.
+  // Settings, Back (exit), Sound and Daily.
   engine::Stream<ButtonType> MenuBtnStream() const { return menuBtnSubject.AsStream(); }
   // true for the left arrow, false for the right one.
   engine::Stream<bool> MenuWPBtnStream() const { return menuWPBtnSubject.AsStream(); }

@@ -12,6 +12,7 @@
 #include "sound/music.hpp"
 #include "ui/picture_kit.hpp"
 #include "ui/scroll_page.hpp"
+#include "ui/star_line.hpp"
 #include "ui/ui_kit.hpp"
 
 namespace tilepath {
@@ -176,8 +177,6 @@ constexpr float kButtonWidth = 640.0f;
 constexpr float kButtonHeight = 150.0f;
 constexpr float kBodySize = 42.0f;
 constexpr float kBodyLine = 53.0f;
-// The project's own licence, as the About line names it.
-constexpr const char* kGameLicence = "Game: licence not yet chosen";
 
 Object& Page(Object& panel, const std::string& name, float height) {
   Object& page = kit::Placed(panel, name, {0.5f, 0.5f}, {kPageWidth, height}, {0, 0});
@@ -191,8 +190,15 @@ float Paragraph(Object& page, const std::string& text, float top, float x, float
                 float size = kBodySize, engine::Vec4 colour = kit::kWhite) {
   const float line = size * kBodyLine / kBodySize;
   for (const std::string& each : kit::WrapText(text, size, width)) {
-    kit::Label(page, "line", {0.0f, 1.0f}, {width, line}, {x + width * 0.5f, top - line * 0.5f}, each, size,
-               colour, engine::Text::Align::Left);
+    const Vec2 at{x + width * 0.5f, top - line * 0.5f};
+    if (each.find("\u2605") != std::string::npos) {
+      // Stars in the words are the game's star pictures.
+      AddStarLine(page, "line", {0.0f, 1.0f}, {width, line}, at, each, size, colour,
+                  engine::Text::Align::Left);
+    } else {
+      kit::Label(page, "line", {0.0f, 1.0f}, {width, line}, at, each, size, colour,
+                 engine::Text::Align::Left);
+    }
     top -= line;
   }
   return top;
@@ -206,9 +212,9 @@ struct HowToPlayRow {
 }  // namespace
 
 std::string AboutText() {
-  return std::string("Tilepath " TILEPATH_VERSION
-                     " \u00b7 Font: DejaVu Sans, Bitstream Vera licence \u00b7 ") +
-         kGameLicence;
+  return "Tilepath " TILEPATH_VERSION
+         ", a puzzle of sliding tiles and roads. MIT licence, \u00a9 2026 the Tilepath developers. Font: "
+         "DejaVu Sans, Bitstream Vera licence.";
 }
 
 SettingsScreen& BuildSettingsScreen(Object& panel, engine::Button* menuSoundBtn) {
@@ -217,7 +223,7 @@ SettingsScreen& BuildSettingsScreen(Object& panel, engine::Button* menuSoundBtn)
   const GamePictures& pictures = SharedPictures();
 
   // The settings page.
-  Object& settings = Page(panel, "Settings page", 1340);
+  Object& settings = Page(panel, "Settings page", 1410);  // room for four lines of About
   screen.settingsPage = &settings;
   kit::Label(settings, "title", {0.5f, 1.0f}, {900, 120}, {0, -100}, "Settings", 84.0f);
   // One button under the other, 190 units apart.

@@ -46,7 +46,7 @@ engine::Task SceneTransitor::FadingLoad(int index) {
       co_await engine::NextFrame();
       break;
     }
-    SetOpacity(Opacity() + blackoutSpeed * engine::Time::DeltaTime());
+    SetOpacity(Opacity() + blackoutSpeed * engine::Time::UnscaledDeltaTime());
     co_await engine::NextFrame();
   }
   co_await engine::WaitFor(StartTask(FadeOut()));
@@ -72,12 +72,16 @@ engine::Task SceneTransitor::InstantLoad(int index) {
 
 engine::Task SceneTransitor::FadeOut() {
   while (true) {
+    if (holdCover) {
+      co_await engine::NextFrame();
+      continue;
+    }
     if (Opacity() <= 0.0f) {
       if (transitionImg) transitionImg->SetEnabled(false);
       isLoading = false;
       co_return;
     }
-    SetOpacity(Opacity() - blackoutSpeed * engine::Time::DeltaTime());
+    SetOpacity(Opacity() - blackoutSpeed * engine::Time::UnscaledDeltaTime());
     co_await engine::NextFrame();
   }
 }

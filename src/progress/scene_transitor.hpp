@@ -26,6 +26,9 @@ class SceneTransitor : public engine::ComponentOf<SceneTransitor> {
   // Instant change (the screen goes black at once); stops a fading change.
   void LoadSceneInstant(int index);
   bool IsLoading() const { return isLoading; }
+  // While held, a change's cover stays over the new scene (a level replaying
+  // its moves behind it); let go, it fades out.
+  void HoldCover(bool hold) { holdCover = hold; }
 
  protected:
   void Awake() override;
@@ -39,6 +42,7 @@ class SceneTransitor : public engine::ComponentOf<SceneTransitor> {
 
   static inline engine::Ref<SceneTransitor> instance_;
   bool isLoading = false;
+  bool holdCover = false;
 };
 
 }  // namespace tilepath

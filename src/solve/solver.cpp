@@ -297,6 +297,8 @@ SolveResult SolveFrom(const BoardRules& rules, const std::vector<BoardRules::Cel
   return search.Result();
 }
 
+std::int32_t MovesTo2For(std::int32_t movesTo3) { return movesTo3 + std::max<std::int32_t>(2, movesTo3 / 2); }
+
 SolveResult Solve(const BoardRules& rules, const SolveOptions& options) {
   return SolveFrom(rules, rules.StartCells(), options);
 }

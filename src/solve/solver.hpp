@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -84,6 +85,10 @@ class SolveSearch {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The 2-point threshold for a level whose shortest solution takes
+// `movesTo3` moves: movesTo3 + max(2, movesTo3 / 2).
+std::int32_t MovesTo2For(std::int32_t movesTo3);
 
 SolveResult Solve(const BoardRules& rules, const SolveOptions& options = {});
 

@@ -268,6 +268,31 @@ std::vector<float> Chord() {
   });
 }
 
+// A soft, low thud: a tile pressed against what stops it. Low-passed noise
+// under a short falling tone, nothing above a few hundred hertz.
+std::vector<float> Thud() {
+  Noise noise(0x7B0Du);
+  SoftLowPass soft;
+  return Render(0.12f, [&](float t) {
+    const float hz = 140.0f + 90.0f * std::exp(-t / 0.015f);
+    const float body = std::sin(2.0f * kPi * hz * t) * std::exp(-t / 0.03f);
+    const float scuff = soft.Next(noise.Next(), 400.0f) * 2.0f * std::exp(-t / 0.02f);
+    return std::min(1.0f, t / 0.004f) * (body + scuff);
+  });
+}
+
+// A bright rising blip: a bell whose pitch slides up a fifth as it sounds.
+std::vector<float> Rise() {
+  return Render(0.35f, [](float t) {
+    const float from = 880.0f;
+    const float glide = 1.0f - std::exp(-t / 0.05f);  // 0 to 1
+    // The phase of a tone gliding from `from` to 1.5 x `from`.
+    const float phase = 2.0f * kPi * from * (t + 0.5f * (t - 0.05f * glide));
+    const float attack = std::min(1.0f, t / 0.005f);
+    return attack * std::exp(-t / 0.1f) * (std::sin(phase) + 0.25f * std::sin(2.0f * phase));
+  });
+}
+
 struct ClipInfo {
   const char* name;
   const char* object;
@@ -276,13 +301,15 @@ struct ClipInfo {
 };
 
 // Indexed by SoundType.
-constexpr std::array<ClipInfo, 6> kClips{{
+constexpr std::array<ClipInfo, 8> kClips{{
     {"slide", "SlideSound", 0.6f, Whoosh},
     {"connection", "ConnectionSound", 0.8f, Tock},
     {"explosion", "ExplosionSound", 0.9f, Blast},
     {"button", "ButtonSound", 0.7f, Click},
     {"ding", "DingSound", 0.8f, Ding},
     {"success", "SuccessSound", 0.9f, Chord},
+    {"bump", "BumpSound", 0.5f, Thud},
+    {"star", "StarSound", 0.7f, Rise},
 }};
 
 const ClipInfo* InfoFor(SoundType type) {
@@ -331,9 +358,9 @@ std::vector<std::shared_ptr<const engine::AudioClip>> SlideClips(int world) {
 
 SoundManager& AddSoundManager(engine::Object& object, int world) {
   SoundManager& manager = object.AddComponent<SoundManager>();
-  engine::Ref<engine::AudioSource>* slots[] = {&manager.slideSound,     &manager.connectionSound,
-                                               &manager.explosionSound, &manager.buttonSound,
-                                               &manager.dingSound,      &manager.successSound};
+  engine::Ref<engine::AudioSource>* slots[] = {
+      &manager.slideSound, &manager.connectionSound, &manager.explosionSound, &manager.buttonSound,
+      &manager.dingSound,  &manager.successSound,    &manager.bumpSound,      &manager.starSound};
   for (std::size_t i = 0; i < kClips.size(); ++i) {
     engine::Object& child = object.GetScene().CreateObject(kClips[i].object, &object);
     auto& source = child.AddComponent<engine::AudioSource>();

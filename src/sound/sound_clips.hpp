@@ -2,9 +2,11 @@
 // world's board for slides (a few variants a world, so repeats do not
 // grate), a wooden tock for road connections, a dull thump and rumble for
 // barriers blowing up, a click for buttons, a two-note ding for points
-// arriving and a small cadence for a solved level. Noise is always filtered
-// well under the hiss band (above 8 kHz). Also the authored sound set of a
-// scene: six audio sources and the SoundManager that plays them.
+// arriving, a small cadence for a solved level, a soft thud for tiles that
+// cannot move and a rising blip for each star of a solve. Noise is always
+// filtered well under the hiss band (above 8 kHz). Also the authored sound
+// set of a scene: one audio source per sound and the SoundManager that plays
+// them.
 #pragma once
 
 #include <memory>
@@ -38,7 +40,7 @@ engine::AudioClip MakeSlideClip(int world, int variant);
 // plays.
 std::vector<std::shared_ptr<const engine::AudioClip>> SlideClips(int world);
 
-// Gives `object` a SoundManager wired to six child objects, one audio source
+// Gives `object` a SoundManager wired to child objects, one audio source
 // each, playing the clips above at their authored volumes, its slides those
 // of world `world`'s board, and a MusicPlayer playing that world's music
 // loop. Call while building a scene.

@@ -8,11 +8,15 @@ namespace tilepath {
 namespace {
 // Reads as none once the scene of the last sound manager is gone.
 engine::Ref<SoundManager> gInstance;
+bool gHeld = false;
 }  // namespace
+
+void HoldSounds(bool held) { gHeld = held; }
 
 SoundManager* SoundManager::SoundManagerInstance() { return gInstance.Get(); }
 
 void RequestSound(SoundType type) {
+  if (gHeld) return;
   if (SoundManager* sounds = SoundManager::SoundManagerInstance()) sounds->RequestSound(type);
 }
 
@@ -35,6 +39,10 @@ engine::AudioSource* SoundManager::SourceFor(SoundType type) const {
       return dingSound.Get();
     case SoundType::Success:
       return successSound.Get();
+    case SoundType::Bump:
+      return bumpSound.Get();
+    case SoundType::Star:
+      return starSound.Get();
   }
   return nullptr;  // a value outside the enumeration
 }
@@ -64,7 +72,8 @@ void SoundManager::SwitchVolume() {
 
 void SoundManager::RemapReferences(const engine::CloneMap& map) {
   for (engine::Ref<engine::AudioSource>* source :
-       {&slideSound, &connectionSound, &explosionSound, &buttonSound, &dingSound, &successSound}) {
+       {&slideSound, &connectionSound, &explosionSound, &buttonSound, &dingSound, &successSound, &bumpSound,
+        &starSound}) {
     map.Remap(*source);
   }
 }

@@ -1,4 +1,4 @@
-// The game's six sound effects and the sound switch. One per scene that plays
+// The game's sound effects and the sound switch. One per scene that plays
 // sounds; the one created last is reached through SoundManagerInstance().
 #pragma once
 
@@ -20,6 +20,8 @@ class SoundManager : public engine::ComponentOf<SoundManager> {
   engine::Ref<engine::AudioSource> buttonSound;
   engine::Ref<engine::AudioSource> dingSound;
   engine::Ref<engine::AudioSource> successSound;
+  engine::Ref<engine::AudioSource> bumpSound;
+  engine::Ref<engine::AudioSource> starSound;
   // Clips the slide source takes in turn, in an order that never plays the
   // same one twice running (empty: it keeps its clip).
   std::vector<std::shared_ptr<const engine::AudioClip>> slideVariants;

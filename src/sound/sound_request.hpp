@@ -14,11 +14,17 @@ enum class SoundType : std::int32_t {
   Explosion = 2,
   ButtonClick = 3,
   Ding = 4,
-  Success = 5
+  Success = 5,
+  Bump = 6,  // a swipe that moved nothing: the tiles nudge against what stops them
+  Star = 7   // a star of a solved level popping in
 };
 
 // Plays `type` from its start through the sound manager created last; does
 // nothing when there is none or sound is off.
 void RequestSound(SoundType type);
+
+// While held, requests are dropped (moves replayed behind a cover make no
+// sound); released, sounds play again.
+void HoldSounds(bool held);
 
 }  // namespace tilepath

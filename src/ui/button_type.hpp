@@ -12,7 +12,9 @@ enum class ButtonType : std::int32_t {
   Menu = 3,
   Restart = 4,
   Settings = 5,
-  Sound = 6
+  Sound = 6,
+  Undo = 7,  // take back the last move
+  Daily = 8  // the menu's daily puzzle
 };
 
 }  // namespace tilepath

@@ -62,9 +62,10 @@ TEST(HintCommand, BadLevelsAndMoveListsGetOneClearMessage) {
     std::vector<std::string> args;
     const char* words;
   } cases[] = {
-      {{"--world", "0", "--level", "1", "--moves", "RX"}, "--moves takes the letters U, D, L and R, not 'X'"},
+      {{"--world", "0", "--level", "1", "--moves", "RX"},
+       "--moves takes the letters U, D, L, R and Z, not 'X'"},
       {{"--world", "9", "--level", "1"}, "no world 9"},
-      {{"--world", "0", "--level", "1", "--moves"}, "--moves needs the letters U, D, L and R"},
+      {{"--world", "0", "--level", "1", "--moves"}, "--moves needs the letters U, D, L, R and Z"},
       {{"--world", "0", "--level", "1", "--fast"}, "unknown option '--fast'"},
       {{"--world", "0", "--level", "1", "--moves-to-3", "2"}, "mean nothing to a hint"},
       {{kSamples + "missing.json"}, "missing.json"},

@@ -46,6 +46,47 @@ TEST(PlayCommand, ReportsEveryLetterAndTheResult) {
             json::parse(R"({"completed": true, "points": 3, "moveCount": 1, "moveCompletedSignals": 1})"));
 }
 
+// Z takes the last move back: the board and the move count are those of the
+// level played without it, on levels of every world (rotors, stoppers,
+// teleporters, wrecking balls, belts).
+TEST(PlayCommand, UndoGivesTheBoardOfTheEarlierMoves) {
+  const struct {
+    const char* world;
+    const char* level;
+    std::string moves;  // the last letter moves something; Z takes it back
+  } cases[] = {
+      {"0", "3", "RULDR"}, {"1", "6", "RUL"},   {"2", "4", "RULD"},
+      {"3", "7", "RULD"},  {"4", "5", "RULDR"}, {"5", "5", "RULDR"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("world ") + c.world + " level " + c.level + " " + c.moves);
+    const auto last = [&](const std::string& moves) {
+      const test::BinaryRun run =
+          test::RunTilepath({"play", "--world", c.world, "--level", c.level, "--moves", moves});
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+      const auto lines = run.OutLines();
+      return lines.size() >= 2 ? json::parse(lines[lines.size() - 2]) : json{};
+    };
+    const json undone = last(c.moves + "Z");
+    json same = last(c.moves.substr(0, c.moves.size() - 1));
+    EXPECT_EQ(undone["key"], "Z");
+    EXPECT_EQ(undone["counted"], true);
+    EXPECT_EQ(undone["blocks"], same["blocks"]);
+    EXPECT_EQ(undone["moveCount"], same["moveCount"]);
+    EXPECT_EQ(undone["moveCount"], last(c.moves)["moveCount"].get<int>() - 1);
+  }
+  // Undo as often as asked, and nothing to undo before the first move.
+  const test::BinaryRun run =
+      test::RunTilepath({"play", "--world", "0", "--level", "3", "--moves", "ZRUZZZ"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto lines = run.OutLines();
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(json::parse(lines[0])["counted"], false);
+  EXPECT_EQ(json::parse(lines[3])["moveCount"], 1);
+  EXPECT_EQ(json::parse(lines[4])["moveCount"], 0);
+  EXPECT_EQ(json::parse(lines[5])["counted"], false) << "nothing left to take back";
+}
+
 TEST(PlayCommand, PlaysCatalogueLevelsAndKeepsThePlayersProgressOutOfIt) {
   test::TempFolder folder;
   const test::BinaryRun solved = test::RunTilepath({"solve", "--world", "0", "--level", "1"});
@@ -104,7 +145,7 @@ TEST(PlayCommand, BadLevelsAndMoveListsGetOneClearMessage) {
     std::string says;
   } cases[] = {
       {{"play", kSamples + "stopper.json", "--moves", "UX"},
-       "--moves takes the letters U, D, L and R, not 'X'"},
+       "--moves takes the letters U, D, L, R and Z, not 'X'"},
       {{"play", kSamples + "stopper.json"}, "--moves"},
       {{"play", "--world", "0", "--moves", "U"}, "name a level"},
       {{"play", "--world", "9", "--level", "1", "--moves", "U"}, "no world 9"},

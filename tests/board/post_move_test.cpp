@@ -320,6 +320,7 @@ TEST_F(PostMoveFieldsTest, FaultyBeltsAndTeleportersLeaveTheBlockWithOneLogLine)
       map().Move({1, 0});
       Settle();
     }
+    Frames(30);  // the second swipe moved nothing: the block's nudge is over
     EXPECT_EQ(map().GetBlock(c.stays, 0), block) << c.name;
     EXPECT_TRUE(Near(block->GetObject().Position(), CellCentre({c.stays, 0}))) << c.name;
     EXPECT_EQ(LinesContaining(c.logged), 1) << c.name;

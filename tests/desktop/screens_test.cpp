@@ -262,10 +262,13 @@ TEST_F(Screens, ASolvedLevelShowsTheEndMenuInsteadOfTheDisplay) {
       }
     }
     EXPECT_GE(dark, box * 6 / 10) << w.size << ": no end menu in the middle";
-    // Its three buttons in a row, below the point signs.
+    // Below the point signs, Next: the one main (yellow) button, in the
+    // middle, wider than tall.
     const Found buttons = Find(p, ButtonYellow, w.height * 60 / 100);
-    EXPECT_GE(buttons.count, static_cast<long long>(w.width) * w.height / 200) << w.size;
-    EXPECT_GT(buttons.maxX - buttons.minX, (buttons.maxY - buttons.minY) * 4) << w.size << ": not a row";
+    EXPECT_GE(buttons.count, static_cast<long long>(w.width) * w.height / 400) << w.size;
+    EXPECT_GT(buttons.maxX - buttons.minX, (buttons.maxY - buttons.minY) * 2) << w.size << ": not a button";
+    EXPECT_NEAR((buttons.minX + buttons.maxX) / 2.0, w.width / 2.0, w.width / 50.0)
+        << w.size << ": not in the middle";
     // The level's display has gone up and out: the top is no longer darkened
     // against the setting below it.
     const int strip = w.height / 20;
@@ -333,11 +336,12 @@ TEST_F(Screens, ALevelOpenedFromTheCommandLineLeavesThePlayersProgressAlone) {
   EXPECT_NE(run.out.find("frame time: median "), std::string::npos) << run.out;
   EXPECT_NE(run.out.find(" ms (199 frames)"), std::string::npos) << run.out;
 
+  // Scene 13, after the twelve levels, is the daily puzzle; 14 is none.
   const test::BinaryRun bad =
-      test::RunTilepathInWindow({"--level-scene", "13", "--frames", "2", "--size", "270x480", "--data-dir",
+      test::RunTilepathInWindow({"--level-scene", "14", "--frames", "2", "--size", "270x480", "--data-dir",
                                  data.string(), "--content-dir", world_.Path()});
   EXPECT_EQ(bad.exitCode, 2);
-  EXPECT_NE(bad.err.find("--level-scene 13 is not a scene: the game has scenes 0 to 12"), std::string::npos)
+  EXPECT_NE(bad.err.find("--level-scene 14 is not a scene: the game has scenes 0 to 13"), std::string::npos)
       << bad.err;
   EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
 }

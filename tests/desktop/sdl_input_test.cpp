@@ -168,9 +168,13 @@ TEST_F(SdlInputTest, GameKeysAreReportedOncePerPress) {
 
 TEST_F(SdlInputTest, ControllerDpadIsTheArrowKeysAIsEnterAndBIsEscape) {
   const std::pair<SDL_GameControllerButton, Key> mapped[] = {
-      {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},     {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
-      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left}, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
-      {SDL_CONTROLLER_BUTTON_B, Key::Escape},       {SDL_CONTROLLER_BUTTON_A, Key::Enter},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, Key::Up},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, Key::Down},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, Key::Left},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, Key::Right},
+      {SDL_CONTROLLER_BUTTON_B, Key::Escape},
+      {SDL_CONTROLLER_BUTTON_A, Key::Enter},
+      {SDL_CONTROLLER_BUTTON_X, Key::Z},  // undo
   };
   for (const auto& [button, key] : mapped) {
     const auto events = Feed({ControllerButton(SDL_CONTROLLERBUTTONDOWN, 0, button),
@@ -182,8 +186,7 @@ TEST_F(SdlInputTest, ControllerDpadIsTheArrowKeysAIsEnterAndBIsEscape) {
     EXPECT_EQ(events[1].key, key);
   }
   // The other buttons and the sticks mean nothing to the game.
-  for (const SDL_GameControllerButton button :
-       {SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_START}) {
+  for (const SDL_GameControllerButton button : {SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_START}) {
     EXPECT_TRUE(Feed({ControllerButton(SDL_CONTROLLERBUTTONDOWN, 0, button),
                       ControllerButton(SDL_CONTROLLERBUTTONUP, 0, button)})
                     .empty())

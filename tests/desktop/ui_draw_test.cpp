@@ -428,6 +428,33 @@ TEST_F(UiDrawing, PicturesKeepTheirAspectAndBarsFillFromTheBottom) {
   }
 }
 
+// A held button is drawn smaller and darker, with what it carries: the
+// pixels just inside its edge show the background, its middle a darker blue.
+TEST_F(UiDrawing, AHeldButtonIsDrawnSmallerAndDarker) {
+  const auto shoot = [&](bool held) {
+    return Shoot({540, 960}, [&](engine::Scene&, Object& canvas) {
+      Object& button = Box(canvas, "Button", kButtonMin, kButtonMax);
+      Fill(button, kBlue);
+      button.AddComponent<engine::Button>().SetHeld(held);
+    });
+  };
+  const Picture rest = shoot(false);
+  const Picture held = shoot(true);
+  const Layout layout({540, 960}, 1);
+  const auto at = [&](const Picture& p, Vec2 u) {
+    const IVec2 pixel = layout.At(u);
+    return p.At(pixel.x, pixel.y);
+  };
+  const Vec2 edge{kButtonMin.x + 6.0f, 0.5f * (kButtonMin.y + kButtonMax.y)};
+  const Vec2 middle = 0.5f * (kButtonMin + kButtonMax);
+  EXPECT_TRUE(Near(at(rest, edge), ToRgb(kBlue))) << Describe(at(rest, edge));
+  EXPECT_TRUE(Near(at(held, edge), ToRgb(kBackground)))
+      << "the press shrinks it: " << Describe(at(held, edge));
+  EXPECT_TRUE(Near(at(rest, middle), ToRgb(kBlue)));
+  const Rgb darker = at(held, middle);
+  EXPECT_LT(darker.b, ToRgb(kBlue).b - 10) << "and darkens it: " << Describe(darker);
+}
+
 }  // namespace
 
 TEST_F(UiDrawing, ACoverOverEverythingLooksTheSameHoweverItIsDrawn) {

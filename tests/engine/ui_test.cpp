@@ -1,8 +1,10 @@
 #include "engine/ui.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/frame_digest.hpp"
 #include "support/headless_engine.hpp"
 
 namespace {
@@ -134,6 +136,72 @@ TEST_F(UiTest, ATapClicksTheTopmostButtonUnderTheFinger) {
   top.OnClick().RemoveAllListeners();
   EXPECT_TRUE(top.Click());
   EXPECT_EQ(above, 1);
+}
+
+// A held button shows its press at once and keeps it while held; a tap that
+// is accepted springs it back past its size, then it rests; a finger that
+// slides away lets it go without a click; a refused tap says so.
+TEST_F(UiTest, AHeldButtonShowsItsPressAndItsRelease) {
+  platform_.SetScreenSize({1080, 1920});
+  Object& root = MakeCanvas();
+  int clicks = 0;
+  int refused = 0;
+  Button& button = AddButton(root, "button", {100, 100}, clicks);
+  button.OnRefused().AddListener([&refused] { ++refused; });
+  Frames(1);
+  engine::FrameDigest rest;
+  rest.Take(engine_);
+
+  platform_.InputAt(0).TouchDown(0, {150, 150});
+  Frames(1);
+  EXPECT_TRUE(button.Held());
+  EXPECT_LT(button.VisualScale(), 1.0f);
+  EXPECT_LT(button.Shade(), 1.0f);
+  engine::FrameDigest pressed;
+  pressed.Take(engine_);
+  EXPECT_FALSE(pressed == rest) << "a held button changes what is drawn";
+  Frames(10);  // held on
+  EXPECT_FLOAT_EQ(button.PressLevel(), 1.0f);
+  EXPECT_FLOAT_EQ(button.VisualScale(), button.pressedScale);
+  EXPECT_FLOAT_EQ(button.Shade(), button.pressedShade);
+  EXPECT_EQ(clicks, 0) << "a press is not a click";
+
+  platform_.InputAt(0).TouchUp(0, {150, 150});
+  Frames(1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(button.Held());
+  float largest = 0.0f;
+  for (int i = 0; i < 20; ++i) {
+    Frames(1);
+    largest = std::max(largest, button.VisualScale());
+  }
+  EXPECT_GT(largest, 1.0f) << "the release springs back past the button's size";
+  EXPECT_FLOAT_EQ(button.VisualScale(), 1.0f);
+  EXPECT_FLOAT_EQ(button.Shade(), 1.0f);
+  engine::FrameDigest after;
+  after.Take(engine_);
+  EXPECT_TRUE(after == rest) << "and then it looks as it did";
+
+  // Pressed, then the finger slides off: let go, no click.
+  platform_.InputAt(0).TouchDown(0, {150, 150});
+  platform_.InputAt(1).TouchMove(0, {400, 150});
+  platform_.InputAt(2).TouchUp(0, {400, 150});
+  Frames(2);
+  EXPECT_FALSE(button.Held());
+  Frames(20);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FLOAT_EQ(button.VisualScale(), 1.0f);
+
+  // A button that refuses clicks still answers the touch, and reports the
+  // refused tap instead of clicking.
+  button.interactable = false;
+  platform_.InputAt(0).TouchDown(0, {150, 150});
+  Frames(1);
+  EXPECT_LT(button.VisualScale(), 1.0f);
+  platform_.InputAt(0).TouchUp(0, {150, 150});
+  Frames(1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(refused, 1);
 }
 
 TEST_F(UiTest, AnAnimatorPlaysANamedStateWithItsEvents) {

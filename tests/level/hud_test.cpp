@@ -96,11 +96,13 @@ TEST_F(HudTest, CaptionAndMoveCounter) {
   EXPECT_EQ(hud_->levelDataTxt->text, "Level 7");
   hud_->UpdateMovesCounter(4, 6, 3);
   EXPECT_EQ(hud_->moveCounterTxt->text, "Moves 4/6");
-  EXPECT_EQ(hud_->budgetTxt->text, "up to 6") << "beside the three stars it keeps";
+  EXPECT_EQ(hud_->budgetTxt->text, "within 6 moves") << "beside the three stars it keeps";
+  hud_->UpdateMovesCounter(1, 1, 3);
+  EXPECT_EQ(hud_->budgetTxt->text, "within 1 move");
   EXPECT_EQ(SignsShown(), (std::vector<bool>{true, true, true}));
   hud_->UpdateMovesCounter(12, -1, 1);
   EXPECT_EQ(hud_->moveCounterTxt->text, "Moves 12/\u221e");
-  EXPECT_EQ(hud_->budgetTxt->text, "no limit");
+  EXPECT_EQ(hud_->budgetTxt->text, "no move limit");
   EXPECT_EQ(SignsShown(), (std::vector<bool>{true, false, false}));
   hud_->UpdateMovesCounter(13, 8, 2);
   EXPECT_EQ(SignsShown(), (std::vector<bool>{true, false, false})) << "a sign never comes back";
@@ -125,11 +127,11 @@ TEST_F(HudTest, TheEndMenuColoursItsSignsAndCountsTheNewPointsIn) {
     int flights;
     std::vector<bool> best;
   } cases[] = {
-      {0, 2, {{1, 0.8f, 0.1f, 1}, {1, 0.8f, 0.1f, 1}, EndMenu::kBlack}, 2, {false, false, false}},
-      {1, 3, {EndMenu::kGrey, {1, 0.8f, 0.1f, 1}, {1, 0.8f, 0.1f, 1}}, 2, {true, false, false}},
-      {3, 1, {EndMenu::kGrey, EndMenu::kBlack, EndMenu::kBlack}, 0, {true, false, false}},
-      {2, 2, {EndMenu::kGrey, EndMenu::kGrey, EndMenu::kBlack}, 0, {true, true, false}},
-      {3, 3, {EndMenu::kGrey, EndMenu::kGrey, EndMenu::kGrey}, 0, {true, true, true}},
+      {0, 2, {{1, 0.8f, 0.1f, 1}, {1, 0.8f, 0.1f, 1}, EndMenu::kNotEarned}, 2, {false, false, false}},
+      {1, 3, {EndMenu::kEarnedBefore, {1, 0.8f, 0.1f, 1}, {1, 0.8f, 0.1f, 1}}, 2, {true, false, false}},
+      {3, 1, {EndMenu::kEarnedBefore, EndMenu::kNotEarned, EndMenu::kNotEarned}, 0, {true, false, false}},
+      {2, 2, {EndMenu::kEarnedBefore, EndMenu::kEarnedBefore, EndMenu::kNotEarned}, 0, {true, true, false}},
+      {3, 3, {EndMenu::kEarnedBefore, EndMenu::kEarnedBefore, EndMenu::kEarnedBefore}, 0, {true, true, true}},
   };
   for (const auto& c : cases) {
     SetUp();  // a fresh scene for each case

@@ -114,6 +114,10 @@ TEST_F(TouchTargets, TheMenuUprightAndSideways) {
     Frames(2);
     // Five bar buttons and the twelve levels of the world on screen.
     Check(phone, "the menu", 17);
+    // With the daily puzzle, its button too.
+    Open([&](engine::Scene& scene) { tilepath::BuildMenuScene(scene, list_, 73); });
+    Frames(2);
+    Check(phone, "the menu with the daily puzzle", 18);
   }
 }
 

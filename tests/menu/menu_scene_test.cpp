@@ -14,6 +14,7 @@
 #include "progress/scene_transitor.hpp"
 #include "support/headless_engine.hpp"
 #include "support/helpers.hpp"
+#include "ui/toast.hpp"
 
 namespace {
 
@@ -80,10 +81,11 @@ class MenuSceneTest : public ::testing::Test {
     engine_ =
         std::make_unique<engine::Engine>(*platform_, engine::EngineConfig{.dataFolder = folder_.Path()});
     std::vector<engine::SceneEntry> scenes{
-        {"menu", [this](engine::Scene& s) { BuildMenuScene(s, worlds_); }}};
+        {"menu", [this](engine::Scene& s) { BuildMenuScene(s, worlds_, dailyScene_); }}};
     for (int i = 1; i <= kWorlds * tilepath::kLevelsPerWorld; ++i) {
       scenes.push_back({"level " + std::to_string(i), [](engine::Scene& s) { s.CreateObject("level"); }});
     }
+    scenes.push_back({"daily", [](engine::Scene& s) { s.CreateObject("daily"); }});
     engine_->SetSceneList(std::move(scenes));
   }
   // Opens the menu (booting first when no engine runs) and runs its first
@@ -143,6 +145,7 @@ class MenuSceneTest : public ::testing::Test {
   test::TempFolder folder_;
   std::unique_ptr<engine::HeadlessPlatform> platform_;
   std::unique_ptr<engine::Engine> engine_;
+  std::int32_t dailyScene_ = -1;  // the menu's daily scene; none by default
 };
 
 TEST_F(MenuSceneTest, TheRememberedWorldIsHomeAndTheOthersWaitOffScreenOnEitherSide) {
@@ -345,6 +348,29 @@ TEST_F(MenuSceneTest, ALevelButtonStartsItsSceneAndTheMenuRemembersTheWorld) {
   platform_->InputAt(1).TouchUp(0, rect.Centre());
   Frames(90);
   EXPECT_EQ(engine_->ActiveSceneIndex(), 13);
+}
+
+TEST_F(MenuSceneTest, TheDailyButtonOpensTheDailyPuzzleByATap) {
+  // Without a daily scene there is no button.
+  OpenMenu();
+  EXPECT_FALSE(Ui().dailyBtn);
+  dailyScene_ = kWorlds * tilepath::kLevelsPerWorld + 1;
+  for (const engine::IVec2 screen : {engine::IVec2{390, 844}, engine::IVec2{844, 390}}) {
+    SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+    SetProgress(99);
+    Boot(screen);
+    OpenMenu();
+    ASSERT_TRUE(Ui().dailyBtn);
+    const engine::Rect rect = Ui().dailyBtn->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_GE(rect.min.x, 0.0f);
+    EXPECT_GE(rect.min.y, 0.0f);
+    EXPECT_LE(rect.max.x, static_cast<float>(screen.x));
+    EXPECT_LE(rect.max.y, static_cast<float>(screen.y));
+    platform_->InputAt(0).TouchDown(0, rect.Centre());
+    platform_->InputAt(1).TouchUp(0, rect.Centre());
+    Frames(90);
+    EXPECT_EQ(engine_->ActiveSceneIndex(), dailyScene_);
+  }
 }
 
 TEST_F(MenuSceneTest, OnlyThePanelOnScreenRunsTheGainHooksFromTheOldestRecord) {
@@ -557,6 +583,51 @@ TEST_F(MenuSceneTest, TheMenuReopensOnTheWorldItWasLeftOnInTheNextRun) {
   EXPECT_TRUE(Shown(2));
   EXPECT_EQ(OffsetMax(2), Vec2(0.0f));
   EXPECT_FALSE(Shown(0));
+}
+
+}  // namespace
+
+namespace {
+
+// A tap on a locked level: the button is pressed like any other, then shakes
+// and the menu says what the level needs; nothing starts. An open level's
+// button shows its press while held.
+TEST_F(MenuSceneTest, ATapOnALockedLevelShakesItAndSaysWhatItNeeds) {
+  SetProgress(3);  // world 0's levels 1 to 4 open (0 to 3 points), level 5 needs 4
+  OpenMenu();
+  platform_->Recorder().ClearPlays();
+  LevelButton& locked = Button(0, 4);
+  auto* rect = locked.GetComponent<engine::RectTransform>();
+  const engine::Rect at = rect->ScreenRect();
+  const Vec2 home = rect->offsetMin;
+  platform_->InputAt(0).TouchDown(0, at.Centre());
+  Frames(1);
+  EXPECT_LT(locked.GetComponent<engine::Button>()->VisualScale(), 1.0f) << "held, it is pressed";
+  EXPECT_EQ(engine_->FindComponent<tilepath::Toast>()->Shown(), "");
+  platform_->InputAt(0).TouchUp(0, at.Centre());
+  Frames(4);
+  EXPECT_TRUE(locked.Shaking());
+  EXPECT_NE(rect->offsetMin, home) << "it shakes";
+  const tilepath::Toast& toast = *engine_->FindComponent<tilepath::Toast>();
+  EXPECT_EQ(toast.Shown(), "\u2605 4 to open");
+  Frames(60);
+  EXPECT_FALSE(locked.Shaking());
+  EXPECT_EQ(rect->offsetMin, home) << "and comes back to its place";
+  EXPECT_EQ(toast.Shown(), "\u2605 4 to open") << "the message stays long enough to read";
+  Frames(90);
+  EXPECT_EQ(toast.Shown(), "") << "then goes by itself";
+  EXPECT_EQ(engine_->ActiveSceneIndex(), 0) << "a locked level does not start";
+  EXPECT_EQ(tilepath::SceneTransitor::instance()->IsLoading(), false);
+
+  // An open level: held, it is pressed too; released, it starts.
+  const engine::Rect open = Button(0, 3).GetComponent<engine::RectTransform>()->ScreenRect();
+  platform_->InputAt(0).TouchDown(0, open.Centre());
+  Frames(1);
+  EXPECT_TRUE(Button(0, 3).GetComponent<engine::Button>()->Held());
+  platform_->InputAt(0).TouchUp(0, open.Centre());
+  Frames(90);
+  EXPECT_EQ(engine_->ActiveSceneIndex(), 4);
+  EXPECT_EQ(tilepath::LevelButton::LockText(107), "\u2605 107 to open");
 }
 
 }  // namespace

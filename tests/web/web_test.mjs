@@ -23,7 +23,9 @@ import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 
 import { PROFILES, describe, measure } from './figures.mjs';
+import { addEditorChecks } from './editor_check.mjs';
 import { Runner, fixture } from './runner.mjs';
+import { storageChecks } from './storage_checks.mjs';
 
 const VIEWPORT = { width: 390, height: 844 };
 const SCALE = 2;
@@ -1373,27 +1375,12 @@ onPhone('a tap on the closing screen starts the game again, the progress kept', 
   return saved?.points === level?.points ? [] : [`after the restart the progress holds ${JSON.stringify(saved)}`];
 });
 
-onPhone('the menu\'s exit button quits too, and a key starts the game again', async (game) => {
-  const { page, tab, logged, screenshot } = game;
+onPhone('in a tab the menu offers no exit button (there is nothing to quit to)', async ({ page, screenshot }) => {
   const shown = await page.sceneShown(MENU_SCENE);
-  if (shown.game.menu?.exitButton !== true) return [`in a tab the menu reports ${JSON.stringify(shown.game.menu)}`];
+  if (shown.game.menu?.exitButton !== false) return [`in a tab the menu reports ${JSON.stringify(shown.game.menu)}`];
   const png = await screenshot();
-  // The bar's top row: settings, sound and, rightmost, exit.
-  const top = findBoxes(png, BAR_BUTTON).filter((box) => box.y1 < 0.12 * png.height);
-  if (top.length === 0) return ['no buttons at the top of the menu bar'];
-  const exit = top.reduce((a, b) => (b.x0 > a.x0 ? b : a));
-  if (!(exit.x0 > 0.7 * png.width)) return [`the rightmost button of the bar is at x ${exit.x0}`];
-  const seen = logged('tilepath: closed');
-  await page.tap(cssCentre(exit));
-  await seen;
-  const { problems } = await closingScreen(game, null);
-  if (problems.length) return problems;
-  await sleep(CLOSING_GUARD_MS);
-  const running = logged('tilepath: running');
-  await tab.keyboard.press('Enter');
-  await running;
-  await page.sceneShown(MENU_SCENE);
-  return [];
+  const right = findBoxes(png, BAR_BUTTON).filter((box) => box.y1 < 0.12 * png.height && box.x0 > 0.7 * png.width);
+  return right.length ? [`a button shows at the top right: ${JSON.stringify(right)}`] : [];
 });
 
 onPhone('every character the game drew is in its font (the web build\'s subset)', async ({ page }) => {
@@ -1413,6 +1400,11 @@ check('offline: a reload starts the game, a level is solved, the progress stays'
 check('a new build replaces the installed one whole, the progress kept', newBuildReplacesTheOld);
 check('started from the home screen the menu has no exit button', asInstalledApp);
 check('the loading screen follows the bytes; a failed load says what and retries', loadingScreen);
+storageChecks(check, {
+  launch, PHONE, Page, url: options.url, tilepath: options.tilepath, contentDir: CONTENT_DIR,
+  checkMenu, findBoxes, cssCentre, BAR_BUTTON, VIEWPORT, MENU_SCENE, shots: options.shots,
+});
+addEditorChecks({ check, launch, openGame, viewport: VIEWPORT, scale: SCALE });
 
 let first = null;
 try {

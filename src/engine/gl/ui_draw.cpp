@@ -162,11 +162,32 @@ bool UiDraw::Init(std::string& error) {
 namespace {
 
 // The tint of the nearest enabled button at or above an object: its disabled
-// tint when it refuses clicks.
+// tint when it refuses clicks; a pressed button is darker too.
 Vec4 TintOf(const Object& object, const Vec4& inherited) {
   const Button* button = DrawnComponent<Button>(object);
   if (!button || !button->Enabled()) return inherited;
-  return button->interactable ? Vec4{1.0f} : button->disabledTint;
+  const Vec4 tint = button->interactable ? Vec4{1.0f} : button->disabledTint;
+  const float shade = button->Shade();
+  return Vec4{tint.r * shade, tint.g * shade, tint.b * shade, tint.a};
+}
+
+// Where a pressed button and what it holds are drawn: screen points scaled
+// by `k` and moved by `offset` (a press shrinks them about the button's
+// centre; pressed buttons inside pressed buttons compose).
+struct PressTransform {
+  float k = 1.0f;
+  Vec2 offset{0.0f};
+  Vec2 Apply(Vec2 p) const { return p * k + offset; }
+  Rect Apply(const Rect& r) const { return Rect{Apply(r.min), Apply(r.max)}; }
+};
+
+PressTransform PressOf(const Object& object, const RectTransform* rect, const PressTransform& inherited) {
+  const Button* button = DrawnComponent<Button>(object);
+  if (!rect || !button || !button->Enabled()) return inherited;
+  const float s = button->VisualScale();
+  if (s == 1.0f) return inherited;
+  const Vec2 centre = rect->ScreenRect().Centre();
+  return PressTransform{inherited.k * s, inherited.k * centre * (1.0f - s) + inherited.offset};
 }
 
 Rect ToFramebuffer(const Rect& screen, Vec2 scale) { return Rect{screen.min * scale, screen.max * scale}; }
@@ -198,8 +219,9 @@ void UiDraw::Collect(const Engine& engine, float framebufferScale, std::vector<I
       const Object* object;
       Vec2 scale;
       Vec4 tint;
+      PressTransform press;
     };
-    std::vector<Visit> stack{{&root, Vec2{1.0f}, Vec4{1.0f}}};
+    std::vector<Visit> stack{{&root, Vec2{1.0f}, Vec4{1.0f}, PressTransform{}}};
     while (!stack.empty()) {
       const Visit visit = stack.back();
       stack.pop_back();
@@ -208,13 +230,16 @@ void UiDraw::Collect(const Engine& engine, float framebufferScale, std::vector<I
       // A canvas inside a canvas draws as a canvas of its own.
       if (&object != &root && DrawnComponent<Canvas>(object)) continue;
       const auto* rect = DrawnComponent<RectTransform>(object);
+      const PressTransform press = PressOf(object, rect, visit.press);
       const Vec2 scale =
-          rect ? visit.scale * Vec2{object.LocalScale().x, object.LocalScale().y} : visit.scale;
+          rect ? visit.scale * Vec2{object.LocalScale().x, object.LocalScale().y} * (press.k / visit.press.k)
+               : visit.scale;
       const Vec4 tint = TintOf(object, visit.tint);
-      for (std::size_t i = object.ChildCount(); i-- > 0;) stack.push_back({&object.Child(i), scale, tint});
+      for (std::size_t i = object.ChildCount(); i-- > 0;)
+        stack.push_back({&object.Child(i), scale, tint, press});
       if (!rect) continue;
 
-      const Rect screenRect = rect->ScreenRect();
+      const Rect screenRect = press.Apply(rect->ScreenRect());
       for (const auto& component : object.Components()) {
         const auto* graphic = AsDrawn<Graphic>(component.get());
         if (!graphic || !graphic->Enabled()) continue;

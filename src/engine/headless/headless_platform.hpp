@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/headless/recording_audio.hpp"
@@ -28,9 +29,18 @@ class HeadlessPlatform : public Platform {
   void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate_ = framesPerSecond; }
   void PrepareShaders() override { ++shaderPreparations_; }
   void FileWritten(const std::string& path) override { writtenFiles_.push_back(path); }
+  bool StoringFiles() const override { return storingFiles_; }
   // Records what is played instead of playing it.
   AudioBackend* Audio() override { return &audio_; }
   bool OffersQuit() const override { return offersQuit_; }
+  bool ShareText(const std::string& text) override {
+    shared_.push_back(text);
+    return true;
+  }
+  std::string ClipboardText() override { return clipboard_; }
+  // What ShareText was given, in order; what ClipboardText gives.
+  const std::vector<std::string>& Shared() const { return shared_; }
+  void SetClipboard(std::string text) { clipboard_ = std::move(text); }
 
   // --- scripting ---
   // Act as a screen that keeps its picture: the engine then leaves out the
@@ -40,6 +50,8 @@ class HeadlessPlatform : public Platform {
   void SetFrameDuration(double seconds) { frameDuration_ = seconds; }
   // As a platform whose system closes the game (an installed web app).
   void SetOffersQuit(bool offers) { offersQuit_ = offers; }
+  // As a platform whose writes take a while to last (the web's storage).
+  void SetStoringFiles(bool storing) { storingFiles_ = storing; }
   // Durations for the coming frames, used before the fixed one.
   void QueueFrameDurations(const std::vector<double>& seconds);
   // Events delivered at the start of the frame `framesAhead` frames from now
@@ -63,9 +75,12 @@ class HeadlessPlatform : public Platform {
   std::deque<InputEvents> input_;
   int targetFrameRate_ = 0;
   bool offersQuit_ = true;
+  bool storingFiles_ = false;
   int shaderPreparations_ = 0;
   bool keepsUndrawnFrames_ = false;
   std::vector<std::string> writtenFiles_;
+  std::vector<std::string> shared_;
+  std::string clipboard_;
   RecordingAudio audio_;
 };
 

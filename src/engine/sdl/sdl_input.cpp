@@ -28,6 +28,8 @@ std::optional<Key> KeyFromScancode(SDL_Scancode scancode) {
       return Key::D;
     case SDL_SCANCODE_F11:
       return Key::F11;
+    case SDL_SCANCODE_Z:  // with or without Ctrl
+      return Key::Z;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
       return Key::Enter;
@@ -50,6 +52,8 @@ std::optional<Key> KeyFromControllerButton(SDL_GameControllerButton button) {
       return Key::Escape;
     case SDL_CONTROLLER_BUTTON_A:
       return Key::Enter;
+    case SDL_CONTROLLER_BUTTON_X:
+      return Key::Z;
     default:
       return std::nullopt;
   }

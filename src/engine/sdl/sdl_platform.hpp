@@ -47,6 +47,9 @@ class SdlPlatform : public Platform {
   // OpenAL on the default device, opened once the first frame is on the
   // screen (silent when there is none).
   AudioBackend* Audio() override;
+  // The system's clipboard.
+  bool ShareText(const std::string& text) override;
+  std::string ClipboardText() override;
   // The window's size and place ("WindowX", "WindowY", "WindowWidth",
   // "WindowHeight"), with SdlConfig::rememberWindow.
   void LoadPrefs(Prefs& prefs) override;

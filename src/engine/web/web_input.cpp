@@ -21,6 +21,7 @@ constexpr KeyCode kKeyCodes[] = {
     {"KeyA", Key::A, "A"},
     {"KeyS", Key::S, "S"},
     {"KeyD", Key::D, "D"},
+    {"KeyZ", Key::Z, "Z"},
 };
 }  // namespace
 

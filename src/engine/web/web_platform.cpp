@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -14,6 +16,7 @@
 #include "engine/gl/gl_screen.hpp"
 #include "engine/log.hpp"
 #include "engine/openal/openal_audio.hpp"
+#include "engine/prefs.hpp"
 #include "engine/web/web_input.hpp"
 #include "engine/web/web_platform.hpp"
 #include "engine/web/web_probe.hpp"
@@ -32,8 +35,37 @@ EM_JS(void, tilepath_web_audio_resume, (), {
   if (context.state == 'suspended') context.resume();
 });
 
-// Copies the data folder to IndexedDB (web_boot.js).
+// 1 when the text went to the share sheet or the clipboard.
+EM_JS(int, tilepath_web_share, (const char* text), {
+  var shared = UTF8ToString(text);
+  if (navigator.share) {
+    navigator.share({url : shared}).catch(function(){});
+    return 1;
+  }
+  if (navigator.clipboard && navigator.clipboard.writeText) {
+    navigator.clipboard.writeText(shared).catch(function(){});
+    return 1;
+  }
+  return 0;
+});
+
+// What the player pastes into the page's prompt; "" when they cancel.
+EM_JS(char*, tilepath_web_paste, (int maxBytes), {
+  var text = window.prompt('Paste a level code or link') || '';
+  return allocateUTF8(text.slice(0, maxBytes));
+});
+
+EM_JS(char*, tilepath_web_page_fragment, (), { return allocateUTF8(location.hash.substring(1, 16385)); });
+
+EM_JS(char*, tilepath_web_page_address, (), { return allocateUTF8(location.href.split('#')[0]); });
+
+// Stores the data folder's changed files in IndexedDB (web_boot.js).
 EM_JS(void, tilepath_web_sync_data, (), { tilepathData.sync(); });
+EM_JS(int, tilepath_web_storing, (), { return tilepathData.busy() ? 1 : 0; });
+// Merges what tabs that went away left unmerged; the game's first frame waits
+// until it is done.
+EM_JS(void, tilepath_web_storage_start, (), { tilepathData.start(); });
+EM_JS(int, tilepath_web_storage_ready, (), { return tilepathData.ready ? 1 : 0; });
 
 EM_JS(void, tilepath_web_page_running, (), {
   if (Module['tilepathRunning']) Module['tilepathRunning']();
@@ -42,14 +74,6 @@ EM_JS(void, tilepath_web_page_running, (), {
 // The game has quit: the page shows its closing screen.
 EM_JS(void, tilepath_web_page_closed, (), {
   if (Module['tilepathClosed']) Module['tilepathClosed']();
-});
-
-// 1 when the page runs as an installed app rather than in a browser tab.
-EM_JS(int, tilepath_web_installed_app, (), {
-  var shown = function(mode) { return window.matchMedia('(display-mode: ' + mode + ')').matches; };
-  if (navigator.standalone) return 1;
-  if (!window.matchMedia) return 0;
-  return shown('standalone') || shown('fullscreen') || shown('minimal-ui') ? 1 : 0;
 });
 
 EM_JS(void, tilepath_web_page_message, (const char* text), {
@@ -367,6 +391,8 @@ void WebPlatform::FileWritten(const std::string& path) {
   if (path.compare(0, folder.size(), folder) == 0) tilepath_web_sync_data();
 }
 
+bool WebPlatform::StoringFiles() const { return tilepath_web_storing() != 0; }
+
 WebAudioState WebPlatform::AudioState() const {
   switch (tilepath_web_audio_state()) {
     case 1:
@@ -384,11 +410,15 @@ const nlohmann::json& WebPlatform::ContextAttributes() const { return impl_->con
 
 AudioBackend* WebPlatform::Audio() { return &impl_->audio; }
 
-bool WebPlatform::OffersQuit() const { return tilepath_web_installed_app() == 0; }
+// In a browser tab there is nothing to quit to, and an app started from the
+// home screen is closed by the phone: the page never offers to quit.
+bool WebPlatform::OffersQuit() const { return false; }
 
 // --- the frame loop ---
 
 namespace {
+
+StoredFileMerge PrefsMerge();
 
 struct WebGame {
   std::unique_ptr<WebPlatform> platform;
@@ -398,6 +428,7 @@ struct WebGame {
 
 void RunFrame(void* data) {
   WebGame& game = *static_cast<WebGame*>(data);
+  if (!game.announced && tilepath_web_storage_ready() == 0) return;
   if (!game.platform->FrameDue(emscripten_get_now())) return;
   if (!game.announced) MarkStart("first frame begins");
   game.engine->Step();
@@ -436,12 +467,110 @@ int RunInBrowser(EngineConfig config, const std::function<void(Engine&)>& setup)
     return 1;
   }
   ProbeAttach(game.platform.get());
+  MergeStoredFile(Prefs::kFileName, PrefsMerge());
   game.engine = std::make_unique<Engine>(*game.platform, std::move(config));
   setup(*game.engine);
   MarkStart("first scene built");
+  tilepath_web_storage_start();
   // 0: once per display refresh (requestAnimationFrame).
   emscripten_set_main_loop_arg(RunFrame, &game, 0, EM_FALSE);
   return 0;
 }
 
+bool WebPlatform::ShareText(const std::string& text) { return tilepath_web_share(text.c_str()) != 0; }
+
+std::string WebPlatform::ClipboardText() {
+  char* text = tilepath_web_paste(static_cast<int>(kMaxClipboardBytes));
+  std::string copy = text ? text : "";
+  free(text);
+  return copy;
+}
+
+std::string PageFragment() {
+  char* text = tilepath_web_page_fragment();
+  std::string copy = text ? text : "";
+  free(text);
+  return copy;
+}
+
+std::string WebPlatform::PageAddress() const {
+  char* text = tilepath_web_page_address();
+  std::string copy = text ? text : "";
+  free(text);
+  return copy;
+}
+
+// --- the files that every tab writes (web_boot.js calls these) ---
+
+namespace {
+
+struct StoredFiles {
+  std::map<std::string, StoredFileMerge, std::less<>> merges;
+  // mine, theirs, base; then the result.
+  std::string buffers[3];
+  std::string result;
+};
+
+StoredFiles& Stored() {
+  static StoredFiles stored;
+  return stored;
+}
+
+// The preferences: this tab's changes since `base` over `theirs`.
+StoredFileMerge PrefsMerge() {
+  StoredFileMerge merge;
+  merge.merge = [](std::string_view mine, std::string_view theirs, std::string_view base) {
+    return Prefs::Merged(mine, theirs, base);
+  };
+  merge.takeIn = [](std::string_view stored) {
+    if (Engine::HasCurrent()) Engine::Current().GetPrefs().TakeIn(stored);
+  };
+  return merge;
+}
+
+}  // namespace
+
+void MergeStoredFile(const std::string& fileName, StoredFileMerge merge) {
+  Stored().merges[fileName] = std::move(merge);
+}
+
 }  // namespace engine
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int tilepath_web_merges(const char* name) {
+  return name != nullptr && engine::Stored().merges.count(std::string_view(name)) != 0 ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE char* tilepath_web_buffer(int which, int size) {
+  std::string& buffer = engine::Stored().buffers[std::clamp(which, 0, 2)];
+  buffer.assign(static_cast<std::size_t>(std::max(size, 0)), '\0');
+  return buffer.data();
+}
+
+// 1: the merge is in tilepath_web_result; 0: the stored file is no such file.
+EMSCRIPTEN_KEEPALIVE int tilepath_web_merge(const char* name) {
+  engine::StoredFiles& stored = engine::Stored();
+  if (tilepath_web_merges(name) == 0) return 0;
+  const auto& merge = stored.merges.find(std::string_view(name))->second;
+  if (!merge.merge) return 0;
+  std::optional<std::string> result = merge.merge(stored.buffers[0], stored.buffers[1], stored.buffers[2]);
+  if (!result) return 0;
+  stored.result = std::move(*result);
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tilepath_web_result() { return engine::Stored().result.data(); }
+EMSCRIPTEN_KEEPALIVE int tilepath_web_result_size() {
+  return static_cast<int>(engine::Stored().result.size());
+}
+
+// Buffer 0 holds the file as stored now.
+EMSCRIPTEN_KEEPALIVE void tilepath_web_take_in(const char* name) {
+  engine::StoredFiles& stored = engine::Stored();
+  if (tilepath_web_merges(name) == 0) return;
+  const auto& merge = stored.merges.find(std::string_view(name))->second;
+  if (merge.takeIn) merge.takeIn(stored.buffers[0]);
+}
+
+}  // extern "C"

@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/engine.hpp"
 #include "engine/platform.hpp"
@@ -43,14 +45,23 @@ class WebPlatform : public Platform {
   // At most this many frames per second; 0 or less: every display refresh.
   void SetTargetFrameRate(int framesPerSecond) override;
   void PrepareShaders() override;
-  // Writes into the data folder reach IndexedDB at once.
+  // Writes into the data folder reach IndexedDB at once, file by file
+  // (web_boot.js).
   void FileWritten(const std::string& path) override;
+  // Until IndexedDB has committed them.
+  bool StoringFiles() const override;
   // OpenAL, opened by the player's first touch end, click or key press.
   AudioBackend* Audio() override;
   // False when the page runs as an installed app (started from the home
   // screen, without the browser's bars): the system closes it. In a tab, a
   // quit leaves the page's closing screen.
   bool OffersQuit() const override;
+  // The share sheet (Web Share API) where the browser has one, else the
+  // clipboard; Paste asks the player for the text (a browser lets a page
+  // read its clipboard only through a promise).
+  bool ShareText(const std::string& text) override;
+  std::string ClipboardText() override;
+  std::string PageAddress() const override;
 
   // Whether a frame is due at `nowMs` (the browser's clock): the display's
   // refreshes come faster than a lower target frame rate wants.
@@ -70,6 +81,22 @@ class WebPlatform : public Platform {
   std::unique_ptr<Impl> impl_;
 };
 
+// A file of the data folder that every tab of the game writes: the page
+// stores it under its storage lock, merging the bytes this tab wrote with
+// those another tab stored since (web_boot.js).
+struct StoredFileMerge {
+  // `mine` (made from the stored bytes `base`, empty when there were none)
+  // with what `theirs` holds: the bytes to store, or nothing when `theirs`
+  // is no such file (the page keeps it aside).
+  std::function<std::optional<std::string>(std::string_view mine, std::string_view theirs,
+                                           std::string_view base)>
+      merge;
+  // The file as stored now, with what other tabs added: the game takes it in.
+  std::function<void(std::string_view stored)> takeIn;
+};
+// For the file named `fileName` in the data folder.
+void MergeStoredFile(const std::string& fileName, StoredFileMerge merge);
+
 // Runs the game in the browser: opens the platform and an engine with
 // `config`, lets `setup` fill the scene list and open the first scene, and
 // hands the frame loop to the browser. Returns at once (the loop goes on);
@@ -84,6 +111,9 @@ int RunInBrowser(EngineConfig config, const std::function<void(Engine&)>& setup)
 // Shows one sentence on the page in place of the game (the game cannot start,
 // or stopped for good).
 void ShowPageMessage(const std::string& text);
+
+// The page address's "#..." part, without the "#" ("" without one).
+std::string PageFragment();
 
 // Marks a moment of the start on the page's clock (a performance mark named
 // "tilepath: " + `what`), for the browser test's figures.
