@@ -163,10 +163,11 @@ SettingPart Sky(const Vec4& low, const Vec4& high, const Vec4& cloud, int clouds
   });
   const float wide = kFar * 6.0f;
   const float top = kFar * 2.0f;
-  const float bottom = -kFar * 1.5f;
-  // Bands, so the gradient follows the height even where the picture's
-  // coordinate stops at its ends.
-  const std::array<float, 6> bands = {bottom, kFar * kLow, kFar * 0.2f, kFar * 0.7f, kFar * kHigh, top};
+  // Under the middle of the view the ground always lies in front (the view
+  // looks down steeply): the sky starts a little under it, which halves what
+  // a software rasteriser tests of it. Bands, so the gradient follows the
+  // height even where the picture's coordinate stops at its ends.
+  const std::array<float, 5> bands = {kFar * kLow, kFar * 0.2f, kFar * 0.7f, kFar * kHigh, top};
   for (std::size_t i = 0; i + 1 < bands.size(); ++i) {
     kit.Quad(Vec3{-wide, bands[i], kFar}, Vec3{wide, bands[i], kFar}, Vec3{wide, bands[i + 1], kFar},
              Vec3{-wide, bands[i + 1], kFar}, {0.0f, 0.0f, -1.0f});
