@@ -86,6 +86,10 @@ struct Material {
   Vec4 colour{1.0f};
   std::shared_ptr<const Texture> texture;  // none: plain colour
   bool lit = true;
+  // Opaque things are drawn in rising order, in the order found within one:
+  // a backdrop drawn after what stands in front of it (order 1 and more)
+  // costs nothing where it is hidden, which a software rasteriser pays for.
+  int order = 0;
   // Named texture offsets, in texture units; the renderer applies "_BaseMap"
   // to the main texture's coordinates.
   std::map<std::string, Vec2> textureOffsets;
