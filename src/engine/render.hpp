@@ -105,8 +105,9 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
  public:
   std::shared_ptr<const Mesh> mesh;
   Material material;
-  // The material's texture offsets move by themselves (a slow scroll): when
-  // nothing else on the screen changes, they are drawn at a lower rate
+  // The renderer moves by itself, slowly: its material's texture offsets (a
+  // belt's scroll) and its place (a windmill's sails, a bobbing boat). When
+  // nothing else on the screen changes, that motion is drawn at a lower rate
   // (Engine, kAmbientFramesPerSecond).
   bool ambientMotion = false;
 };

@@ -12,8 +12,20 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 }  // namespace
 
+namespace {
+
+// Marks every mesh renderer of `object` and its children as moving by
+// itself, so that the engine draws this motion at its ambient rate.
+void MarkAmbient(engine::Object& object) {
+  if (auto* renderer = object.GetComponent<engine::MeshRenderer>()) renderer->ambientMotion = true;
+  for (std::size_t i = 0; i < object.ChildCount(); ++i) MarkAmbient(object.Child(i));
+}
+
+}  // namespace
+
 void AmbientMotion::Add(engine::Object& target, const AmbientMove& move) {
   entries.push_back({&target, move, target.LocalPosition(), target.LocalRotation()});
+  MarkAmbient(target);
 }
 
 void AmbientMotion::Pose(double time) {

@@ -1,11 +1,11 @@
 // The little life of a level at rest: sails that turn, reeds that sway,
 // boats that bob, water that drifts, rotors that turn slowly to show their
-// way. One component moves them all, and only kRate times a second: between
-// its steps nothing it moves changes, so a frame that would look the same as
-// the last is not drawn at all (the desktop's screen keeps its picture), and
-// a screen at rest costs kRate frames a second instead of the display's
-// rate. Nothing moves while the program does not run its frames (a hidden
-// browser tab gets none).
+// way. One component moves them all, and only kRate times a second. What it
+// moves is marked as ambient motion (MeshRenderer::ambientMotion), so a
+// screen where nothing else changes is drawn at the engine's ambient rate at
+// most, together with a belt's scroll, instead of the display's rate.
+// Nothing moves while the program does not run its frames (a hidden browser
+// tab gets none).
 #pragma once
 
 #include <vector>
