@@ -226,16 +226,17 @@ export function storageChecks(check, h) {
       for (const plan of plans.slice(0, 3)) await solve(tabOf, plan);
       const problems = [];
       // Settings is the bar's top left button; its pages take the arrows
-      // and Space: Reset progress is the third button, Reset the first.
+      // and Space: Reset progress is the fourth button (after Sound, Music
+      // and How to play), Reset the first.
       const png = await screenshotOf(tab);
       const top = h.findBoxes(png, h.BAR_BUTTON).filter((box) => box.y1 < 0.12 * png.height);
       if (top.length === 0) return ['no buttons at the top of the menu bar'];
       await page.tap(h.cssCentre(top.reduce((x, y) => (y.x0 < x.x0 ? y : x))));
       await page.frames(3);
-      for (const [i, key] of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'Space', 'ArrowDown', 'Space'].entries()) {
+      for (const [i, key] of ['ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Space', 'ArrowDown', 'Space'].entries()) {
         await tab.keyboard.press(key);
         await page.frames(2);
-        if (i === 4) await screenshotOf(tab, 'reset-confirm.png');
+        if (i === 5) await screenshotOf(tab, 'reset-confirm.png');
       }
       await sleep(500);
       let state = await page.sceneShown(h.MENU_SCENE);
