@@ -27,7 +27,7 @@ tilepath_warnings(tilepath_engine_web)
 # own...) have no place in the browser, and some open SDL, which the web
 # build does not have: the app library of CMakeLists.txt is left out here.
 set_target_properties(tilepath_app PROPERTIES EXCLUDE_FROM_ALL TRUE)
-add_library(tilepath_app_web STATIC src/app/game_scenes.cpp)
+add_library(tilepath_app_web STATIC src/app/game_scenes.cpp src/app/daily_scene.cpp)
 target_link_libraries(tilepath_app_web PUBLIC tilepath_game tilepath_engine)
 tilepath_warnings(tilepath_app_web)
 

@@ -2,9 +2,12 @@
 // menu, then every level) over the engine's web platform, with its content
 // packaged beside the program at /content and its progress kept in the
 // browser at /data. The desktop's command line has no counterpart here.
+#include <emscripten/emscripten.h>
+
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "app/game_scenes.hpp"
@@ -12,6 +15,7 @@
 #include "engine/engine.hpp"
 #include "engine/web/web_platform.hpp"
 #include "engine/web/web_probe.hpp"
+#include "generate/daily.hpp"
 #include "level/end_menu.hpp"
 #include "level/game_controler.hpp"
 #include "menu/menu_manager.hpp"
@@ -73,6 +77,25 @@ void ShowBrokenLevel(const tilepath::LevelData& level, const tilepath::WorldData
 }
 
 }  // namespace
+
+// DIAGNOSTIC HOOK for the browser test: the daily level of `date`
+// (YYYY-MM-DD) as `tilepath daily --date` prints it on the desktop, made here
+// at once, for the test to compare byte for byte; "" for a date that is none
+// or a day without a level (the log says why). The page reaches it as
+// Module.ccall('tilepath_daily_level', 'string', ['string'], [date]).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tilepath_daily_level(const char* date) {
+  static std::string text;
+  text.clear();
+  const std::optional<tilepath::CalendarDate> day = tilepath::ParseDate(date ? date : "");
+  if (!day) return text.c_str();
+  std::string error;
+  if (const std::optional<tilepath::DailyLevel> daily = tilepath::GenerateDaily(*day, error)) {
+    text = tilepath::DailyLevelText(*daily);
+  } else {
+    std::fprintf(stderr, "tilepath: %s\n", error.c_str());
+  }
+  return text.c_str();
+}
 
 int main() {
   // The catalogue, read and checked before anything opens; each level file

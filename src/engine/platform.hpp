@@ -24,6 +24,10 @@ struct CaptureResult {
   std::string capped;
 };
 
+// How a line of text went out: through the system's share sheet (the
+// player picks where it goes), copied to the clipboard, or not at all.
+enum class ShareResult { Sheet, Clipboard, Failed };
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -73,6 +77,9 @@ class Platform {
   // read once the engine has opened them, written back as the engine ends.
   virtual void LoadPrefs(Prefs& /*prefs*/) {}
   virtual void SavePrefs(Prefs& /*prefs*/) {}
+  // Hands one line of text (a result, a link) to the player to send on:
+  // the share sheet where the system has one, else the clipboard.
+  virtual ShareResult ShareText(const std::string& /*text*/) { return ShareResult::Failed; }
   // The platform's sound output; nullptr when it has none (the engine then
   // plays nothing).
   virtual AudioBackend* Audio() { return nullptr; }

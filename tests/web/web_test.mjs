@@ -963,6 +963,43 @@ async function loadingScreen() {
   });
 }
 
+// The daily levels of a fixed week, Monday to Sunday, made in the page and by
+// the desktop program (`tilepath daily --date`): byte for byte the same. The
+// time each took in the page is a figure (the aim: 2 s at most a day).
+const DAILY_WEEK = ['2027-01-04', '2027-01-05', '2027-01-06', '2027-01-07', '2027-01-08', '2027-01-09', '2027-01-10'];
+async function dailyWeek() {
+  if (!options.tilepath) return ['no desktop program to compare with (--tilepath)'];
+  return withBrowser(async (browser) => {
+    const { page, load, errors } = await openGame(browser);
+    await load();
+    const problems = [...errors];
+    const times = [];
+    for (const date of DAILY_WEEK) {
+      const desktop = execFileSync(options.tilepath, ['daily', '--date', date], {
+        encoding: 'utf8',
+        timeout: STEP_TIMEOUT_MS,
+        stdio: ['ignore', 'pipe', 'pipe'],
+      });
+      const made = JSON.parse(
+        await page.evaluate(
+          `(() => { const t0 = performance.now();` +
+            ` const text = Module.ccall('tilepath_daily_level', 'string', ['string'], [${JSON.stringify(date)}]);` +
+            ` return JSON.stringify({ text, ms: performance.now() - t0 }); })()`,
+        ),
+      );
+      times.push(made.ms);
+      console.log(`      daily ${date}: ${(made.ms / 1000).toFixed(2)} s in the page, ${made.text.length} bytes`);
+      if (!made.text) problems.push(`${date}: the page made no level`);
+      else if (made.text !== desktop) {
+        const at = [...made.text].findIndex((c, i) => c !== desktop[i]);
+        problems.push(`${date}: the page's level differs from the desktop's from character ${at}`);
+      }
+    }
+    console.log(`      daily: slowest ${(Math.max(...times) / 1000).toFixed(2)} s, mean ${(times.reduce((a, b) => a + b, 0) / times.length / 1000).toFixed(2)} s a day (aim: 2 s)`);
+    return problems;
+  });
+}
+
 // --- the checks ---
 if (options.shots) mkdirSync(options.shots, { recursive: true });
 
@@ -1398,6 +1435,7 @@ check('offline: a reload starts the game, a level is solved, the progress stays'
 check('a new build replaces the installed one whole, the progress kept', newBuildReplacesTheOld);
 check('started from the home screen the menu has no exit button', asInstalledApp);
 check('the loading screen follows the bytes; a failed load says what and retries', loadingScreen);
+check('the daily levels of a week: the page makes the desktop\'s, byte for byte (figures)', dailyWeek);
 
 let first = null;
 try {

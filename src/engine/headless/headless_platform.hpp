@@ -31,6 +31,11 @@ class HeadlessPlatform : public Platform {
   // Records what is played instead of playing it.
   AudioBackend* Audio() override { return &audio_; }
   bool OffersQuit() const override { return offersQuit_; }
+  // Keeps the text and answers as SetShareResult says (the clipboard at first).
+  ShareResult ShareText(const std::string& text) override {
+    shared_.push_back(text);
+    return shareResult_;
+  }
 
   // --- scripting ---
   // Act as a screen that keeps its picture: the engine then leaves out the
@@ -40,6 +45,9 @@ class HeadlessPlatform : public Platform {
   void SetFrameDuration(double seconds) { frameDuration_ = seconds; }
   // As a platform whose system closes the game (an installed web app).
   void SetOffersQuit(bool offers) { offersQuit_ = offers; }
+  void SetShareResult(ShareResult result) { shareResult_ = result; }
+  // Every text shared, in order.
+  const std::vector<std::string>& Shared() const { return shared_; }
   // Durations for the coming frames, used before the fixed one.
   void QueueFrameDurations(const std::vector<double>& seconds);
   // Events delivered at the start of the frame `framesAhead` frames from now
@@ -66,6 +74,8 @@ class HeadlessPlatform : public Platform {
   int shaderPreparations_ = 0;
   bool keepsUndrawnFrames_ = false;
   std::vector<std::string> writtenFiles_;
+  std::vector<std::string> shared_;
+  ShareResult shareResult_ = ShareResult::Clipboard;
   RecordingAudio audio_;
 };
 

@@ -404,6 +404,10 @@ void SdlPlatform::SavePrefs(Prefs& prefs) {
 
 AudioBackend* SdlPlatform::Audio() { return &impl_->audio; }
 
+ShareResult SdlPlatform::ShareText(const std::string& text) {
+  return SDL_SetClipboardText(text.c_str()) == 0 ? ShareResult::Clipboard : ShareResult::Failed;
+}
+
 double SdlPlatform::LastPacingWait() const { return impl_->lastPacingWait; }
 
 bool SdlPlatform::FullScreen() const {

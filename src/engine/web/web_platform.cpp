@@ -64,6 +64,39 @@ EM_JS(int, tilepath_web_context_text_is, (const char* name, const char* text), {
   return typeof value == 'string' && value == UTF8ToString(text) ? 1 : 0;
 });
 
+// 0: the share sheet opens, 1: copied to the clipboard, 2: neither is there.
+// Both finish later (the player may close the sheet, the browser may refuse
+// the copy): Module.tilepathLastShare says how it ended.
+EM_JS(int, tilepath_web_share_text, (const char* line), {
+  var text = UTF8ToString(line);
+  var record = {text : text, via : '', done : false, error : ''};
+  Module['tilepathLastShare'] = record;
+  var ended = function(error) {
+    record.done = true;
+    if (error) record.error = String(error && error.name ? error.name : error);
+  };
+  try {
+    if (typeof navigator.share == 'function' && (!navigator.canShare || navigator.canShare({text : text}))) {
+      record.via = 'sheet';
+      navigator.share({text : text})
+          .then(
+              function() { ended(''); }, ended);
+      return 0;
+    }
+    if (navigator.clipboard && typeof navigator.clipboard.writeText == 'function') {
+      record.via = 'clipboard';
+      navigator.clipboard.writeText(text).then(
+          function() { ended(''); }, ended);
+      return 1;
+    }
+  } catch (error) {
+    ended(error);
+  }
+  record.via = 'none';
+  record.done = true;
+  return 2;
+});
+
 EM_JS(void, tilepath_web_mark, (const char* what), {
   if (typeof performance == 'object' && performance.mark) performance.mark('tilepath: ' + UTF8ToString(what));
 });
@@ -379,6 +412,17 @@ AudioBackend* WebPlatform::Audio() { return &impl_->audio; }
 // In a browser tab there is nothing to quit to, and an app started from the
 // home screen is closed by the phone: the page never offers to quit.
 bool WebPlatform::OffersQuit() const { return false; }
+
+ShareResult WebPlatform::ShareText(const std::string& text) {
+  switch (tilepath_web_share_text(text.c_str())) {
+    case 0:
+      return ShareResult::Sheet;
+    case 1:
+      return ShareResult::Clipboard;
+    default:
+      return ShareResult::Failed;
+  }
+}
 
 // --- the frame loop ---
 

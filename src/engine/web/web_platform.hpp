@@ -51,6 +51,10 @@ class WebPlatform : public Platform {
   // screen, without the browser's bars): the system closes it. In a tab, a
   // quit leaves the page's closing screen.
   bool OffersQuit() const override;
+  // The Web Share API's sheet where the browser has one (a phone's), else
+  // the clipboard. Either finishes after the call: the page keeps how in
+  // Module.tilepathLastShare ({text, via, done, error}).
+  ShareResult ShareText(const std::string& text) override;
 
   // Whether a frame is due at `nowMs` (the browser's clock): the display's
   // refreshes come faster than a lower target frame rate wants.
