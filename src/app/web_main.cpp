@@ -18,6 +18,7 @@
 #include "generate/daily.hpp"
 #include "level/end_menu.hpp"
 #include "level/game_controler.hpp"
+#include "menu/daily_screen.hpp"
 #include "menu/menu_manager.hpp"
 #include "menu/menu_notice.hpp"
 #include "menu/menu_ui_manager.hpp"
@@ -29,6 +30,40 @@ namespace {
 // Where the page's package puts the content folder (Web.cmake).
 constexpr const char* kContentFolder = "/content";
 constexpr int kFramesPerSecond = 60;
+
+// Where `component`'s rectangle is on the screen: its centre in drawing-buffer
+// pixels, y up (the engine's input), and its size.
+nlohmann::json Where(const engine::Component* component) {
+  const auto* rect = component ? component->GetComponent<engine::RectTransform>() : nullptr;
+  if (!rect || !component->GetObject().ActiveInHierarchy()) return nullptr;
+  const engine::Rect box = rect->ScreenRect();
+  return {{"x", box.Centre().x}, {"y", box.Centre().y}, {"w", box.Size().x}, {"h", box.Size().y}};
+}
+
+// The daily screen, open or not: what it shows and where its buttons are.
+nlohmann::json ReportDaily(const tilepath::DailyScreen& daily, const tilepath::MenuUIManager* bar) {
+  nlohmann::json days = nlohmann::json::array();
+  nlohmann::json stars = nlohmann::json::array();
+  for (std::size_t i = 0; i < daily.dayBtns.size(); ++i) {
+    days.push_back(Where(daily.dayBtns[i].Get()));
+    stars.push_back(daily.dayStars[i] ? daily.dayStars[i]->StarCount() : -1);
+  }
+  const std::optional<std::int32_t> searching = daily.Searching();
+  return {{"open", daily.IsOpen()},
+          {"today", daily.today},
+          {"thinking", daily.Thinking()},
+          {"searching", searching ? nlohmann::json(*searching) : nlohmann::json(nullptr)},
+          {"streak", daily.streakTxt ? daily.streakTxt->text : ""},
+          {"todayLine", daily.todayLine ? daily.todayLine->GetText() : ""},
+          {"shareLine", daily.ShareLine()},
+          {"toast", daily.toast ? daily.toast->Shown() : ""},
+          {"stars", std::move(stars)},
+          {"button", Where(bar ? bar->dailyBtn.Get() : nullptr)},
+          {"play", Where(daily.playBtn.Get())},
+          {"share", Where(daily.shareBtn.Get())},
+          {"back", Where(daily.backBtn.Get())},
+          {"days", std::move(days)}};
+}
 
 // DIAGNOSTIC HOOK for the browser test: what the game shows, read-only (see
 // web_probe.hpp).
@@ -42,13 +77,16 @@ void ReportGame(const engine::Engine& engine, nlohmann::json& game) {
     game["menu"] = {{"world", menu->ActiveWorldPanelIndex()},
                     {"notice", notice ? notice->Shown() : ""},
                     {"exitButton", exitShown}};
+    if (const auto* daily = engine.FindComponent<tilepath::DailyScreen>(true))
+      game["menu"]["daily"] = ReportDaily(*daily, bar);
   }
   if (const auto* level = engine.FindComponent<tilepath::GameControler>()) {
     const tilepath::Map* map = level->map.Get();
     game["level"] = {{"moves", level->MoveCount()},
                      {"completed", level->IsLevelCompleted()},
                      {"boardMoving", map != nullptr && map->BlocksMoving()},
-                     {"endMenu", engine.FindComponent<tilepath::EndMenu>() != nullptr}};
+                     {"endMenu", engine.FindComponent<tilepath::EndMenu>() != nullptr},
+                     {"dailyDay", level->dailyDay}};
     if (const tilepath::HintDisplay* hint = level->hintDisplay.Get()) {
       game["level"]["hint"] = {
           {"arrow", hint->ArrowShown()}, {"thinking", hint->Waiting()}, {"shows", hint->Shown().Text()}};

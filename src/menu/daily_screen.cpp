@@ -26,6 +26,7 @@ constexpr int kColumns = 6;
 constexpr float kCell = 150.0f;
 constexpr float kCellStep = 160.0f;
 constexpr float kRowStep = 168.0f;
+constexpr Vec2 kPlaySize{420, 150};
 constexpr Vec4 kDayPlayed{0.20f, 0.36f, 0.30f, 1.0f};
 constexpr Vec4 kToday{0.33f, 0.42f, 0.62f, 1.0f};
 
@@ -121,6 +122,9 @@ void DailyScreen::Fill() {
                             : std::string("Today's puzzle is waiting"));
   }
   if (shareBtn) shareBtn->GetObject().SetActive(mine != nullptr);
+  // Alone, Play stands in the middle; beside Share, at the left.
+  if (auto* rect = playBtn ? playBtn->GetComponent<engine::RectTransform>() : nullptr)
+    rect->Place({0.5f, 0.5f}, kPlaySize, {mine ? -230.0f : 0.0f, -60.0f});
   const std::array<int, kCalendarDays> stars = DailyCalendar(record_, today);
   for (std::size_t i = 0; i < dayStars.size(); ++i) {
     if (dayStars[i]) dayStars[i]->SetText(Stars(stars[i]));
@@ -226,7 +230,7 @@ DailyScreen& BuildDailyScreen(Object& panel, ShapeLayout& layout) {
   kit::Label(info, "title", {0.5f, 0.5f}, {1000, 110}, {0, 350}, "Daily puzzle", 84.0f, kit::kGold);
   screen.streakTxt = &kit::Label(info, "streak", {0.5f, 0.5f}, {1000, 90}, {0, 230}, "", 58.0f);
   screen.todayLine = &AddStarLine(info, "today", {0.5f, 0.5f}, {1000, 90}, {0, 120}, "", 58.0f);
-  screen.playBtn = &kit::TextButton(info, "daily play", "Play", {0.5f, 0.5f}, {420, 150}, {-230, -60});
+  screen.playBtn = &kit::TextButton(info, "daily play", "Play", {0.5f, 0.5f}, kPlaySize, {-230, -60});
   screen.shareBtn =
       &kit::TextButton(info, "daily share", "Share", {0.5f, 0.5f}, {420, 150}, {230, -60}, kit::kQuietButton);
   screen.backBtn =

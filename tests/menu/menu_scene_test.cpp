@@ -410,7 +410,8 @@ TEST_F(MenuSceneTest, TheDailyButtonOpensTheDailyScreenWhoseDaysPlayByATap) {
     std::vector<engine::Rect> rects;
     for (const auto& button : daily.dayBtns)
       rects.push_back(button->GetComponent<engine::RectTransform>()->ScreenRect());
-    for (engine::Button* button : {daily.playBtn.Get(), daily.shareBtn.Get(), daily.backBtn.Get()})
+    // (Share only once today is played.)
+    for (engine::Button* button : {daily.playBtn.Get(), daily.backBtn.Get()})
       rects.push_back(button->GetComponent<engine::RectTransform>()->ScreenRect());
     const float finger = 40.0f * static_cast<float>(std::min(screen.x, screen.y)) / 390.0f;
     for (std::size_t i = 0; i < rects.size(); ++i) {
