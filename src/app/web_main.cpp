@@ -4,6 +4,7 @@
 // browser at /data. The desktop's command line has no counterpart here.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -133,6 +134,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tilepath_daily_level(const char* dat
     std::fprintf(stderr, "tilepath: %s\n", error.c_str());
   }
   return text.c_str();
+}
+
+// DIAGNOSTIC HOOK for the browser test: the longest of the steps that make
+// the daily level of `date`, in milliseconds on the page's clock - the most
+// the daily screen's search adds to one frame (a figure only: no budget of
+// the generator is ever counted in time). -1 for a date that is none.
+extern "C" EMSCRIPTEN_KEEPALIVE double tilepath_daily_slowest_step_ms(const char* date) {
+  const std::optional<tilepath::CalendarDate> day = tilepath::ParseDate(date ? date : "");
+  if (!day) return -1.0;
+  tilepath::DailySearch search(*day);
+  double slowest = 0.0;
+  for (bool done = false; !done;) {
+    const double before = emscripten_get_now();
+    done = search.Step();
+    slowest = std::max(slowest, emscripten_get_now() - before);
+  }
+  return slowest;
 }
 
 int main() {

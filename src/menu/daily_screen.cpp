@@ -224,22 +224,22 @@ void DailyScreen::Share() {
 DailyScreen& BuildDailyScreen(Object& panel, ShapeLayout& layout) {
   auto& screen = panel.AddComponent<DailyScreen>();
 
-  Object& info = kit::Placed(panel, "daily info", {0.5f, 1.0f}, {1000, 820}, {0, -520});
-  layout.Add(*info.GetComponent<engine::RectTransform>(), Placement::At({0.5f, 1.0f}, {1000, 820}, {0, -520}),
-             Placement::At({0.5f, 0.5f}, {1000, 820}, {-560, 0}));
-  kit::Label(info, "title", {0.5f, 0.5f}, {1000, 110}, {0, 350}, "Daily puzzle", 84.0f, kit::kGold);
-  screen.streakTxt = &kit::Label(info, "streak", {0.5f, 0.5f}, {1000, 90}, {0, 230}, "", 58.0f);
-  screen.todayLine = &AddStarLine(info, "today", {0.5f, 0.5f}, {1000, 90}, {0, 120}, "", 58.0f);
+  Object& info = kit::Placed(panel, "daily info", {0.5f, 1.0f}, {1000, 700}, {0, -470});
+  layout.Add(*info.GetComponent<engine::RectTransform>(), Placement::At({0.5f, 1.0f}, {1000, 700}, {0, -470}),
+             Placement::At({0.25f, 0.5f}, {1000, 700}, {0, 0}));
+  kit::Label(info, "title", {0.5f, 0.5f}, {1000, 110}, {0, 290}, "Daily puzzle", 84.0f, kit::kGold);
+  screen.streakTxt = &kit::Label(info, "streak", {0.5f, 0.5f}, {1000, 90}, {0, 180}, "", 58.0f);
+  screen.todayLine = &AddStarLine(info, "today", {0.5f, 0.5f}, {1000, 90}, {0, 80}, "", 58.0f);
   screen.playBtn = &kit::TextButton(info, "daily play", "Play", {0.5f, 0.5f}, kPlaySize, {-230, -60});
   screen.shareBtn =
       &kit::TextButton(info, "daily share", "Share", {0.5f, 0.5f}, {420, 150}, {230, -60}, kit::kQuietButton);
   screen.backBtn =
-      &kit::TextButton(info, "daily back", "Back", {0.5f, 0.5f}, {360, 140}, {0, -290}, kit::kQuietButton);
+      &kit::TextButton(info, "daily back", "Back", {0.5f, 0.5f}, {360, 140}, {0, -230}, kit::kQuietButton);
 
-  Object& calendar = kit::Placed(panel, "daily calendar", {0.5f, 0.0f}, {1000, 960}, {0, 680});
+  Object& calendar = kit::Placed(panel, "daily calendar", {0.5f, 0.0f}, {1000, 960}, {0, 640});
   layout.Add(*calendar.GetComponent<engine::RectTransform>(),
-             Placement::At({0.5f, 0.0f}, {1000, 960}, {0, 680}),
-             Placement::At({0.5f, 0.5f}, {1000, 960}, {560, 0}));
+             Placement::At({0.5f, 0.0f}, {1000, 960}, {0, 640}),
+             Placement::At({0.75f, 0.5f}, {1000, 960}, {0, 0}));
   kit::Label(calendar, "calendar title", {0.5f, 0.5f}, {1000, 80}, {0, 430}, "The last 30 days", 54.0f);
   for (std::size_t i = 0; i < kCalendarDays; ++i) {
     const int column = static_cast<int>(i) % kColumns;

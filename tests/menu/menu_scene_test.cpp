@@ -383,7 +383,8 @@ TEST_F(MenuSceneTest, TheDailyButtonOpensTheDailyScreenWhoseDaysPlayByATap) {
   const tilepath::CalendarDate twoDaysAgo = tilepath::DateOfDay(kToday - 2);
   const auto expected = tilepath::GenerateDaily(twoDaysAgo, error);
   ASSERT_TRUE(expected) << error;
-  for (const engine::IVec2 screen : {engine::IVec2{390, 844}, engine::IVec2{844, 390}}) {
+  for (const engine::IVec2 screen : {engine::IVec2{390, 844}, engine::IVec2{844, 390},
+                                     engine::IVec2{360, 640}, engine::IVec2{1920, 1080}}) {
     SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
     SetProgress(99);
     Boot(screen);

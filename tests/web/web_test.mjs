@@ -984,11 +984,16 @@ async function dailyWeek() {
         await page.evaluate(
           `(() => { const t0 = performance.now();` +
             ` const text = Module.ccall('tilepath_daily_level', 'string', ['string'], [${JSON.stringify(date)}]);` +
-            ` return JSON.stringify({ text, ms: performance.now() - t0 }); })()`,
+            ` const ms = performance.now() - t0;` +
+            ` const slice = Module.ccall('tilepath_daily_slowest_step_ms', 'number', ['string'], [${JSON.stringify(date)}]);` +
+            ` return JSON.stringify({ text, ms, slice }); })()`,
         ),
       );
       times.push(made.ms);
-      console.log(`      daily ${date}: ${(made.ms / 1000).toFixed(2)} s in the page, ${made.text.length} bytes`);
+      console.log(
+        `      daily ${date}: ${(made.ms / 1000).toFixed(2)} s in the page, ${made.text.length} bytes; ` +
+          `its longest step (one frame's slice on the daily screen) ${made.slice.toFixed(1)} ms`,
+      );
       if (!made.text) problems.push(`${date}: the page made no level`);
       else if (made.text !== desktop) {
         const at = [...made.text].findIndex((c, i) => c !== desktop[i]);
