@@ -1,12 +1,15 @@
-// The preference file: whatever it holds, every key reads without fault, and
-// what the store writes back reads back the same.
+// The preference file's bytes, read and written without a disk: whatever
+// they hold, every key reads without fault, and what the store would write
+// back reads back the same.
 #include <bit>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "prefs_adapter.hpp"
+#include "engine/prefs.hpp"
 #include "targets.hpp"
 
 namespace tilepath::fuzz {
@@ -40,14 +43,18 @@ Read ReadKey(const engine::Prefs& prefs, const std::string& key) {
 }  // namespace
 
 std::string FuzzPrefs(std::string_view bytes) {
-  engine::Prefs prefs;
-  OpenPrefsFromBytes(prefs, bytes);
+  std::string error;
+  std::optional<engine::Prefs> read = engine::Prefs::Parse(bytes, error);
+  if (!read) return error.empty() ? "refused without a reason" : std::string();
+  engine::Prefs& prefs = *read;
   const std::vector<std::string> keys = KeysIn(bytes);
   std::vector<Read> before;
   for (const std::string& key : keys) before.push_back(ReadKey(prefs, key));
   // A write keeps every value the store holds.
   prefs.SetInt("fuzz.written", 3);
-  ReopenPrefs(prefs);
+  std::optional<engine::Prefs> again = engine::Prefs::Parse(prefs.Text(), error);
+  if (!again) return "what the store writes does not read back: " + error;
+  prefs = std::move(*again);
   if (prefs.GetInt("fuzz.written", 0) != 3) return "a value written does not read back";
   for (std::size_t i = 0; i < keys.size(); ++i) {
     if (keys[i] == "fuzz.written") continue;

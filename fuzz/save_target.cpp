@@ -9,18 +9,7 @@ namespace tilepath::fuzz {
 
 namespace {
 
-bool SameRecord(const GameSaveData& a, const GameSaveData& b) {
-  if (a.score != b.score || a.unlockedWorlds != b.unlockedWorlds || a.firstPlay != b.firstPlay ||
-      a.levelSaveDatas.size() != b.levelSaveDatas.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.levelSaveDatas.size(); ++i) {
-    const LevelSaveData& x = a.levelSaveDatas[i];
-    const LevelSaveData& y = b.levelSaveDatas[i];
-    if (x.worldID != y.worldID || x.levelID != y.levelID || x.points != y.points) return false;
-  }
-  return true;
-}
+bool SameRecord(const GameSaveData& a, const GameSaveData& b) { return a == b; }
 
 }  // namespace
 

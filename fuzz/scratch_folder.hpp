@@ -1,5 +1,6 @@
 // A temporary folder of this process, made on first use and removed at exit:
-// where targets that go through files keep them.
+// where targets that go through files keep them; on /dev/shm (memory) when
+// the system has it.
 #pragma once
 
 #include <string>

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "engine/log.hpp"
+
 namespace app {
 
 namespace {
@@ -13,7 +15,9 @@ constexpr std::size_t kHelpWidth = 100;
 }  // namespace
 
 int Fail(const std::string& command, const std::string& message, int status) {
-  std::fprintf(stderr, "%s: %s\n", command.c_str(), message.c_str());
+  // Arguments and file contents in the message are shown, never obeyed by
+  // the terminal, and the message stays one line.
+  std::fprintf(stderr, "%s: %s\n", engine::Printable(command).c_str(), engine::Printable(message).c_str());
   return status;
 }
 

@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -181,6 +182,7 @@ std::string Usage(const CommandLine<T>& line) {
 template <class T>
 CliAction ParseArgs(const CommandLine<T>& line, const std::vector<std::string>& args, T& out,
                     std::string& error) {
+  std::set<std::string> given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i];
     std::optional<std::string> value;
@@ -201,8 +203,18 @@ CliAction ParseArgs(const CommandLine<T>& line, const std::vector<std::string>& 
         error = name + " takes no value";
         return CliAction::Error;
       }
+      if ((help || version) && i + 1 < args.size()) {
+        error = name + " takes nothing after it, not '" + args[i + 1] + "'";
+        return CliAction::Error;
+      }
       if (help) return CliAction::Help;
       if (version) return CliAction::Version;
+    }
+    if (option && !given.insert(option->name).second) {
+      error = name + " is given twice";
+      return CliAction::Error;
+    }
+    if (option && option->value.empty()) {
       option->set(out, "");
       continue;
     }

@@ -89,6 +89,7 @@ class SteeredPlatform : public engine::Platform {
   }
   void PrepareShaders() override { inner_.PrepareShaders(); }
   void FileWritten(const std::string& path) override { inner_.FileWritten(path); }
+  bool StoringFiles() const override { return inner_.StoringFiles(); }
   bool CloseRequested() const override { return inner_.CloseRequested(); }
   engine::AudioBackend* Audio() override { return inner_.Audio(); }
   void LoadPrefs(engine::Prefs& prefs) override { inner_.LoadPrefs(prefs); }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "app/game_scenes.hpp"
 #include "board/map.hpp"
@@ -102,6 +103,30 @@ void ReportGame(const engine::Engine& engine, nlohmann::json& game) {
   }
 }
 
+// The progress as the tabs of one browser keep it together: the page merges
+// this tab's save with the one another tab stored (as two games on one
+// desktop folder merge theirs), and this tab's game takes in what came.
+engine::StoredFileMerge ProgressMerge() {
+  engine::StoredFileMerge merge;
+  merge.merge = [](std::string_view mine, std::string_view theirs,
+                   std::string_view) -> std::optional<std::string> {
+    std::string error;
+    const std::optional<tilepath::GameSaveData> stored = tilepath::DecodeSaveData(theirs, error);
+    if (!stored) return std::nullopt;
+    const std::optional<tilepath::GameSaveData> own = tilepath::DecodeSaveData(mine, error);
+    if (!own) return std::string(theirs);
+    return tilepath::EncodeSaveData(tilepath::MergeSaveData(*own, *stored));
+  };
+  merge.takeIn = [](std::string_view bytes) {
+    std::string error;
+    const std::optional<tilepath::GameSaveData> stored = tilepath::DecodeSaveData(bytes, error);
+    // Before the menu's first load the game reads the file itself.
+    if (!stored || !tilepath::Overlord::saveData) return;
+    *tilepath::Overlord::saveData = tilepath::MergeSaveData(*tilepath::Overlord::saveData, *stored);
+  };
+  return merge;
+}
+
 // `error` as the end of a sentence.
 std::string Sentence(std::string error) {
   if (!error.empty() && error.back() == '.') error.pop_back();
@@ -172,6 +197,7 @@ int main() {
   config.dataFolder = engine::kWebDataFolder;
   config.contentFolder = kContentFolder;
   engine::ProbeSetGameReport(ReportGame);
+  engine::MergeStoredFile(tilepath::Overlord::kFileName, ProgressMerge());
   return engine::RunInBrowser(config, [](engine::Engine& engine) {
     engine.SetTargetFrameRate(kFramesPerSecond);
     engine.SetSceneList(app::GameScenes(*content, "", ShowBrokenLevel));

@@ -117,6 +117,12 @@ bool FileExists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+FileKind KindOf(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? FileKind::None : FileKind::Other;
+  return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other;
+}
+
 FileResult<std::string> ReadFile(const std::string& path, std::size_t maxBytes) {
   int fd = -1;
   if (const int code = Take(FileStep::Read, [&] {
@@ -189,7 +195,8 @@ FileResult<void> WriteFileAtomic(const std::string& path, std::string_view bytes
   return {};
 }
 
-void RemoveStaleTemporaryFiles(const std::string& path) {
+void RemoveStaleTemporaryFiles(const std::string& path, long olderThanSeconds) {
+  const std::time_t age = olderThanSeconds < 0 ? kStaleSeconds : static_cast<std::time_t>(olderThanSeconds);
   const std::string folder = FolderOf(path);
   const std::string base = FileNameOf(path);
   DIR* dir = ::opendir(folder.c_str());
@@ -204,12 +211,30 @@ void RemoveStaleTemporaryFiles(const std::string& path) {
     if (::lstat(full.c_str(), &info) != 0) continue;
     // The game never makes a link of that name: one is removed at once (the
     // link itself, never what it points to).
-    if (S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && now - info.st_mtime > kStaleSeconds)) {
+    if (S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && now - info.st_mtime >= age)) {
       stale.push_back(full);
     }
   }
   ::closedir(dir);
   for (const std::string& file : stale) ::unlink(file.c_str());
+}
+
+FileResult<void> KeepCopy(const std::string& path, const std::string& copy) {
+  std::string temporary;
+  int fd = -1;
+  if (const int code = CreateTemporary(copy, temporary, fd)) {
+    return Failure(code, "cannot create", copy + kTemporaryMark + "...");
+  }
+  ::close(fd);
+  ::unlink(temporary.c_str());  // the name was free: now it becomes a link to `path`
+  if (::link(path.c_str(), temporary.c_str()) != 0)
+    return Failure(CodeOf(false), "cannot link " + path + " as", temporary);
+  if (::rename(temporary.c_str(), copy.c_str()) != 0) {
+    const int code = CodeOf(false);
+    ::unlink(temporary.c_str());
+    return Failure(code, "cannot replace", copy);
+  }
+  return {};
 }
 
 FileResult<std::string> MoveAside(const std::string& path, const std::string& why) {
@@ -223,19 +248,30 @@ FileResult<std::string> MoveAside(const std::string& path, const std::string& wh
   return FileError{EEXIST, "cannot move " + path + " aside: every free name beside it is taken"};
 }
 
-FolderLock::FolderLock(const std::string& folder) {
+FolderLock::FolderLock(const std::string& folder, int waitMs) {
 #ifndef __EMSCRIPTEN__  // a page is one game: nothing to lock against
   fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) return;
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+  while (true) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+      locked_ = true;
+      return;
+    }
+    if (errno == ENOLCK || errno == EOPNOTSUPP) {
+      locked_ = true;  // no locks on this file system: nothing to wait for
+      return;
+    }
     if (errno != EWOULDBLOCK && errno != EINTR) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (std::chrono::steady_clock::now() >= until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ::close(fd_);
   fd_ = -1;
 #else
   (void)folder;
+  (void)waitMs;
+  locked_ = true;
 #endif
 }
 

@@ -67,6 +67,9 @@ class [[nodiscard]] FileResult<void> {
 };
 
 bool FileExists(const std::string& path);
+// What stands at `path`, without following a symbolic link.
+enum class FileKind { None, Regular, Other };
+FileKind KindOf(const std::string& path);
 // The whole file, or why it cannot be read. At most `maxBytes` bytes are
 // read: a longer file gives its first maxBytes bytes. Only a regular file is
 // read (a pipe or a device never blocks the game; another kind of file is an
@@ -81,9 +84,14 @@ enum class FileStep { Open, Write, Sync, Rename, SyncFolder, Read, Move, None };
 
 FileResult<void> WriteFileAtomic(const std::string& path, std::string_view bytes);
 // Removes what atomic writes of `path` left behind when a game stopped in the
-// middle of one: its temporary files older than a few minutes (younger ones
-// may belong to another game writing the same file right now).
-void RemoveStaleTemporaryFiles(const std::string& path);
+// middle of one: its temporary files older than `olderThanSeconds` (by
+// default a few minutes: younger ones may belong to another game writing the
+// same file right now; 0 under a FolderLock, when no game can be writing).
+void RemoveStaleTemporaryFiles(const std::string& path, long olderThanSeconds = -1);
+// Makes `copy` name the file `path` names now (a second link, then renamed
+// over `copy`): a later atomic write of `path` leaves `copy` holding the old
+// bytes.
+FileResult<void> KeepCopy(const std::string& path, const std::string& copy);
 
 // Moves an unusable file aside, beside itself, as "<path>.bad-<seconds since
 // 1970>" (another `why` in place of ".bad-" for a file set aside for another
@@ -92,19 +100,22 @@ void RemoveStaleTemporaryFiles(const std::string& path);
 FileResult<std::string> MoveAside(const std::string& path, const std::string& why = ".bad-");
 
 // Holds an exclusive lock on a folder while it lives, so that two games do
-// not read and replace the same file at once. Waits a short while for the
-// other game at most; without the lock (a file system that has no locks, a
-// game that holds it too long) it goes on unlocked.
+// not read and replace the same file at once. Waits `waitMs` at most for the
+// other game; Locked() tells whether the lock is held (not when another game
+// held it all that time or the folder cannot be opened). A file system
+// without locks counts as locked: there is nothing to wait for.
 class FolderLock {
  public:
-  explicit FolderLock(const std::string& folder);
+  static constexpr int kDefaultWaitMs = 2000;
+  explicit FolderLock(const std::string& folder, int waitMs = kDefaultWaitMs);
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
-  bool Locked() const { return fd_ >= 0; }
+  bool Locked() const { return locked_; }
 
  private:
   int fd_ = -1;
+  bool locked_ = false;
 };
 
 // Tests: make the given step of every following file operation fail with

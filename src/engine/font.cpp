@@ -56,6 +56,8 @@ struct Table {
   std::uint32_t offset = 0;
   std::uint32_t length = 0;
 };
+// The font's tables by tag.
+using Tables = std::map<std::uint32_t, Table>;
 
 std::string TagName(std::uint32_t tag) {
   std::string name(4, ' ');
@@ -98,7 +100,15 @@ struct Font::Impl {
 
   float Scale(float pixelSize) const { return pixelSize / static_cast<float>(unitsPerEm); }
 
+  // Checks the font file and reads where its parts lie: after this, no read
+  // of the font goes past its end.
   bool Check(std::string& error);
+  static bool ReadTableDirectory(const Bytes& bytes, Tables& tables, std::string& error);
+  static bool HasNeededTables(const Tables& tables, std::string& error);
+  bool ReadGlyphLayout(const Bytes& bytes, const Tables& tables, std::string& error);
+  // Every glyph's outline inside the 'glyf' table.
+  bool GlyphsInside(std::string& error) const;
+  void UseKerning(const Bytes& bytes, const Tables& tables);
   bool CheckCmap(const Bytes& bytes, const Table& table, std::string& error);
   bool GlyphRange(int glyph, std::uint32_t& begin, std::uint32_t& end) const;
   bool GlyphSound(int glyph, int depth) const;
@@ -109,6 +119,22 @@ struct Font::Impl {
 
 bool Font::Impl::Check(std::string& error) {
   const Bytes bytes(data);
+  Tables tables;
+  if (!ReadTableDirectory(bytes, tables, error) || !HasNeededTables(tables, error)) return false;
+  if (!ReadGlyphLayout(bytes, tables, error) || !GlyphsInside(error)) return false;
+  if (!CheckCmap(bytes, tables[Tag("cmap")], error)) return false;
+  if (!stbtt_InitFont(&info, reinterpret_cast<const unsigned char*>(data.data()), 0)) {
+    error = "not a usable TrueType font";
+    return false;
+  }
+  UseKerning(bytes, tables);
+  glyphStates.assign(static_cast<std::size_t>(numGlyphs), State::Unknown);
+  return true;
+}
+
+// The font's header and its directory of tables, every table inside the
+// file.
+bool Font::Impl::ReadTableDirectory(const Bytes& bytes, Tables& tables, std::string& error) {
   std::uint32_t version = 0;
   std::uint32_t numTables = 0;
   if (!bytes.U32(0, version) || !bytes.U16(4, numTables)) {
@@ -124,7 +150,6 @@ bool Font::Impl::Check(std::string& error) {
     error = "the file is cut short (its table directory is incomplete)";
     return false;
   }
-  std::map<std::uint32_t, Table> tables;
   for (std::uint32_t i = 0; i < numTables; ++i) {
     const std::uint64_t record = 12ull + 16ull * i;
     std::uint32_t tag = 0;
@@ -138,6 +163,11 @@ bool Font::Impl::Check(std::string& error) {
     }
     tables.emplace(tag, table);
   }
+  return true;
+}
+
+// The tables the font is read from, each long enough for its fixed part.
+bool Font::Impl::HasNeededTables(const Tables& tables, std::string& error) {
   struct Needed {
     const char* name;
     std::uint32_t minLength;
@@ -157,12 +187,18 @@ bool Font::Impl::Check(std::string& error) {
       return false;
     }
   }
-  const Table head = tables[Tag("head")];
-  const Table hhea = tables[Tag("hhea")];
-  const Table hmtx = tables[Tag("hmtx")];
-  const Table maxp = tables[Tag("maxp")];
-  const Table locaTable = tables[Tag("loca")];
-  const Table glyfTable = tables[Tag("glyf")];
+  return true;
+}
+
+// The em size, the glyph count and where the glyphs lie, the counts agreeing
+// between the tables and the metrics and glyph index long enough for them.
+bool Font::Impl::ReadGlyphLayout(const Bytes& bytes, const Tables& tables, std::string& error) {
+  const Table head = tables.at(Tag("head"));
+  const Table hhea = tables.at(Tag("hhea"));
+  const Table hmtx = tables.at(Tag("hmtx"));
+  const Table maxp = tables.at(Tag("maxp"));
+  const Table locaTable = tables.at(Tag("loca"));
+  const Table glyfTable = tables.at(Tag("glyf"));
 
   std::uint32_t units = 0;
   int locaFormat = 0;
@@ -199,6 +235,10 @@ bool Font::Impl::Check(std::string& error) {
   longLoca = locaFormat == 1;
   glyf = glyfTable.offset;
   glyfLength = glyfTable.length;
+  return true;
+}
+
+bool Font::Impl::GlyphsInside(std::string& error) const {
   for (int g = 0; g < numGlyphs; ++g) {
     std::uint32_t begin = 0;
     std::uint32_t end = 0;
@@ -207,14 +247,12 @@ bool Font::Impl::Check(std::string& error) {
       return false;
     }
   }
-  if (!CheckCmap(bytes, tables[Tag("cmap")], error)) return false;
+  return true;
+}
 
-  if (!stbtt_InitFont(&info, reinterpret_cast<const unsigned char*>(data.data()), 0)) {
-    error = "not a usable TrueType font";
-    return false;
-  }
-  // Kerning comes from the 'kern' table, checked here; the positioning table
-  // (GPOS) is not read.
+// Kerning comes from the 'kern' table, checked here (a table too short for
+// its pairs is not used); the positioning table (GPOS) is not read.
+void Font::Impl::UseKerning(const Bytes& bytes, const Tables& tables) {
   info.gpos = 0;
   if (auto it = tables.find(Tag("kern")); it != tables.end()) {
     const Table kern = it->second;
@@ -225,8 +263,6 @@ bool Font::Impl::Check(std::string& error) {
                           bytes.U16(kern.offset + 8, coverage) && bytes.U16(kern.offset + 10, pairs);
     if (!readable || (count >= 1 && coverage == 1 && kern.length < 18ull + 6ull * pairs)) info.kern = 0;
   }
-  glyphStates.assign(static_cast<std::size_t>(numGlyphs), State::Unknown);
-  return true;
 }
 
 // Picks the Unicode subtable the font is read through (32-bit first, then

@@ -3,10 +3,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
 
+// `text` safe to show on a terminal as one line: newlines, tabs and other
+// control characters (C0, DEL and the C1 range, where ESC sequences and CSI
+// live) as \n, \t, \r and \u00XX, and bytes that are no UTF-8 as \xNN.
+std::string Printable(std::string_view text);
+
+// Logs one line (made Printable).
 void Log(const std::string& line);
 
 // Lines logged since the last ClearLog (at most the last few thousand).

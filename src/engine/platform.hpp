@@ -67,6 +67,9 @@ class Platform {
   // Called after the engine wrote a file into the data folder (the web
   // platform persists it).
   virtual void FileWritten(const std::string& /*path*/) {}
+  // Whether files written into the data folder are still on their way to
+  // where they last (the web page's storage).
+  virtual bool StoringFiles() const { return false; }
   // True when the window was closed or the platform otherwise asks to stop.
   virtual bool CloseRequested() const { return false; }
   // Whether the game offers the player a way to quit. False where the system

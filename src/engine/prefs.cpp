@@ -11,7 +11,6 @@
 namespace engine {
 
 namespace {
-constexpr const char* kFileName = "prefs.json";
 // An object of sections of values; deeper is no preference file of any build.
 constexpr int kMaxDepth = 16;
 
@@ -53,6 +52,7 @@ std::optional<Prefs> Prefs::Parse(std::string_view bytes, std::string& error) {
 
 void Prefs::Open(const std::string& folder) {
   values_.clear();
+  changed_.clear();
   keepFile_ = false;
   path_ = folder.empty() ? std::string{} : JoinPath(folder, kFileName);
   if (path_.empty()) return;
@@ -92,18 +92,34 @@ std::int32_t Prefs::GetInt(const std::string& key, std::int32_t fallback) const 
 bool Prefs::HasKey(const std::string& key) const { return values_.count(key) != 0; }
 
 void Prefs::SetFloat(const std::string& key, float value) {
-  values_[key] = Value{true, value, 0};
+  values_[key] = changed_[key].emplace(Value{true, value, 0});
   Write();
 }
 
 void Prefs::SetInt(const std::string& key, std::int32_t value) {
-  values_[key] = Value{false, 0.0f, value};
+  values_[key] = changed_[key].emplace(Value{false, 0.0f, value});
   Write();
 }
 
 void Prefs::DeleteKey(const std::string& key) {
-  if (values_.erase(key) != 0) Write();
+  if (values_.erase(key) == 0) return;
+  changed_[key].reset();
+  Write();
 }
+
+std::string Prefs::TextOf(const std::map<std::string, Value>& values) {
+  nlohmann::json root = {{"floats", nlohmann::json::object()}, {"ints", nlohmann::json::object()}};
+  for (const auto& [key, value] : values) {
+    if (value.isFloat) {
+      root["floats"][key] = value.f;
+    } else {
+      root["ints"][key] = value.i;
+    }
+  }
+  return root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+std::string Prefs::Text() const { return TextOf(values_); }
 
 void Prefs::Write() {
   if (path_.empty()) return;
@@ -111,21 +127,98 @@ void Prefs::Write() {
     Log("Preferences not saved: " + path_ + " is left as it is");
     return;
   }
-  nlohmann::json root = {{"floats", nlohmann::json::object()}, {"ints", nlohmann::json::object()}};
-  for (const auto& [key, value] : values_) {
-    if (value.isFloat) {
-      root["floats"][key] = value.f;
+  const FolderLock lock(FolderOf(path_), lockWaitMs);
+  if (!lock.Locked()) {
+    Log("Preferences not saved yet: another game holds the data folder; the next change tries again");
+    return;
+  }
+  RemoveStaleTemporaryFiles(path_, 0);  // under the lock no game is writing
+  // What is on disk now (another game may have written since), with this
+  // run's changes over it.
+  std::map<std::string, Value> merged;
+  const FileKind kind = KindOf(path_);
+  if (kind == FileKind::Other) {
+    Log("Preferences not saved: " + path_ + " is not a plain file; it is left as it is");
+    return;
+  }
+  if (kind == FileKind::Regular) {
+    const FileResult<std::string> text = ReadFile(path_, kMaxFileBytes + 1);
+    if (!text) {
+      Log("Preferences not saved: " + path_ + " cannot be read (" + text.error().message + ")");
+      return;
+    }
+    std::string error;
+    if (std::optional<Prefs> read = Parse(*text, error)) {
+      merged = std::move(read->values_);
     } else {
-      root["ints"][key] = value.i;
+      const FileResult<std::string> aside = MoveAside(path_);
+      if (!aside) {
+        Log("Preferences not saved: " + path_ + " is no preference file (" + error +
+            ") and cannot be kept aside (" + aside.error().message + ")");
+        return;
+      }
+      Log("Preferences in " + path_ + " were damaged (" + error + "); kept as " + *aside);
     }
   }
-  const FileResult<void> written =
-      WriteFileAtomic(path_, root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+  for (const auto& [key, change] : changed_) {
+    if (change) {
+      merged[key] = *change;
+    } else {
+      merged.erase(key);
+    }
+  }
+  values_ = merged;
+  const FileResult<void> written = WriteFileAtomic(path_, TextOf(merged));
   if (!written) {
     Log("Preferences not saved: " + written.error().message);
     return;
   }
+  changed_.clear();
   if (onWritten_) onWritten_(path_);
+}
+
+std::optional<std::string> Prefs::Merged(std::string_view mine, std::string_view theirs,
+                                         std::string_view base) {
+  std::string error;
+  std::optional<Prefs> merged = Parse(theirs, error);
+  if (!merged) return std::nullopt;
+  const Prefs empty;
+  const std::optional<Prefs> own = Parse(mine, error);
+  const std::optional<Prefs> before = base.empty() ? empty : Parse(base, error);
+  if (!own || !before) return merged->Text();
+  const auto same = [](const Value& a, const Value& b) {
+    return a.isFloat == b.isFloat && (a.isFloat ? a.f == b.f : a.i == b.i);
+  };
+  std::map<std::string, bool> keys;
+  for (const auto& [key, value] : own->values_) keys[key] = true;
+  for (const auto& [key, value] : before->values_) keys[key] = true;
+  for (const auto& [key, unused] : keys) {
+    const auto now = own->values_.find(key);
+    const auto then = before->values_.find(key);
+    const bool had = then != before->values_.end();
+    const bool has = now != own->values_.end();
+    if (has && (!had || !same(now->second, then->second))) {
+      merged->values_[key] = now->second;
+    } else if (!has && had) {
+      merged->values_.erase(key);
+    }
+  }
+  return merged->Text();
+}
+
+void Prefs::TakeIn(std::string_view bytes) {
+  std::string error;
+  std::optional<Prefs> stored = Parse(bytes, error);
+  if (!stored) return;
+  // A change still waiting for the lock stays this run's.
+  for (const auto& [key, change] : changed_) {
+    if (change) {
+      stored->values_[key] = *change;
+    } else {
+      stored->values_.erase(key);
+    }
+  }
+  values_ = std::move(stored->values_);
 }
 
 }  // namespace engine

@@ -159,6 +159,145 @@ std::string CellText(IVec2 cell) {
   return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
 }
 
+// Writes a level's parts, each in its own step; each says in `error` what a
+// code cannot hold.
+class LevelBitsWriter {
+ public:
+  LevelBitsWriter(BitWriter& out, IVec2 size, std::string& error)
+      : out_(out),
+        size_(size),
+        cellBits_(BitsFor(static_cast<std::uint32_t>(size.x * size.y))),
+        error_(error) {}
+
+  bool Cell(IVec2 c) {
+    if (c.x < 0 || c.y < 0 || c.x >= size_.x || c.y >= size_.y)
+      return Fail("the cell " + CellText(c) + " lies outside the board");
+    out_.Bits(static_cast<std::uint32_t>(c.y * size_.x + c.x), cellBits_);
+    return true;
+  }
+
+  bool Blocks(const std::vector<LevelBlock>& blocks) {
+    out_.Number(static_cast<std::uint32_t>(blocks.size()));
+    for (const LevelBlock& block : blocks) {
+      if (!Cell(block.cell)) return false;
+      out_.Bits(block.isStatic ? 1u : 0u, 1);
+      out_.Number(static_cast<std::uint32_t>(block.roads.size()));
+      for (const Road& road : block.roads) {
+        if (!Piece(road, block.cell)) return false;
+      }
+    }
+    return true;
+  }
+
+  bool Fields(const std::vector<LevelField>& fields) {
+    out_.Number(static_cast<std::uint32_t>(fields.size()));
+    for (const LevelField& field : fields) {
+      out_.Bits(static_cast<std::uint32_t>(field.kind), 3);
+      if (!Cell(field.cell)) return false;
+      switch (field.kind) {
+        case FieldKind::Belt: {
+          const int step = StepIndex(field.dir);
+          if (step < 0) return Fail("the belt on " + CellText(field.cell) + " points nowhere");
+          out_.Bits(static_cast<std::uint32_t>(step), 2);
+          break;
+        }
+        case FieldKind::Rotor:
+          if (field.turn != 90 && field.turn != -90)
+            return Fail("the rotor on " + CellText(field.cell) + " turns by 90 or -90");
+          out_.Bits(field.turn == 90 ? 1u : 0u, 1);
+          break;
+        case FieldKind::Teleporter:
+          out_.Number(ZigZag(field.pair));
+          break;
+        case FieldKind::Stopper:
+        case FieldKind::WreckingBall:
+          break;
+      }
+    }
+    return true;
+  }
+
+  bool MapRoads(const std::vector<LevelMapRoad>& roads) {
+    out_.Number(static_cast<std::uint32_t>(roads.size()));
+    for (const LevelMapRoad& road : roads) {
+      int index = 0;
+      const int side = MapRoadSide(road, size_, index);
+      if (side < 0 || road.entry.z < 0 || road.entry.z > 1)
+        return Fail("the map road at " + CellText(road.at) +
+                    " does not stand beside the board, pointing into it");
+      out_.Bits(static_cast<std::uint32_t>(side), 2);
+      out_.Bits(static_cast<std::uint32_t>(index), 6);
+      out_.Bits(static_cast<std::uint32_t>(road.entry.z), 1);
+    }
+    return true;
+  }
+
+  bool Barriers(const LevelFile& level) {
+    bool onMapRoads = level.barriers.size() == level.mapRoads.size();
+    for (std::size_t i = 0; onMapRoads && i < level.barriers.size(); ++i) {
+      onMapRoads = level.barriers[i] == level.mapRoads[i].at;
+    }
+    out_.Bits(onMapRoads ? 1u : 0u, 1);
+    if (onMapRoads) return true;
+    if (level.barriers.size() > LevelFile::kMaxBarriers) return Fail("a level has at most 256 barriers");
+    out_.Number(static_cast<std::uint32_t>(level.barriers.size()));
+    const int aroundBits = BitsFor(static_cast<std::uint32_t>((size_.x + 2) * (size_.y + 2)));
+    for (IVec2 barrier : level.barriers) {
+      if (barrier.x < -1 || barrier.y < -1 || barrier.x > size_.x || barrier.y > size_.y)
+        return Fail("the barrier at " + CellText(barrier) + " stands neither on the board nor beside it");
+      out_.Bits(static_cast<std::uint32_t>((barrier.y + 1) * (size_.x + 2) + barrier.x + 1), aroundBits);
+    }
+    return true;
+  }
+
+  bool Effects(std::int32_t effects) {
+    out_.Bits(effects == LevelFile::kDefaultEffects ? 1u : 0u, 1);
+    if (effects == LevelFile::kDefaultEffects) return true;
+    if (effects < 0 || effects > LevelFile::kMaxEffects)
+      return Fail("a level makes 0 to 256 connection effects");
+    out_.Bits(static_cast<std::uint32_t>(effects), 9);
+    return true;
+  }
+
+  bool Tip(const std::optional<LevelTip>& tip) {
+    out_.Bits(tip ? 1u : 0u, 1);
+    if (!tip) return true;
+    const int picture = TipPictureIndex(tip->picture);
+    if (picture < 0 || tip->text.size() > LevelTip::kMaxLength)
+      return Fail("the level's tip is not one a level file holds");
+    out_.Bits(static_cast<std::uint32_t>(picture), 3);
+    out_.Number(static_cast<std::uint32_t>(tip->text.size()));
+    for (char c : tip->text) out_.Bits(static_cast<unsigned char>(c), 8);
+    return true;
+  }
+
+ private:
+  bool Piece(const Road& road, IVec2 cell) {
+    if (road.ends.empty() || road.ends.size() > 8)
+      return Fail("a road piece on " + CellText(cell) + " has " + std::to_string(road.ends.size()) +
+                  " ends; a level code holds 1 to 8");
+    out_.Bits(static_cast<std::uint32_t>(road.ends.size() - 1), 3);
+    for (const IVec3& end : road.ends) {
+      const int step = StepIndex({end.x, end.y});
+      if (step < 0 || end.z < 0 || end.z > 1)
+        return Fail("the road end " + FormatEnd(end) + " on " + CellText(cell) + " is not one a level has");
+      out_.Bits(static_cast<std::uint32_t>(step), 2);
+      out_.Bits(static_cast<std::uint32_t>(end.z), 1);
+    }
+    return true;
+  }
+
+  bool Fail(std::string what) {
+    error_ = std::move(what);
+    return false;
+  }
+
+  BitWriter& out_;
+  IVec2 size_;
+  int cellBits_;
+  std::string& error_;
+};
+
 bool WriteLevel(BitWriter& out, const LevelFile& level, std::string& error) {
   const IVec2 size = level.size;
   if (size.x < 1 || size.y < 1 || size.x > LevelFile::kMaxSide || size.y > LevelFile::kMaxSide) {
@@ -167,222 +306,138 @@ bool WriteLevel(BitWriter& out, const LevelFile& level, std::string& error) {
   }
   out.Bits(static_cast<std::uint32_t>(size.x - 1), 6);
   out.Bits(static_cast<std::uint32_t>(size.y - 1), 6);
-  const int cellBits = BitsFor(static_cast<std::uint32_t>(size.x * size.y));
-  auto cell = [&](IVec2 c) {
-    if (c.x < 0 || c.y < 0 || c.x >= size.x || c.y >= size.y) {
-      error = "the cell " + CellText(c) + " lies outside the board";
-      return false;
-    }
-    out.Bits(static_cast<std::uint32_t>(c.y * size.x + c.x), cellBits);
-    return true;
-  };
-
-  out.Number(static_cast<std::uint32_t>(level.blocks.size()));
-  for (const LevelBlock& block : level.blocks) {
-    if (!cell(block.cell)) return false;
-    out.Bits(block.isStatic ? 1u : 0u, 1);
-    out.Number(static_cast<std::uint32_t>(block.roads.size()));
-    for (const Road& road : block.roads) {
-      if (road.ends.empty() || road.ends.size() > 8) {
-        error = "a road piece on " + CellText(block.cell) + " has " + std::to_string(road.ends.size()) +
-                " ends; a level code holds 1 to 8";
-        return false;
-      }
-      out.Bits(static_cast<std::uint32_t>(road.ends.size() - 1), 3);
-      for (const IVec3& end : road.ends) {
-        const int step = StepIndex({end.x, end.y});
-        if (step < 0 || end.z < 0 || end.z > 1) {
-          error =
-              "the road end " + FormatEnd(end) + " on " + CellText(block.cell) + " is not one a level has";
-          return false;
-        }
-        out.Bits(static_cast<std::uint32_t>(step), 2);
-        out.Bits(static_cast<std::uint32_t>(end.z), 1);
-      }
-    }
-  }
-
-  out.Number(static_cast<std::uint32_t>(level.fields.size()));
-  for (const LevelField& field : level.fields) {
-    out.Bits(static_cast<std::uint32_t>(field.kind), 3);
-    if (!cell(field.cell)) return false;
-    switch (field.kind) {
-      case FieldKind::Belt: {
-        const int step = StepIndex(field.dir);
-        if (step < 0) {
-          error = "the belt on " + CellText(field.cell) + " points nowhere";
-          return false;
-        }
-        out.Bits(static_cast<std::uint32_t>(step), 2);
-        break;
-      }
-      case FieldKind::Rotor:
-        if (field.turn != 90 && field.turn != -90) {
-          error = "the rotor on " + CellText(field.cell) + " turns by 90 or -90";
-          return false;
-        }
-        out.Bits(field.turn == 90 ? 1u : 0u, 1);
-        break;
-      case FieldKind::Teleporter:
-        out.Number(ZigZag(field.pair));
-        break;
-      case FieldKind::Stopper:
-      case FieldKind::WreckingBall:
-        break;
-    }
-  }
-
-  out.Number(static_cast<std::uint32_t>(level.mapRoads.size()));
-  for (const LevelMapRoad& road : level.mapRoads) {
-    int index = 0;
-    const int side = MapRoadSide(road, size, index);
-    if (side < 0 || road.entry.z < 0 || road.entry.z > 1) {
-      error = "the map road at " + CellText(road.at) + " does not stand beside the board, pointing into it";
-      return false;
-    }
-    out.Bits(static_cast<std::uint32_t>(side), 2);
-    out.Bits(static_cast<std::uint32_t>(index), 6);
-    out.Bits(static_cast<std::uint32_t>(road.entry.z), 1);
-  }
-
-  bool defaultBarriers = level.barriers.size() == level.mapRoads.size();
-  for (std::size_t i = 0; defaultBarriers && i < level.barriers.size(); ++i) {
-    defaultBarriers = level.barriers[i] == level.mapRoads[i].at;
-  }
-  out.Bits(defaultBarriers ? 1u : 0u, 1);
-  if (!defaultBarriers) {
-    if (level.barriers.size() > LevelFile::kMaxBarriers) {
-      error = "a level has at most 256 barriers";
-      return false;
-    }
-    out.Number(static_cast<std::uint32_t>(level.barriers.size()));
-    const int aroundBits = BitsFor(static_cast<std::uint32_t>((size.x + 2) * (size.y + 2)));
-    for (IVec2 barrier : level.barriers) {
-      if (barrier.x < -1 || barrier.y < -1 || barrier.x > size.x || barrier.y > size.y) {
-        error = "the barrier at " + CellText(barrier) + " stands neither on the board nor beside it";
-        return false;
-      }
-      out.Bits(static_cast<std::uint32_t>((barrier.y + 1) * (size.x + 2) + barrier.x + 1), aroundBits);
-    }
-  }
-
-  out.Bits(level.effects == LevelFile::kDefaultEffects ? 1u : 0u, 1);
-  if (level.effects != LevelFile::kDefaultEffects) {
-    if (level.effects < 0 || level.effects > LevelFile::kMaxEffects) {
-      error = "a level makes 0 to 256 connection effects";
-      return false;
-    }
-    out.Bits(static_cast<std::uint32_t>(level.effects), 9);
-  }
-
-  out.Bits(level.tip ? 1u : 0u, 1);
-  if (level.tip) {
-    const int picture = TipPictureIndex(level.tip->picture);
-    if (picture < 0 || level.tip->text.size() > LevelTip::kMaxLength) {
-      error = "the level's tip is not one a level file holds";
-      return false;
-    }
-    out.Bits(static_cast<std::uint32_t>(picture), 3);
-    out.Number(static_cast<std::uint32_t>(level.tip->text.size()));
-    for (char c : level.tip->text) out.Bits(static_cast<unsigned char>(c), 8);
-  }
-  return true;
+  LevelBitsWriter bits(out, size, error);
+  return bits.Blocks(level.blocks) && bits.Fields(level.fields) && bits.MapRoads(level.mapRoads) &&
+         bits.Barriers(level) && bits.Effects(level.effects) && bits.Tip(level.tip);
 }
 
-// Reads the level; false when the bits hold something no writer makes.
-bool ReadLevel(BitReader& in, LevelFile& level, std::string& what) {
-  level.size.x = static_cast<int>(in.Bits(6)) + 1;
-  level.size.y = static_cast<int>(in.Bits(6)) + 1;
-  const IVec2 size = level.size;
-  const auto cells = static_cast<std::uint32_t>(size.x * size.y);
-  const int cellBits = BitsFor(cells);
-  auto cell = [&](IVec2& c) {
-    const std::uint32_t index = in.Bits(cellBits);
-    if (index >= cells) return false;
-    c = {static_cast<int>(index % static_cast<std::uint32_t>(size.x)),
-         static_cast<int>(index / static_cast<std::uint32_t>(size.x))};
+// Reads a level's parts, each in its own step; a step that meets what no
+// writer makes says what in `what` and returns false.
+class LevelBitsReader {
+ public:
+  LevelBitsReader(BitReader& in, LevelFile& level, std::string& what) : in_(in), level_(level), what_(what) {}
+
+  bool Read() {
+    level_.size.x = static_cast<int>(in_.Bits(6)) + 1;
+    level_.size.y = static_cast<int>(in_.Bits(6)) + 1;
+    cells_ = static_cast<std::uint32_t>(level_.size.x * level_.size.y);
+    cellBits_ = BitsFor(cells_);
+    if (!Blocks() || !Fields() || !MapRoads() || !Barriers()) return false;
+    level_.effects = in_.Bits(1) != 0 ? LevelFile::kDefaultEffects : static_cast<std::int32_t>(in_.Bits(9));
+    if (!Tip()) return false;
+    if (!in_.Ok()) return Fail("it ends too soon");
+    if (!in_.AtEnd()) return Fail("more follows the level than a code holds");
     return true;
-  };
+  }
 
-  const std::uint32_t blocks = in.Number();
-  if (!in.Ok() || blocks > cells) return what = "more blocks than cells", false;
-  for (std::uint32_t b = 0; b < blocks; ++b) {
-    LevelBlock block;
-    if (!cell(block.cell)) return what = "a block off the board", false;
-    block.isStatic = in.Bits(1) != 0;
-    const std::uint32_t pieces = in.Number();
-    if (!in.Ok() || pieces > LevelFile::kMaxPieces) return what = "too many road pieces on a block", false;
-    for (std::uint32_t p = 0; p < pieces; ++p) {
-      Road road;
-      const std::uint32_t ends = in.Bits(3) + 1;
-      for (std::uint32_t e = 0; e < ends; ++e) {
-        const IVec2 step = kSteps[in.Bits(2)];
-        road.ends.push_back({step.x, step.y, static_cast<int>(in.Bits(1))});
+ private:
+  bool Cell(IVec2& c) {
+    const std::uint32_t index = in_.Bits(cellBits_);
+    if (index >= cells_) return false;
+    const auto columns = static_cast<std::uint32_t>(level_.size.x);
+    c = {static_cast<int>(index % columns), static_cast<int>(index / columns)};
+    return true;
+  }
+
+  bool Blocks() {
+    const std::uint32_t blocks = in_.Number();
+    if (!in_.Ok() || blocks > cells_) return Fail("more blocks than cells");
+    for (std::uint32_t b = 0; b < blocks; ++b) {
+      LevelBlock block;
+      if (!Cell(block.cell)) return Fail("a block off the board");
+      block.isStatic = in_.Bits(1) != 0;
+      const std::uint32_t pieces = in_.Number();
+      if (!in_.Ok() || pieces > LevelFile::kMaxPieces) return Fail("too many road pieces on a block");
+      for (std::uint32_t p = 0; p < pieces; ++p) {
+        Road road;
+        const std::uint32_t ends = in_.Bits(3) + 1;
+        for (std::uint32_t e = 0; e < ends; ++e) {
+          const IVec2 step = kSteps[in_.Bits(2)];
+          road.ends.push_back({step.x, step.y, static_cast<int>(in_.Bits(1))});
+        }
+        block.roads.push_back(std::move(road));
       }
-      block.roads.push_back(std::move(road));
+      if (!in_.Ok()) return Fail("it ends inside a block");
+      level_.blocks.push_back(std::move(block));
     }
-    if (!in.Ok()) return what = "it ends inside a block", false;
-    level.blocks.push_back(std::move(block));
+    return true;
   }
 
-  const std::uint32_t fields = in.Number();
-  if (!in.Ok() || fields > cells) return what = "more fields than cells", false;
-  for (std::uint32_t f = 0; f < fields; ++f) {
-    LevelField field;
-    const std::uint32_t kind = in.Bits(3);
-    if (kind > static_cast<std::uint32_t>(FieldKind::WreckingBall))
-      return what = "an unknown field kind", false;
-    field.kind = static_cast<FieldKind>(kind);
-    if (!cell(field.cell)) return what = "a field off the board", false;
-    if (field.kind == FieldKind::Belt) field.dir = kSteps[in.Bits(2)];
-    if (field.kind == FieldKind::Rotor) field.turn = in.Bits(1) != 0 ? 90 : -90;
-    if (field.kind == FieldKind::Teleporter) field.pair = UnZigZag(in.Number());
-    if (!in.Ok()) return what = "it ends inside a field", false;
-    level.fields.push_back(field);
+  bool Fields() {
+    const std::uint32_t fields = in_.Number();
+    if (!in_.Ok() || fields > cells_) return Fail("more fields than cells");
+    for (std::uint32_t f = 0; f < fields; ++f) {
+      LevelField field;
+      const std::uint32_t kind = in_.Bits(3);
+      if (kind > static_cast<std::uint32_t>(FieldKind::WreckingBall)) return Fail("an unknown field kind");
+      field.kind = static_cast<FieldKind>(kind);
+      if (!Cell(field.cell)) return Fail("a field off the board");
+      if (field.kind == FieldKind::Belt) field.dir = kSteps[in_.Bits(2)];
+      if (field.kind == FieldKind::Rotor) field.turn = in_.Bits(1) != 0 ? 90 : -90;
+      if (field.kind == FieldKind::Teleporter) field.pair = UnZigZag(in_.Number());
+      if (!in_.Ok()) return Fail("it ends inside a field");
+      level_.fields.push_back(field);
+    }
+    return true;
   }
 
-  const std::uint32_t roads = in.Number();
-  if (!in.Ok() || roads > static_cast<std::uint32_t>(2 * (size.x + size.y)))
-    return what = "too many map roads", false;
-  for (std::uint32_t r = 0; r < roads; ++r) {
-    const auto side = static_cast<int>(in.Bits(2));
-    const auto index = static_cast<int>(in.Bits(6));
-    const auto height = static_cast<int>(in.Bits(1));
-    if (index >= (side < 2 ? size.y : size.x)) return what = "a map road beyond the board's side", false;
-    level.mapRoads.push_back(MapRoadAt(side, index, height, size));
+  bool MapRoads() {
+    const IVec2 size = level_.size;
+    const std::uint32_t roads = in_.Number();
+    if (!in_.Ok() || roads > static_cast<std::uint32_t>(2 * (size.x + size.y)))
+      return Fail("too many map roads");
+    for (std::uint32_t r = 0; r < roads; ++r) {
+      const auto side = static_cast<int>(in_.Bits(2));
+      const auto index = static_cast<int>(in_.Bits(6));
+      const auto height = static_cast<int>(in_.Bits(1));
+      if (index >= (side < 2 ? size.y : size.x)) return Fail("a map road beyond the board's side");
+      level_.mapRoads.push_back(MapRoadAt(side, index, height, size));
+    }
+    return true;
   }
 
-  if (in.Bits(1) != 0) {
-    for (const LevelMapRoad& road : level.mapRoads) level.barriers.push_back(road.at);
-  } else {
-    const std::uint32_t barriers = in.Number();
-    if (!in.Ok() || barriers > LevelFile::kMaxBarriers) return what = "too many barriers", false;
-    const auto around = static_cast<std::uint32_t>((size.x + 2) * (size.y + 2));
+  bool Barriers() {
+    if (in_.Bits(1) != 0) {
+      for (const LevelMapRoad& road : level_.mapRoads) level_.barriers.push_back(road.at);
+      return true;
+    }
+    const std::uint32_t barriers = in_.Number();
+    if (!in_.Ok() || barriers > LevelFile::kMaxBarriers) return Fail("too many barriers");
+    const auto across = static_cast<std::uint32_t>(level_.size.x + 2);
+    const std::uint32_t around = across * static_cast<std::uint32_t>(level_.size.y + 2);
     const int aroundBits = BitsFor(around);
     for (std::uint32_t b = 0; b < barriers; ++b) {
-      const std::uint32_t index = in.Bits(aroundBits);
-      if (index >= around) return what = "a barrier beyond the board", false;
-      level.barriers.push_back({static_cast<int>(index % static_cast<std::uint32_t>(size.x + 2)) - 1,
-                                static_cast<int>(index / static_cast<std::uint32_t>(size.x + 2)) - 1});
+      const std::uint32_t index = in_.Bits(aroundBits);
+      if (index >= around) return Fail("a barrier beyond the board");
+      level_.barriers.push_back({static_cast<int>(index % across) - 1, static_cast<int>(index / across) - 1});
     }
+    return true;
   }
 
-  level.effects = in.Bits(1) != 0 ? LevelFile::kDefaultEffects : static_cast<std::int32_t>(in.Bits(9));
-
-  if (in.Bits(1) != 0) {
+  bool Tip() {
+    if (in_.Bits(1) == 0) return true;
     LevelTip tip;
-    const std::uint32_t picture = in.Bits(3);
-    if (picture > std::size(kTipPictures)) return what = "an unknown tip picture", false;
+    const std::uint32_t picture = in_.Bits(3);
+    if (picture > std::size(kTipPictures)) return Fail("an unknown tip picture");
     if (picture > 0) tip.picture = kTipPictures[picture - 1];
-    const std::uint32_t length = in.Number();
-    if (!in.Ok() || length > LevelTip::kMaxLength) return what = "a tip too long", false;
-    for (std::uint32_t i = 0; i < length; ++i) tip.text += static_cast<char>(in.Bits(8));
-    level.tip = std::move(tip);
+    const std::uint32_t length = in_.Number();
+    if (!in_.Ok() || length > LevelTip::kMaxLength) return Fail("a tip too long");
+    for (std::uint32_t i = 0; i < length; ++i) tip.text += static_cast<char>(in_.Bits(8));
+    level_.tip = std::move(tip);
+    return true;
   }
-  if (!in.Ok()) return what = "it ends too soon", false;
-  if (!in.AtEnd()) return what = "more follows the level than a code holds", false;
-  return true;
-}
+
+  bool Fail(std::string what) {
+    what_ = std::move(what);
+    return false;
+  }
+
+  BitReader& in_;
+  LevelFile& level_;
+  std::string& what_;
+  std::uint32_t cells_ = 0;
+  int cellBits_ = 0;
+};
 
 std::string Base64Url(const std::vector<std::uint8_t>& bytes) {
   std::string text;
@@ -452,22 +507,22 @@ std::optional<std::string> EncodeLevelCode(const LevelCode& code, std::string& e
   return text;
 }
 
-std::optional<LevelCode> DecodeLevelCode(std::string_view text, std::string& error) {
+namespace {
+
+// The code in `text`: white space around it left out, and a link's
+// "level=" part taken.
+std::string_view CodeIn(std::string_view text) {
   text = Trimmed(text);
   const std::size_t key = text.rfind("level=");
   if (key != std::string_view::npos) {
     text = text.substr(key + 6);
     text = text.substr(0, std::min(text.find('&'), text.size()));
   }
-  if (text.empty()) {
-    error = "the level code is empty";
-    return std::nullopt;
-  }
-  if (text.size() > LevelCode::kMaxCodeLength) {
-    error = "a level code has at most " + std::to_string(LevelCode::kMaxCodeLength) +
-            " characters; this one has " + std::to_string(text.size());
-    return std::nullopt;
-  }
+  return text;
+}
+
+// The bytes of a code's base64url text, or nothing and why not.
+std::optional<std::vector<std::uint8_t>> CodeBytes(std::string_view text, std::string& error) {
   std::vector<std::uint8_t> bytes;
   bytes.reserve(text.size() * 3 / 4 + 1);
   std::uint32_t buffer = 0;
@@ -486,26 +541,49 @@ std::optional<LevelCode> DecodeLevelCode(std::string_view text, std::string& err
       bytes.push_back(static_cast<std::uint8_t>(buffer >> bits));
     }
   }
-  const std::string damaged = "the level code is damaged";
   if (text.size() % 4 == 1 || (buffer & ((1u << bits) - 1u)) != 0 || bytes.size() < 1 + kChecksumBytes + 2) {
-    error = damaged + ": a character is missing or one too many";
+    error = "the level code is damaged: a character is missing or one too many";
     return std::nullopt;
   }
+  return bytes;
+}
+
+// Whether the version and the checksum let the body be read; why not in
+// `error`.
+bool BodyReadable(const std::vector<std::uint8_t>& bytes, std::string& error) {
   if (bytes[0] > LevelCode::kVersion) {
     error = "the level code comes from a newer version of Tilepath (code version " +
             std::to_string(bytes[0]) + "; this game reads version " + std::to_string(LevelCode::kVersion) +
             ")";
-    return std::nullopt;
+    return false;
   }
   const std::size_t body = bytes.size() - kChecksumBytes;
   const std::uint32_t stated = (std::uint32_t{bytes[body]} << 16) | (std::uint32_t{bytes[body + 1]} << 8) |
                                std::uint32_t{bytes[body + 2]};
   if (bytes[0] == 0 || Checksum(bytes.data(), body) != stated) {
-    error = damaged + ": its checksum does not match (a character may be missing or mistyped)";
+    error = "the level code is damaged: its checksum does not match (a character may be missing or mistyped)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<LevelCode> DecodeLevelCode(std::string_view text, std::string& error) {
+  text = CodeIn(text);
+  if (text.empty()) {
+    error = "the level code is empty";
     return std::nullopt;
   }
+  if (text.size() > LevelCode::kMaxCodeLength) {
+    error = "a level code has at most " + std::to_string(LevelCode::kMaxCodeLength) +
+            " characters; this one has " + std::to_string(text.size());
+    return std::nullopt;
+  }
+  const std::optional<std::vector<std::uint8_t>> bytes = CodeBytes(text, error);
+  if (!bytes || !BodyReadable(*bytes, error)) return std::nullopt;
 
-  BitReader in(bytes.data() + 1, body - 1);
+  BitReader in(bytes->data() + 1, bytes->size() - kChecksumBytes - 1);
   LevelCode code;
   code.world = static_cast<std::int32_t>(in.Bits(3));
   code.movesTo3 = static_cast<std::int32_t>(in.Bits(8));
@@ -514,9 +592,9 @@ std::optional<LevelCode> DecodeLevelCode(std::string_view text, std::string& err
   if (code.world >= LevelCode::kWorlds)
     what = "it names world " + std::to_string(code.world) + "; the worlds are 0 to 5";
   if (what.empty() && code.movesTo3 < 1) what = "its par is 0 moves";
-  if (what.empty() && !ReadLevel(in, level, what) && what.empty()) what = "it holds no level";
+  if (what.empty() && !LevelBitsReader(in, level, what).Read() && what.empty()) what = "it holds no level";
   if (!what.empty()) {
-    error = damaged + ": " + what;
+    error = "the level code is damaged: " + what;
     return std::nullopt;
   }
   // The level file reader's rules hold for a level from a code as for a file.

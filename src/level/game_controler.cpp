@@ -1,6 +1,8 @@
 #include "level/game_controler.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "engine/engine.hpp"
@@ -14,6 +16,30 @@
 namespace tilepath {
 
 namespace {
+
+// The end menu shows the level's result once the save has reached lasting
+// storage (at once on the desktop, within milliseconds in a browser), but
+// never waits longer than this.
+constexpr double kMaxStoringWait = 5.0;
+
+// Swipes as the level in progress keeps them (as `tilepath play --moves`).
+char LetterOf(engine::IVec2 direction) {
+  if (direction.x > 0) return 'R';
+  if (direction.x < 0) return 'L';
+  return direction.y > 0 ? 'U' : 'D';
+}
+
+std::vector<engine::IVec2> DirectionsOf(const std::string& letters) {
+  std::vector<engine::IVec2> directions;
+  for (const char letter : letters) {
+    directions.push_back(letter == 'R'   ? engine::IVec2{1, 0}
+                         : letter == 'L' ? engine::IVec2{-1, 0}
+                         : letter == 'U' ? engine::IVec2{0, 1}
+                                         : engine::IVec2{0, -1});
+  }
+  return directions;
+}
+
 // The moves the next scene of a level replays at its start after an undo
 // (kept across the change of scene).
 struct PendingReplay {
@@ -53,9 +79,24 @@ void GameControler::Start() {
     if (dailyDay >= 0 && gameUIControler->levelDataTxt) gameUIControler->levelDataTxt->text = "Daily";
     gameUIControler->UpdateMovesCounter(0, NextThreshold(*levelData, 0), PointsFor(*levelData, 0));
   }
+  // After an undo the moves before it are replayed, and the level in progress
+  // holds them; a level left in progress by the last run goes on where it was
+  // when the player asked for it; any other start is a fresh one.
   PendingReplay replay = std::exchange(pendingReplay, PendingReplay{});
-  if (replay.sceneID == levelData->SceneID && !replay.moves.empty())
+  std::optional<LevelInProgress> resume = std::exchange(Overlord::resume, std::nullopt);
+  if (replay.sceneID == levelData->SceneID && !replay.moves.empty()) {
+    std::string letters;
+    for (const engine::IVec2& direction : replay.moves) letters.push_back(LetterOf(direction));
+    if (dailyDay < 0) Overlord::KeepLevelInProgress(LevelInProgress{worldID, levelData->ID, letters});
     StartTask(Replay(std::move(replay.moves)));
+  } else if (dailyDay < 0 && resume && resume->worldID == worldID && resume->levelID == levelData->ID &&
+             map) {
+    if (GameSaveData* save = Overlord::saveData.get()) save->levelInProgress = resume;
+    StartTask(Replay(DirectionsOf(resume->moves)));
+  } else if (dailyDay < 0 && Overlord::saveData && Overlord::saveData->levelInProgress) {
+    // (A daily puzzle is no catalogue level: it leaves the one in progress.)
+    Overlord::ClearLevelInProgress();
+  }
 }
 
 bool GameControler::UndoOffered() const { return !levelCompleted && moveCount > 0 && !replaying; }
@@ -111,7 +152,13 @@ void GameControler::SubscribeStreams() {
                           })
                           .Subscribe([this](const engine::IVec2& direction) {
                             swipe = direction;
+                            const std::int32_t before = moveCount;
                             map->Move(direction);
+                            // A swipe that moved a block is kept with the progress at once
+                            // (unless it solved the level: then the level is over).
+                            if (moveCount > before && !levelCompleted && levelData && dailyDay < 0) {
+                              Overlord::RecordMove(worldID, levelData->ID, LetterOf(direction));
+                            }
                           }));
   }
   if (gameUIControler) {
@@ -252,6 +299,7 @@ void GameControler::LevelCompleted() {
   }
   const std::int32_t scoreBefore = save->score;
   save->score = RaisedScore(save->score, gained - before);
+  save->levelInProgress.reset();  // solved: nothing to continue
   Overlord::Save();
   Overlord::menuChangeData->levelSaveDatas.emplace_back(worldID, levelData->ID, before);
   levelCompleted = true;
@@ -269,6 +317,13 @@ engine::Task GameControler::DelayEndMenu(std::int32_t gained, std::int32_t befor
   if (barriersAt > 0.0) co_await engine::WaitSeconds(barriersAt);
   if (effectsManager) effectsManager->DestroyBarriers();
   co_await engine::WaitSeconds(wait - barriersAt);
+  const engine::Engine& engine = engine::Engine::Current();
+  if (engine.GetPlatform().StoringFiles()) {
+    const double waitedFrom = engine.Time();
+    co_await engine::WaitUntil([&engine, waitedFrom] {
+      return !engine.GetPlatform().StoringFiles() || engine.Time() - waitedFrom > kMaxStoringWait;
+    });
+  }
   if (solveShow) solveShow->Hide();
   if (gameUIControler) gameUIControler->Disable();
   bool available = false;

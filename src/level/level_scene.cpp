@@ -173,23 +173,23 @@ SpecialField& BuildField(engine::Scene& scene, const LevelField& data) {
       const bool clockwise = data.turn > 0;
       AddLook(scene, object, "Disc", RotorDiscMesh(), clockwise ? kClockwiseColour : kAnticlockwiseColour);
       // Arrows that show which way it turns a block, not only its colour.
-      AddLook(scene, object, "Arrows", RotorArrowsMesh(clockwise), kWhite);
+      AddLook(scene, object, "Arrows", RotorArrowsMesh(clockwise), kPaintWhite);
       auto& rotor = object.AddComponent<Rotor>();
       rotor.rotation = Vec3{0.0f, static_cast<float>(data.turn), 0.0f};
       return rotor;
     }
     case FieldKind::Stopper: {
       AddLook(scene, object, "Pad", StopperMesh(), kStopperColour);
-      AddLook(scene, object, "Mark", StopperMarkMesh(), kWhite);
+      AddLook(scene, object, "Mark", StopperMarkMesh(), kPaintWhite);
       AddBurst(object, Vec4{1.0f, 0.45f, 0.35f, 1.0f}, 12, 1.5f);
       return object.AddComponent<Stopper>();
     }
     case FieldKind::Teleporter: {
       const Vec4 colour = PairColour(data.pair);
-      AddLook(scene, object, "Pad", TeleporterPadMesh(), kInk);
+      AddLook(scene, object, "Pad", TeleporterPadMesh(), kPadColour);
       AddLook(scene, object, "Ring", TeleporterRingMesh(), colour);
       // The pair's symbol tells the pairs apart without their colours.
-      AddLook(scene, object, "Symbol", TeleporterSymbolMesh(data.pair), glm::mix(colour, kWhite, 0.55f));
+      AddLook(scene, object, "Symbol", TeleporterSymbolMesh(data.pair), glm::mix(colour, kPaintWhite, 0.55f));
       auto& sparks = AddBurst(object, colour, 20, 2.5f);
       auto& teleporter = object.AddComponent<Teleporter>();
       teleporter.teleporterIndex = data.pair;
@@ -250,7 +250,7 @@ Object& BuildBarrier(engine::Scene& scene, const LevelFile& level, const IVec2& 
     roadLevel = road.entry.z;
   }
   const float ground = roadLevel > 0 ? kBridgeHeight + kRoadThickness : kStaticBlockHeight + kRoadThickness;
-  AddLook(scene, object, "Posts", BarrierPostsMesh(acrossX, ground), kWhite);
+  AddLook(scene, object, "Posts", BarrierPostsMesh(acrossX, ground), kPaintWhite);
   AddTextured(scene, object, "Bar", BarrierBarMesh(acrossX, ground), StripeTexture());
   return object;
 }

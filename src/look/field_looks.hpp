@@ -17,8 +17,8 @@ namespace tilepath {
 
 // Colours that are the same in every world.
 inline constexpr engine::Vec4 kBoltColour{0.80f, 0.82f, 0.86f, 1.0f};
-inline constexpr engine::Vec4 kWhite{0.97f, 0.97f, 0.95f, 1.0f};
-inline constexpr engine::Vec4 kInk{0.13f, 0.13f, 0.15f, 1.0f};
+inline constexpr engine::Vec4 kPaintWhite{0.97f, 0.97f, 0.95f, 1.0f};
+inline constexpr engine::Vec4 kPadColour{0.13f, 0.13f, 0.15f, 1.0f};
 inline constexpr engine::Vec4 kClockwiseColour{0.96f, 0.60f, 0.16f, 1.0f};
 inline constexpr engine::Vec4 kAnticlockwiseColour{0.22f, 0.62f, 0.86f, 1.0f};
 inline constexpr engine::Vec4 kStopperColour{0.84f, 0.20f, 0.17f, 1.0f};

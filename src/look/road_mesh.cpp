@@ -1,6 +1,7 @@
 #include "look/road_mesh.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -161,101 +162,82 @@ void Shadow(MeshKit& shadow, const std::vector<PathPoint>& path, float ground) {
   }
 }
 
-void Piece(MeshKit& kit, MeshKit& shadow, const Road& road, float ground, float reach) {
-  const auto surface = [&](const IVec3& end) {
-    return (end.z > 0 ? kBridgeHeight : ground) + kRoadThickness;
-  };
+// What every shape of a road piece is drawn with: the meshes, the heights
+// and reach of its ends, and its deck (a bridge's when any end is raised).
+struct PieceLook {
+  MeshKit& kit;
+  MeshKit& shadow;
+  float ground;
+  float reach;
+  bool bridge;
+  float thickness;
+
+  float Surface(const IVec3& end) const { return (end.z > 0 ? kBridgeHeight : ground) + kRoadThickness; }
   // Bridges run on to the cell's edge, to meet the next block's bridge.
-  const auto reachOf = [&](const IVec3& end) { return end.z > 0 ? kMapRoadReach : reach; };
-  bool anyBridge = false;
-  bool allSame = true;
-  for (const IVec3& end : road.ends) {
-    anyBridge = anyBridge || end.z > 0;
-    allSame = allSame && end.z == road.ends.front().z;
-  }
-  const float thickness = anyBridge ? kDeckThickness : kRoadThickness;
-  const auto path = [&](std::vector<PathPoint> points) {
+  float Reach(const IVec3& end) const { return end.z > 0 ? kMapRoadReach : reach; }
+  // The road along `points`, with a bridge's rails and shadow.
+  void Path(const std::vector<PathPoint>& points) const {
     Band(kit, points, kRoadWidth, 0.0f, thickness, std::nullopt);
-    if (anyBridge) {
+    if (bridge) {
       Rails(kit, points);
       Shadow(shadow, points, ground);
     }
-  };
-
-  if (road.ends.size() == 1) {
-    // A dead end: it stops short of the centre, closed by a bar.
-    const IVec3& end = road.ends.front();
-    const Vec2 d = Step(end);
-    const float y = surface(end);
-    path({{Flat(d * reachOf(end), y), 0.5f}, {Flat(d * kDeadEnd, y), kDeadEnd}});
-    Band(kit, {{Flat(d * kDeadEnd, y), 0.0f}, {Flat(d * (kDeadEnd - kDeadEndBar), y), 0.0f}}, kRoadWidth,
-         0.0f, thickness, Paint::White);
-    Supports(kit, d * 0.36f, d, ground, y, thickness);
-    return;
   }
+};
 
-  if (road.ends.size() == 2) {
-    const IVec3& a = road.ends[0];
-    const IVec3& b = road.ends[1];
-    const Vec2 da = Step(a);
-    const Vec2 db = Step(b);
-    const float ya = surface(a);
-    const float yb = surface(b);
-    if (glm::dot(da, db) < -0.5f) {
-      // Straight through (a ramp when the levels differ).
-      path({{Flat(da * reachOf(a), ya), 0.5f},
-            {Flat(Vec2{0.0f}, (ya + yb) * 0.5f), 0.0f},
-            {Flat(db * reachOf(b), yb), 0.5f}});
-      Supports(kit, Vec2{0.0f}, da, ground, (ya + yb) * 0.5f, thickness);
-      return;
-    }
-    if (std::abs(glm::dot(da, db)) < 0.5f) {
-      // A curve round the corner between the two edges: a quarter ellipse
-      // from where one end stops to where the other does, meeting both
-      // edges square.
-      const float ra = reachOf(a);
-      const float rb = reachOf(b);
-      const Vec2 corner = da * ra + db * rb;
-      constexpr int kSegments = 10;
-      std::vector<PathPoint> points;
-      for (int k = 0; k <= kSegments; ++k) {
-        const float t = static_cast<float>(k) / static_cast<float>(kSegments);
-        const float angle = t * kPi * 0.5f;
-        const Vec2 p = corner - db * (rb * std::cos(angle)) - da * (ra * std::sin(angle));
-        points.push_back({Flat(p, ya + (yb - ya) * t), 0.5f * std::abs(1.0f - 2.0f * t)});
-      }
-      // A short straight at each end, so the strip leaves each edge square.
-      constexpr float kStub = 0.015f;
-      points.insert(points.begin() + 1, {points.front().at - Flat(da, 0.0f) * kStub, 0.5f - kStub});
-      points.insert(points.end() - 1, {points.back().at - Flat(db, 0.0f) * kStub, 0.5f - kStub});
-      path(points);
-      const PathPoint& middle = points[kSegments / 2];
-      Supports(kit, Xz(middle.at), da - db, ground, middle.at.y, thickness);
-      return;
-    }
-  }
+// A dead end: it stops short of the centre, closed by a bar.
+void DeadEnd(const PieceLook& look, const IVec3& end) {
+  const Vec2 d = Step(end);
+  const float y = look.Surface(end);
+  look.Path({{Flat(d * look.Reach(end), y), 0.5f}, {Flat(d * kDeadEnd, y), kDeadEnd}});
+  Band(look.kit, {{Flat(d * kDeadEnd, y), 0.0f}, {Flat(d * (kDeadEnd - kDeadEndBar), y), 0.0f}}, kRoadWidth,
+       0.0f, look.thickness, Paint::White);
+  Supports(look.kit, d * 0.36f, d, look.ground, y, look.thickness);
+}
 
-  // A junction: a square in the middle, an arm to every end.
-  float hub = 0.0f;
-  if (allSame) {
-    hub = surface(road.ends.front());
-  } else {
-    hub = (ground + kBridgeHeight) * 0.5f + kRoadThickness;
+// Straight through between opposite edges (a ramp when the levels differ).
+void Straight(const PieceLook& look, const IVec3& a, const IVec3& b) {
+  const float ya = look.Surface(a);
+  const float yb = look.Surface(b);
+  look.Path({{Flat(Step(a) * look.Reach(a), ya), 0.5f},
+             {Flat(Vec2{0.0f}, (ya + yb) * 0.5f), 0.0f},
+             {Flat(Step(b) * look.Reach(b), yb), 0.5f}});
+  Supports(look.kit, Vec2{0.0f}, Step(a), look.ground, (ya + yb) * 0.5f, look.thickness);
+}
+
+// A curve round the corner between two neighbouring edges: a quarter
+// ellipse from where one end stops to where the other does, meeting both
+// edges square.
+void Curve(const PieceLook& look, const IVec3& a, const IVec3& b) {
+  const Vec2 da = Step(a);
+  const Vec2 db = Step(b);
+  const float ya = look.Surface(a);
+  const float yb = look.Surface(b);
+  const float ra = look.Reach(a);
+  const float rb = look.Reach(b);
+  const Vec2 corner = da * ra + db * rb;
+  constexpr int kSegments = 10;
+  std::vector<PathPoint> points;
+  for (int k = 0; k <= kSegments; ++k) {
+    const float t = static_cast<float>(k) / static_cast<float>(kSegments);
+    const float angle = t * kPi * 0.5f;
+    const Vec2 p = corner - db * (rb * std::cos(angle)) - da * (ra * std::sin(angle));
+    points.push_back({Flat(p, ya + (yb - ya) * t), 0.5f * std::abs(1.0f - 2.0f * t)});
   }
+  // A short straight at each end, so the strip leaves each edge square.
+  constexpr float kStub = 0.015f;
+  points.insert(points.begin() + 1, {points.front().at - Flat(da, 0.0f) * kStub, 0.5f - kStub});
+  points.insert(points.end() - 1, {points.back().at - Flat(db, 0.0f) * kStub, 0.5f - kStub});
+  look.Path(points);
+  const PathPoint& middle = points[kSegments / 2];
+  Supports(look.kit, Xz(middle.at), da - db, look.ground, middle.at.y, look.thickness);
+}
+
+// A junction's square in the middle at height `hub`: white corners, a white
+// edge where no arm leaves (arms: +x, -x, +z, -z), asphalt in the middle.
+void JunctionSquare(MeshKit& kit, float hub, float thickness, const std::array<bool, 4>& arm) {
   const float half = kRoadWidth * 0.5f;
-  const float line = kRoadWidth * kLineShare;
-  bool arm[4] = {false, false, false, false};  // +x, -x, +z, -z
-  for (const IVec3& end : road.ends) {
-    const Vec2 d = Step(end);
-    path({{Flat(d * half, hub), half}, {Flat(d * reachOf(end), surface(end)), 0.5f}});
-    if (d.x > 0.5f) arm[0] = true;
-    if (d.x < -0.5f) arm[1] = true;
-    if (d.y > 0.5f) arm[2] = true;
-    if (d.y < -0.5f) arm[3] = true;
-  }
-  // The square: white corners, a white edge where no arm leaves, asphalt in
-  // the middle.
-  const float inner = half - line;
+  const float inner = half - kRoadWidth * kLineShare;
   const auto tile = [&](float x0, float x1, float z0, float z1, Paint paint) {
     kit.SetFixedUv(PaintUv(paint));
     kit.Box({(x0 + x1) * 0.5f, hub - thickness * 0.5f, (z0 + z1) * 0.5f}, {x1 - x0, thickness, z1 - z0});
@@ -271,13 +253,57 @@ void Piece(MeshKit& kit, MeshKit& shadow, const Road& road, float ground, float 
   tile(-half, -inner, -inner, inner, arm[1] ? Paint::Asphalt : Paint::White);
   tile(-inner, inner, inner, half, arm[2] ? Paint::Asphalt : Paint::White);
   tile(-inner, inner, -half, -inner, arm[3] ? Paint::Asphalt : Paint::White);
-  Supports(kit, Vec2{0.0f}, Vec2{1.0f, 1.0f}, ground, hub, thickness);
-  if (anyBridge) {
-    Shadow(
-        shadow,
-        {{Flat({-half - kShadowSpread, 0.0f}, hub), 0.0f}, {Flat({half + kShadowSpread, 0.0f}, hub), 0.0f}},
-        ground);
+}
+
+// A junction: a square in the middle, an arm to every end; halfway up when
+// its ends lie at different levels.
+void Junction(const PieceLook& look, const std::vector<IVec3>& ends) {
+  const bool allSame =
+      std::all_of(ends.begin(), ends.end(), [&](const IVec3& end) { return end.z == ends.front().z; });
+  const float hub =
+      allSame ? look.Surface(ends.front()) : (look.ground + kBridgeHeight) * 0.5f + kRoadThickness;
+  const float half = kRoadWidth * 0.5f;
+  std::array<bool, 4> arm{};  // +x, -x, +z, -z
+  for (const IVec3& end : ends) {
+    const Vec2 d = Step(end);
+    look.Path({{Flat(d * half, hub), half}, {Flat(d * look.Reach(end), look.Surface(end)), 0.5f}});
+    if (d.x > 0.5f) arm[0] = true;
+    if (d.x < -0.5f) arm[1] = true;
+    if (d.y > 0.5f) arm[2] = true;
+    if (d.y < -0.5f) arm[3] = true;
   }
+  JunctionSquare(look.kit, hub, look.thickness, arm);
+  Supports(look.kit, Vec2{0.0f}, Vec2{1.0f, 1.0f}, look.ground, hub, look.thickness);
+  if (look.bridge) {
+    Shadow(
+        look.shadow,
+        {{Flat({-half - kShadowSpread, 0.0f}, hub), 0.0f}, {Flat({half + kShadowSpread, 0.0f}, hub), 0.0f}},
+        look.ground);
+  }
+}
+
+// One road piece, drawn in the shape its ends make.
+void Piece(MeshKit& kit, MeshKit& shadow, const Road& road, float ground, float reach) {
+  const bool bridge =
+      std::any_of(road.ends.begin(), road.ends.end(), [](const IVec3& end) { return end.z > 0; });
+  const PieceLook look{kit, shadow, ground, reach, bridge, bridge ? kDeckThickness : kRoadThickness};
+  const std::vector<IVec3>& ends = road.ends;
+  if (ends.size() == 1) {
+    DeadEnd(look, ends[0]);
+    return;
+  }
+  if (ends.size() == 2) {
+    const float along = glm::dot(Step(ends[0]), Step(ends[1]));
+    if (along < -0.5f) {
+      Straight(look, ends[0], ends[1]);
+      return;
+    }
+    if (std::abs(along) < 0.5f) {
+      Curve(look, ends[0], ends[1]);
+      return;
+    }
+  }
+  Junction(look, ends);
 }
 
 // Every road's piece into `kit` and the shadows of its bridges into `shadow`.

@@ -1,15 +1,21 @@
 // A short message to the player at the foot of the menu: what became of the
 // save file when it could not be read or cannot be written (the progress
 // holder's notice). It appears as soon as there is one, over the menu on a
-// canvas of its own, and goes when tapped; each notice is shown once.
+// canvas of its own, and goes when tapped; each notice is shown once. After
+// them, once a run, the offer to continue the level the last run left in
+// progress: its Continue button plays the level again up to where it was.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/engine.hpp"
 #include "engine/object.hpp"
 #include "engine/ui.hpp"
+#include "progress/catalogue.hpp"
+#include "progress/overlord.hpp"
 
 namespace tilepath {
 
@@ -19,6 +25,10 @@ class MenuNotice : public engine::ComponentOf<MenuNotice> {
   // on it closes it.
   engine::Ref<engine::RectTransform> panel;
   engine::Ref<engine::Button> closeBtn;
+  // Shown with the offer only, over the panel.
+  engine::Ref<engine::Button> continueBtn;
+  engine::Ref<engine::Text> hint;
+  const WorldList* worldList = nullptr;
   // The message's lines, top down; a longer message loses its last words.
   std::vector<engine::Ref<engine::Text>> lines;
   float lineWidth = 900.0f;  // canvas units
@@ -41,7 +51,11 @@ class MenuNotice : public engine::ComponentOf<MenuNotice> {
   void OnDisable() override;
 
  private:
-  void Show(const std::string& text);
+  void Show(const std::string& text, bool offer = false);
+  void Continue();
+
+  std::int32_t offerScene_ = -1;
+  std::optional<LevelInProgress> offer_;
 };
 
 // Adds the notice to the menu scene being built, hidden.

@@ -38,12 +38,12 @@ using engine::Vec3;
 using engine::Vec4;
 using ui_kit::kGold;
 using ui_kit::kWhite;
+namespace kit = ui_kit;
 
 // --- colours ---
 
 constexpr Vec4 kBackdrop{0.13f, 0.16f, 0.22f, 1.0f};
 constexpr Vec4 kBarColour{0.08f, 0.10f, 0.15f, 1.0f};
-constexpr Vec4 kInk{0.05f, 0.05f, 0.07f, 1.0f};
 constexpr Vec4 kTrackColour{0.22f, 0.24f, 0.31f, 1.0f};
 constexpr Vec4 kFillColour{0.36f, 0.78f, 0.45f, 1.0f};
 constexpr Vec4 kLockShade{0.10f, 0.12f, 0.18f, 0.55f};
@@ -55,7 +55,7 @@ constexpr Vec4 kWorldTints[] = {
     {0.62f, 0.40f, 0.80f, 1.0f}, {0.86f, 0.35f, 0.42f, 1.0f}, {0.25f, 0.70f, 0.70f, 1.0f},
 };
 
-// --- procedural pictures (progress/picture_kit.hpp), tinted by the Image ---
+// --- procedural pictures (ui/picture_kit.hpp), tinted by the Image ---
 
 bool InSpeaker(Vec2 p) {
   return InBox(p, {0.12f, 0.38f}, {0.32f, 0.62f}) ||
@@ -129,68 +129,24 @@ namespace {
 
 // --- building blocks ---
 
-Object& Child(Object& parent, std::string name) {
-  return parent.GetScene().CreateObject(std::move(name), &parent);
-}
-
-engine::RectTransform& Placed(Object& object, Vec2 anchor, Vec2 size, Vec2 at) {
-  auto& rect = object.AddComponent<engine::RectTransform>();
-  rect.Place(anchor, size, at);
-  return rect;
-}
-
-engine::RectTransform& Stretched(Object& object, Vec2 marginMin = Vec2(0.0f), Vec2 marginMax = Vec2(0.0f)) {
-  auto& rect = object.AddComponent<engine::RectTransform>();
-  rect.Stretch(marginMin, marginMax);
-  return rect;
-}
-
-engine::Image& AddImage(Object& object, Vec4 colour, std::shared_ptr<const engine::Texture> picture = nullptr,
-                        float cornerRadius = 0.0f) {
-  auto& image = object.AddComponent<engine::Image>();
-  image.colour = colour;
-  image.picture = std::move(picture);
-  image.cornerRadius = cornerRadius;
-  image.preserveAspect = image.picture != nullptr;
-  return image;
-}
-
-engine::Text& AddText(Object& object, std::string text, float fontSize, Vec4 colour) {
-  auto& label = object.AddComponent<engine::Text>();
-  label.text = std::move(text);
-  label.fontSize = fontSize;
-  label.colour = colour;
-  label.raycastTarget = false;
-  return label;
-}
-
-// A rounded button with a white icon on it; the icon's Image is returned
-// through `icon` when asked for.
-engine::Button& IconButton(Object& parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 at,
-                           std::shared_ptr<const engine::Texture> picture, engine::Image** icon = nullptr) {
-  Object& object = Child(parent, name);
-  Placed(object, anchor, size, at);
-  AddImage(object, ui_kit::kQuietButton, nullptr, 28.0f);
-  auto& button = object.AddComponent<engine::Button>();
-  Object& iconObject = Child(object, name + " icon");
-  Stretched(iconObject, Vec2(18.0f), Vec2(18.0f));
-  engine::Image& image = AddImage(iconObject, kWhite, std::move(picture));
-  image.raycastTarget = false;
-  if (icon) *icon = &image;
-  return button;
+// A child whose rectangle `layout` places, upright and sideways.
+Object& LaidOut(Object& parent, const std::string& name, ShapeLayout& layout, const Placement& upright,
+                const Placement& sideways) {
+  Object& object = parent.GetScene().CreateObject(name, &parent);
+  layout.Add(object.AddComponent<engine::RectTransform>(), upright, sideways);
+  return object;
 }
 
 // --- the menu bar ---
 
 MenuUIManager& BuildMenuBar(Object& canvas, ShapeLayout& layout, bool daily) {
   const Pictures& pictures = MenuPictures();
-  Object& bar = Child(canvas, "Menu bar");
   // Upright: a band across the top. Sideways: the column left of the world
   // panels.
-  layout.Add(bar.AddComponent<engine::RectTransform>(),
-             Placement::Between({0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -kMenuBarHeight}),
-             Placement::Between({0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {-kMenuWidth, 0.0f}));
-  AddImage(bar, kBarColour);
+  Object& bar = LaidOut(canvas, "Menu bar", layout,
+                        Placement::Between({0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -kMenuBarHeight}),
+                        Placement::Between({0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {-kMenuWidth, 0.0f}));
+  kit::Fill(bar, kBarColour);
   auto& ui = bar.AddComponent<MenuUIManager>();
   ui.completionBarSpeed = 0.25f;
 
@@ -208,73 +164,62 @@ MenuUIManager& BuildMenuBar(Object& canvas, ShapeLayout& layout, bool daily) {
   const auto place = [&](Object& object, const Placement& upright, const Placement& sideways) {
     layout.Add(*object.GetComponent<engine::RectTransform>(), upright, sideways);
   };
-  ui.settingsBtn = &IconButton(bar, "Settings button", topLeft, button, {100, kTopRow}, pictures.gear);
+  ui.settingsBtn = &kit::IconButton(bar, "Settings button", topLeft, button, {100, kTopRow}, pictures.gear);
   place(ui.settingsBtn->GetObject(), Placement::At(topLeft, button, {100, kTopRow}),
         Placement::At(centre, button, {-200, -150}));
   engine::Image* soundIcon = nullptr;
   ui.soundBtn =
-      &IconButton(bar, "Sound button", topLeft, button, {260, kTopRow}, pictures.soundOn, &soundIcon);
+      &kit::IconButton(bar, "Sound button", topLeft, button, {260, kTopRow}, pictures.soundOn, &soundIcon);
   place(ui.soundBtn->GetObject(), Placement::At(topLeft, button, {260, kTopRow}),
         Placement::At(centre, button, {0, -150}));
   ui.soundBtnRenderer = soundIcon;
   ui.soundBtnOn = pictures.soundOn;
   ui.soundBtnOff = pictures.soundOff;
-  ui.exitBtn = &IconButton(bar, "Exit button", topRight, button, {-100, kTopRow}, pictures.cross);
+  ui.exitBtn = &kit::IconButton(bar, "Exit button", topRight, button, {-100, kTopRow}, pictures.cross);
   place(ui.exitBtn->GetObject(), Placement::At(topRight, button, {-100, kTopRow}),
         Placement::At(centre, button, {200, -150}));
 
-  Object& star = Child(bar, "Score star");
-  Placed(star, topCentre, {90, 90}, {-90, kTopRow});
+  Object& star = kit::Placed(bar, "Score star", topCentre, {90, 90}, {-90, kTopRow});
   place(star, Placement::At(topCentre, {90, 90}, {-90, kTopRow}),
         Placement::At(centre, {110, 110}, {-100, 230}));
-  AddImage(star, kGold, pictures.star).raycastTarget = false;
-  Object& score = Child(bar, "Score");
-  Placed(score, topCentre, {260, 110}, {95, kTopRow});
-  place(score, Placement::At(topCentre, {260, 110}, {95, kTopRow}),
+  kit::PictureOn(star, pictures.star, kGold);
+  ui.scoreTxt = &kit::Label(bar, "Score", topCentre, {260, 110}, {95, kTopRow}, "0", 80.0f, kWhite,
+                            engine::Text::Align::Left);
+  place(ui.scoreTxt->GetObject(), Placement::At(topCentre, {260, 110}, {95, kTopRow}),
         Placement::At(centre, {260, 110}, {95, 230}));
-  ui.scoreTxt = &AddText(score, "0", 80.0f, kWhite);
-  ui.scoreTxt->alignment = engine::Text::Align::Left;
 
-  ui.leftBtn = &IconButton(bar, "Left arrow", topLeft, button, {100, kSecondRow}, pictures.arrowLeft);
+  ui.leftBtn = &kit::IconButton(bar, "Left arrow", topLeft, button, {100, kSecondRow}, pictures.arrowLeft);
   place(ui.leftBtn->GetObject(), Placement::At(topLeft, button, {100, kSecondRow}),
         Placement::At(centre, button, {-330, 50}));
-  ui.rightBtn = &IconButton(bar, "Right arrow", topRight, button, {-100, kSecondRow}, pictures.arrowRight);
+  ui.rightBtn =
+      &kit::IconButton(bar, "Right arrow", topRight, button, {-100, kSecondRow}, pictures.arrowRight);
   place(ui.rightBtn->GetObject(), Placement::At(topRight, button, {-100, kSecondRow}),
         Placement::At(centre, button, {330, 50}));
 
-  Object& track = Child(bar, "Completion bar");
-  Placed(track, topCentre, {680, 80}, {0, kSecondRow});
+  Object& track = kit::Placed(bar, "Completion bar", topCentre, {680, 80}, {0, kSecondRow});
   place(track, Placement::At(topCentre, {680, 80}, {0, kSecondRow}),
         Placement::At(centre, {480, 80}, {0, 50}));
-  AddImage(track, kTrackColour, nullptr, 18.0f);
-  Object& fill = Child(track, "Completion fill");
-  Stretched(fill);
-  engine::Image& fillImage = AddImage(fill, kFillColour, nullptr, 18.0f);
+  kit::Fill(track, kTrackColour, 18.0f);
+  engine::Image& fillImage = kit::Fill(kit::Stretched(track, "Completion fill"), kFillColour, 18.0f);
   fillImage.fill = engine::Image::Fill::Horizontal;
   fillImage.fillAmount = 0.0f;
   fillImage.raycastTarget = false;
   ui.completionFillImg = &fillImage;
   // The black label is the white one's shadow.
-  Object& black = Child(track, "Completion black");
-  Stretched(black, {4.0f, -4.0f}, {-4.0f, 4.0f});
-  ui.completionTextBlack = &AddText(black, "0%", 50.0f, kInk);
-  Object& white = Child(track, "Completion white");
-  Stretched(white);
-  ui.completionTextWhite = &AddText(white, "0%", 50.0f, kWhite);
+  ui.completionTextBlack = &kit::TextOn(
+      kit::Stretched(track, "Completion black", {4.0f, -4.0f}, {-4.0f, 4.0f}), "0%", 50.0f, kit::kInk);
+  ui.completionTextWhite = &kit::TextOn(kit::Stretched(track, "Completion white"), "0%", 50.0f, kWhite);
 
   // The daily puzzle: upright in the top row, right of the score; sideways
   // under the three buttons.
   if (daily) {
     const Vec2 size{200, kMenuButtonSize};
-    Object& dailyObject = Child(bar, "Daily button");
-    Placed(dailyObject, topRight, size, {-280, kTopRow});
+    Object& dailyObject = kit::Placed(bar, "Daily button", topRight, size, {-280, kTopRow});
     place(dailyObject, Placement::At(topRight, size, {-280, kTopRow}),
           Placement::At(centre, {340, kMenuButtonSize}, {0, -320}));
-    AddImage(dailyObject, ui_kit::kQuietButton, nullptr, 28.0f);
+    kit::Fill(dailyObject, ui_kit::kQuietButton, 28.0f);
     ui.dailyBtn = &dailyObject.AddComponent<engine::Button>();
-    Object& label = Child(dailyObject, "Daily label");
-    Stretched(label);
-    AddText(label, "Daily", 56.0f, kWhite);
+    kit::TextOn(kit::Stretched(dailyObject, "Daily label"), "Daily", 56.0f, kWhite);
   }
   return ui;
 }
@@ -283,48 +228,37 @@ MenuUIManager& BuildMenuBar(Object& canvas, ShapeLayout& layout, bool daily) {
 
 LevelButton& BuildLevelButton(Object& grid, const std::string& name, Vec2 at, Vec4 tint) {
   const Pictures& pictures = MenuPictures();
-  Object& object = Child(grid, name);
-  Placed(object, {0.0f, 1.0f}, {280.0f, 280.0f}, at);
-  AddImage(object, tint, nullptr, 40.0f);
+  Object& object = kit::Placed(grid, name, {0.0f, 1.0f}, {280.0f, 280.0f}, at);
+  kit::Fill(object, tint, 40.0f);
   object.AddComponent<engine::Button>();
   auto& button = object.AddComponent<LevelButton>();
 
-  Object& number = Child(object, "Number");
-  Placed(number, {0.5f, 0.5f}, {260, 150}, {0, 35});
-  button.levelNoTxt = &AddText(number, "", 110.0f, kWhite);
+  button.levelNoTxt = &kit::Label(object, "Number", {0.5f, 0.5f}, {260, 150}, {0, 35}, "", 110.0f);
 
   // Empty stars under the marks: the stars not earned yet stay as outlines.
-  Object& emptyStars = Child(object, "Empty stars");
-  Stretched(emptyStars);
+  Object& emptyStars = kit::Stretched(object, "Empty stars");
   button.emptyStars = &emptyStars;
   for (int i = 0; i < 3; ++i) {
-    Object& outline = Child(emptyStars, "Star outline " + std::to_string(i + 1));
-    Placed(outline, {0.5f, 0.5f}, {78, 78}, {-80.0f + 80.0f * static_cast<float>(i), -85.0f});
-    AddImage(outline, ui_kit::kStarMissing, SharedPictures().starOutline).raycastTarget = false;
+    Object& outline = kit::Placed(emptyStars, "Star outline " + std::to_string(i + 1), {0.5f, 0.5f}, {78, 78},
+                                  {-80.0f + 80.0f * static_cast<float>(i), -85.0f});
+    kit::PictureOn(outline, SharedPictures().starOutline, ui_kit::kStarMissing);
   }
   for (int i = 0; i < 3; ++i) {
-    Object& mark = Child(object, "Point " + std::to_string(i + 1));
-    Placed(mark, {0.5f, 0.5f}, {70, 70}, {-80.0f + 80.0f * static_cast<float>(i), -85.0f});
-    engine::Image& image = AddImage(mark, ui_kit::kStarEarned, pictures.star);
-    image.raycastTarget = false;
-    button.pointImgs.emplace_back(&image);
+    Object& mark = kit::Placed(object, "Point " + std::to_string(i + 1), {0.5f, 0.5f}, {70, 70},
+                               {-80.0f + 80.0f * static_cast<float>(i), -85.0f});
+    button.pointImgs.emplace_back(&kit::PictureOn(mark, pictures.star, ui_kit::kStarEarned));
   }
 
-  Object& locked = Child(object, "Locked");
-  Stretched(locked);
-  AddImage(locked, kLockShade, nullptr, 40.0f);
+  Object& locked = kit::Stretched(object, "Locked");
+  kit::Fill(locked, kLockShade, 40.0f);
   // A locked level: its number dimmed, a padlock in the corner and the score
   // needed where the marks would be.
-  Object& padlock = Child(locked, "Padlock");
-  Placed(padlock, {0.5f, 0.5f}, {64, 64}, {100, 100});
-  AddImage(padlock, kWhite, pictures.padlock).raycastTarget = false;
+  kit::PictureOn(kit::Placed(locked, "Padlock", {0.5f, 0.5f}, {64, 64}, {100, 100}), pictures.padlock);
   // "★ 101": the stars the level needs, where the marks would be.
-  Object& needed = Child(locked, "Score needed");
-  Placed(needed, {0.5f, 0.5f}, {260, 80}, {22, -85});
-  button.scoreToUnlockTxt = &AddText(needed, "", 60.0f, kWhite);
-  Object& neededStar = Child(locked, "Score needed star");
-  Placed(neededStar, {0.5f, 0.5f}, {56, 56}, {-72, -85});
-  AddImage(neededStar, kGold, pictures.star).raycastTarget = false;
+  button.scoreToUnlockTxt =
+      &kit::Label(locked, "Score needed", {0.5f, 0.5f}, {260, 80}, {22, -85}, "", 60.0f);
+  kit::PictureOn(kit::Placed(locked, "Score needed star", {0.5f, 0.5f}, {56, 56}, {-72, -85}), pictures.star,
+                 kGold);
   button.lockedPanel = &locked;
   locked.SetActive(false);
   return button;
@@ -332,45 +266,33 @@ LevelButton& BuildLevelButton(Object& grid, const std::string& name, Vec2 at, Ve
 
 WorldLockPanel& BuildWorldLock(Object& content) {
   const Pictures& pictures = MenuPictures();
-  Object& overlay = Child(content, "World lock");
-  Stretched(overlay);
-  AddImage(overlay, kWorldLockShade);
+  Object& overlay = kit::Stretched(content, "World lock");
+  kit::Fill(overlay, kWorldLockShade);
   auto& lock = overlay.AddComponent<WorldLockPanel>();
 
-  Object& padlock = Child(overlay, "Padlock");
-  Placed(padlock, {0.5f, 0.5f}, {240, 240}, {0, 300});
-  AddImage(padlock, kWhite, pictures.padlock).raycastTarget = false;
+  kit::PictureOn(kit::Placed(overlay, "Padlock", {0.5f, 0.5f}, {240, 240}, {0, 300}), pictures.padlock);
   // "★ 125 to unlock", in the words of the level buttons' locks.
-  Object& star = Child(overlay, "Star to unlock");
-  Placed(star, {0.5f, 0.5f}, {110, 110}, {-190, -10});
-  AddImage(star, kGold, pictures.star).raycastTarget = false;
-  Object& score = Child(overlay, "Score to unlock");
-  Placed(score, {0.5f, 0.5f}, {600, 140}, {0, -10});
-  lock.scoreToUnlockTxt = &AddText(score, "", 120.0f, kGold);
-  Object& caption = Child(overlay, "Caption");
-  Placed(caption, {0.5f, 0.5f}, {900, 80}, {0, -105});
-  AddText(caption, "to unlock", 60.0f, kWhite);
+  kit::PictureOn(kit::Placed(overlay, "Star to unlock", {0.5f, 0.5f}, {110, 110}, {-190, -10}), pictures.star,
+                 kGold);
+  lock.scoreToUnlockTxt =
+      &kit::Label(overlay, "Score to unlock", {0.5f, 0.5f}, {600, 140}, {0, -10}, "", 120.0f, kGold);
+  kit::Label(overlay, "Caption", {0.5f, 0.5f}, {900, 80}, {0, -105}, "to unlock", 60.0f);
 
-  Object& buttonObject = Child(overlay, "Unlock button");
-  Placed(buttonObject, {0.5f, 0.5f}, {440, 150}, {0, -220});
-  AddImage(buttonObject, kUnlockColour, nullptr, 40.0f);
+  Object& buttonObject = kit::Placed(overlay, "Unlock button", {0.5f, 0.5f}, {440, 150}, {0, -220});
+  kit::Fill(buttonObject, kUnlockColour, 40.0f);
   lock.unlockBtn = &buttonObject.AddComponent<engine::Button>();
-  Object& label = Child(buttonObject, "Label");
-  Stretched(label);
-  AddText(label, "Unlock", 70.0f, kWhite);
+  kit::TextOn(kit::Stretched(buttonObject, "Label"), "Unlock", 70.0f);
 
   overlay.SetActive(false);
   return lock;
 }
 
 WorldPanel& BuildWorldPanel(Object& area, const WorldData& world, std::size_t index, ShapeLayout& layout) {
-  Object& object = Child(area, "World " + std::to_string(index + 1));
-  Stretched(object);  // home: both offsets zero
+  Object& object = kit::Stretched(area, "World " + std::to_string(index + 1));  // home: both offsets zero
   auto& panel = object.AddComponent<WorldPanel>();
   panel.moveSpeed = 3.0f;
 
-  Object& content = Child(object, "Content");
-  Stretched(content);
+  Object& content = kit::Stretched(object, "Content");
   panel.thePanel = &content;
 
   // Twelve buttons in the middle of the panel: three to a row upright; four
@@ -386,15 +308,13 @@ WorldPanel& BuildWorldPanel(Object& area, const WorldData& world, std::size_t in
   constexpr int kSidewaysColumns = 4;
   constexpr float kSidewaysScale = 0.78f;
   static_assert(kCell * kSidewaysScale >= kMinTouchUnits);
-  Object& grid = Child(content, "Levels");
-  Placed(grid, {0.5f, 0.5f}, gridSize(kUprightColumns), {0, -60});
+  Object& grid = kit::Placed(content, "Levels", {0.5f, 0.5f}, gridSize(kUprightColumns), {0, -60});
   layout.Add(*grid.GetComponent<engine::RectTransform>(),
              Placement::At({0.5f, 0.5f}, gridSize(kUprightColumns), {0, -60}),
              Placement::At({0.5f, 0.5f}, gridSize(kSidewaysColumns), {0, -60}).Scaled(kSidewaysScale));
   // The title just above the buttons, however tall the screen.
-  Object& title = Child(grid, "Title");
-  Placed(title, {0.5f, 1.0f}, {1000, 120}, {0, 110});
-  AddText(title, world.Name.empty() ? "World " + std::to_string(index + 1) : world.Name, 76.0f, kWhite);
+  kit::Label(grid, "Title", {0.5f, 1.0f}, {1000, 120}, {0, 110},
+             world.Name.empty() ? "World " + std::to_string(index + 1) : world.Name, 76.0f);
   const Vec4 tint = kWorldTints[index % std::size(kWorldTints)];
   const std::size_t buttons = std::max<std::size_t>(world.levels.size(), kLevelsPerWorld);
   const auto cellAt = [](std::size_t i, std::size_t columns) {
@@ -421,9 +341,7 @@ WorldPanel& BuildWorldPanel(Object& area, const WorldData& world, std::size_t in
 void BuildTransitor(engine::Scene& scene) {
   Object& root = scene.CreateObject("SceneTransitor");
   root.AddComponent<engine::Canvas>().sortOrder = 100;
-  Object& cover = Child(root, "Cover");
-  Stretched(cover);
-  engine::Image& image = AddImage(cover, {0.0f, 0.0f, 0.0f, 0.0f});
+  engine::Image& image = kit::Fill(kit::Stretched(root, "Cover"), {0.0f, 0.0f, 0.0f, 0.0f});
   image.SetEnabled(false);
   auto& transitor = root.AddComponent<SceneTransitor>();
   transitor.blackoutSpeed = 2.0f;
@@ -433,7 +351,7 @@ void BuildTransitor(engine::Scene& scene) {
 MenuParticleManager& BuildParticles(engine::Scene& scene) {
   Object& root = scene.CreateObject("Point particles");
   auto& manager = root.AddComponent<MenuParticleManager>();
-  Object& burst = Child(root, "Point gained burst");
+  Object& burst = scene.CreateObject("Point gained burst", &root);
   auto& particles = burst.AddComponent<engine::ParticleSystem>();
   particles.burstCount = 24;
   particles.lifetime = 0.6f;
@@ -473,24 +391,23 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
   // The world panels, one layout width wide: below the bar upright, right
   // of it sideways. Then curtains over whatever a sliding panel passes
   // beyond that width, and the bar, drawn over a panel that slides by.
-  Object& area = Child(canvas, "World panels");
   constexpr float kHalf = kMenuWidth * 0.5f;
-  layout.Add(area.AddComponent<engine::RectTransform>(),
-             Placement::Between({0.5f, 0.0f}, {0.5f, 1.0f}, {-kHalf, 0.0f}, {kHalf, -kMenuBarHeight}),
-             Placement::Between({1.0f, 0.0f}, {1.0f, 1.0f}, {-kMenuWidth, 0.0f}, {0.0f, 0.0f}));
+  Object& area =
+      LaidOut(canvas, "World panels", layout,
+              Placement::Between({0.5f, 0.0f}, {0.5f, 1.0f}, {-kHalf, 0.0f}, {kHalf, -kMenuBarHeight}),
+              Placement::Between({1.0f, 0.0f}, {1.0f, 1.0f}, {-kMenuWidth, 0.0f}, {0.0f, 0.0f}));
   for (std::size_t i = 0; i < worlds.worlds.size(); ++i)
     parts.panels.push_back(&BuildWorldPanel(area, worlds.worlds[i], i, layout));
   constexpr float kCurtain = 4000.0f;
   for (const float side : {-1.0f, 1.0f}) {
-    Object& curtain = Child(canvas, side < 0.0f ? "Left curtain" : "Right curtain");
     const float from = side < 0.0f ? -kCurtain : 0.0f;
-    layout.Add(
-        curtain.AddComponent<engine::RectTransform>(),
+    Object& curtain = LaidOut(
+        canvas, side < 0.0f ? "Left curtain" : "Right curtain", layout,
         Placement::Between({0.5f, 0.0f}, {0.5f, 1.0f}, {side * kHalf + from, 0.0f},
                            {side * kHalf + from + kCurtain, 0.0f}),
         Placement::Between({1.0f, 0.0f}, {1.0f, 1.0f}, {(side < 0.0f ? -kMenuWidth : 0.0f) + from, 0.0f},
                            {(side < 0.0f ? -kMenuWidth : 0.0f) + from + kCurtain, 0.0f}));
-    AddImage(curtain, kBackdrop).raycastTarget = false;
+    kit::Fill(curtain, kBackdrop).raycastTarget = false;
   }
   parts.ui = &BuildMenuBar(canvas, layout, dailyScene > 0);
   // A tap on a locked level says here what it needs.
@@ -501,9 +418,8 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
     }
   }
 
-  Object& settings = Child(canvas, "Settings panel");
-  Stretched(settings);
-  AddImage(settings, kWorldLockShade);
+  Object& settings = kit::Stretched(canvas, "Settings panel");
+  kit::Fill(settings, kWorldLockShade);
   settings.AddComponent<SettingsPanel>();
   SettingsScreen& settingsScreen = BuildSettingsScreen(settings, parts.ui->soundBtn.Get());
   settings.SetActive(false);
@@ -533,7 +449,7 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
   manager.dailyScreen = parts.daily;
   parts.manager = &manager;
 
-  AddMenuNotice(scene);
+  AddMenuNotice(scene).worldList = &worlds;
   BuildTransitor(scene);
   layout.Apply(screen);
   return parts;

@@ -1,7 +1,9 @@
 #include "progress/overlord.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <set>
@@ -98,7 +100,47 @@ std::optional<GameSaveData> FromJson(const Json& root, std::string& error) {
     return std::nullopt;
   }
   data.firstPlay = firstPlay->get<bool>();
+
+  if (const Json* generation = Member(*record, "resetGeneration")) {
+    if (!ReadInt(generation, 0, std::numeric_limits<std::int32_t>::max(), "resetGeneration",
+                 data.resetGeneration, error)) {
+      return std::nullopt;
+    }
+  }
+  if (const Json* inProgress = Member(*record, "levelInProgress")) {
+    const Json* level = Member(*inProgress, "LevelInProgress");
+    const Json* moves = level ? Member(*level, "moves") : nullptr;
+    LevelInProgress current;
+    if (!level || !level->is_object() ||
+        !ReadInt(Member(*level, "worldID"), 0, kMaxWorldID, "the level in progress's worldID",
+                 current.worldID, error) ||
+        !ReadInt(Member(*level, "levelID"), 1, kLevelsPerWorld, "the level in progress's levelID",
+                 current.levelID, error)) {
+      if (error.empty()) error = "levelInProgress is not a LevelInProgress record";
+      return std::nullopt;
+    }
+    if (!moves || !moves->is_string() || moves->get_ref<const std::string&>().size() > kMaxMovesInProgress ||
+        moves->get_ref<const std::string&>().find_first_not_of("RLUD") != std::string::npos) {
+      error = "the level in progress's moves are not a list of up to " + std::to_string(kMaxMovesInProgress) +
+              " swipes";
+      return std::nullopt;
+    }
+    current.moves = moves->get<std::string>();
+    data.levelInProgress = std::move(current);
+  }
   return data;
+}
+
+std::string Cbor(const Json& json) {
+  const std::vector<std::uint8_t> bytes = Json::to_cbor(json);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// 99 + the points of every level.
+std::int32_t ScoreOfPoints(const GameSaveData& data) {
+  std::int32_t score = kFreshScore;
+  for (const LevelSaveData& level : data.levelSaveDatas) score = RaisedScore(score, level.points);
+  return score;
 }
 
 // Why a write failed, as the player is told.
@@ -136,10 +178,18 @@ std::string EncodeSaveData(const GameSaveData& data) {
   record["levelSaveDatas"] = std::move(levels);
   record["unlockedWorlds"] = data.unlockedWorlds;
   record["firstPlay"] = data.firstPlay;
+  if (data.resetGeneration != 0) record["resetGeneration"] = data.resetGeneration;
+  if (data.levelInProgress) {
+    Json members;
+    members["worldID"] = data.levelInProgress->worldID;
+    members["levelID"] = data.levelInProgress->levelID;
+    members["moves"] = data.levelInProgress->moves;
+    record["levelInProgress"]["LevelInProgress"] = std::move(members);
+  }
   Json root;
   root["GameSaveData"] = std::move(record);
-  const std::vector<std::uint8_t> bytes = Json::to_cbor(root);
-  return std::string(bytes.begin(), bytes.end());
+  root["Checksum"] = Crc32(Cbor(root));
+  return Cbor(root);
 }
 
 std::optional<GameSaveData> DecodeSaveData(std::string_view bytes, std::string& error) {
@@ -154,7 +204,45 @@ std::optional<GameSaveData> DecodeSaveData(std::string_view bytes, std::string& 
     error = "not a readable save file (" + why + ")";
     return std::nullopt;
   }
-  return FromJson(*root, error);
+  // The record alone (a file of an earlier build), or the record and the
+  // checksum of the map without it.
+  const bool checked = root->is_object() && root->size() == 2 && root->contains("Checksum") &&
+                       root->begin().key() == "GameSaveData";
+  if (!root->is_object() || (root->size() != 1 && !checked)) {
+    error = "the root is not a progress record";
+    return std::nullopt;
+  }
+  if (checked) {
+    const Json& stored = root->at("Checksum");
+    Json record = *root;
+    record.erase("Checksum");
+    if (!stored.is_number_unsigned() || stored.get<std::uint64_t>() != Crc32(Cbor(record))) {
+      error = "damaged (its checksum does not match)";
+      return std::nullopt;
+    }
+  }
+  std::optional<GameSaveData> data = FromJson(*root, error);
+  if (data && !checked && data->score != ScoreOfPoints(*data)) {
+    engine::Log("Save file score " + std::to_string(data->score) + " is not 99 + its levels' points; " +
+                std::to_string(ScoreOfPoints(*data)) + " is used");
+    data->score = ScoreOfPoints(*data);
+  }
+  return data;
+}
+
+std::uint32_t Crc32(std::string_view bytes) {
+  static const auto table = [] {
+    std::array<std::uint32_t, 256> entries{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+      std::uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1u) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      entries[n] = c;
+    }
+    return entries;
+  }();
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const char byte : bytes) crc = table[(crc ^ static_cast<std::uint8_t>(byte)) & 0xFFu] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
 }
 
 std::int32_t RaisedScore(std::int32_t score, std::int32_t rise) {
@@ -163,6 +251,10 @@ std::int32_t RaisedScore(std::int32_t score, std::int32_t rise) {
 }
 
 GameSaveData MergeSaveData(const GameSaveData& mine, const GameSaveData& theirs) {
+  if (theirs.resetGeneration != mine.resetGeneration) {
+    // The other holds progress from before a reset, its level in progress too.
+    return theirs.resetGeneration > mine.resetGeneration ? theirs : mine;
+  }
   GameSaveData merged = mine;
   for (const LevelSaveData& level : theirs.levelSaveDatas) {
     const auto same = std::find_if(
@@ -182,9 +274,7 @@ GameSaveData MergeSaveData(const GameSaveData& mine, const GameSaveData& theirs)
   }
   // Cleared by either game's menu: the first run is over.
   merged.firstPlay = mine.firstPlay && theirs.firstPlay;
-  std::int32_t score = kFreshScore;
-  for (const LevelSaveData& level : merged.levelSaveDatas) score = RaisedScore(score, level.points);
-  merged.score = score;
+  merged.score = ScoreOfPoints(merged);
   return merged;
 }
 
@@ -202,60 +292,102 @@ void Overlord::Notify(Notice kind, std::string text) {
   notice_ = std::move(text);
 }
 
-bool Overlord::KeepAside(const std::string& path, const std::string& why, bool loading) {
+std::optional<std::string> Overlord::KeepAside(const std::string& path, const std::string& why) {
   const engine::FileResult<std::string> aside = engine::MoveAside(path);
   protectUnreadableFile_ = !aside;
-  // At a load the game starts afresh; at a save it keeps the progress it has.
-  const std::string after =
-      loading ? "starting from fresh progress" : "this game's progress is saved instead";
-  if (aside) {
-    engine::Log("Save file " + path + " could not be used (" + why + "); " + after +
-                ", the old file is kept as " + *aside);
-    Notify(Notice::Unreadable,
-           "Your saved progress could not be read; it was kept as " + engine::FileNameOf(*aside) +
-               (loading ? " and a fresh game started" : " and this game's progress saved"));
-  } else {
+  if (!aside) {
     engine::Log("Save file " + path + " could not be used (" + why + ") nor moved aside (" +
                 aside.error().message + "); it is not saved over in this run");
-    Notify(Notice::Unreadable, std::string("Your saved progress could not be read or kept aside; ") +
-                                   (loading ? "a fresh game started, and it" : "this game") +
-                                   " will not be saved over " + kFileName);
+    return std::nullopt;
   }
-  return aside.ok();
+  engine::Log("Save file " + path + " could not be used (" + why + "); the old file is kept as " + *aside);
+  return *aside;
 }
 
-void Overlord::Save() {
+std::optional<GameSaveData> Overlord::LastSave(const std::string& path) {
+  const std::string last = path + kLastSaveSuffix;
+  if (engine::KindOf(last) != engine::FileKind::Regular) return std::nullopt;
+  const engine::FileResult<std::string> bytes = engine::ReadFile(last, kMaxSaveBytes + 1);
+  std::string error = bytes ? std::string{} : bytes.error().message;
+  std::optional<GameSaveData> data = bytes ? DecodeSaveData(*bytes, error) : std::nullopt;
+  if (!data) engine::Log("The save before the last, " + last + ", cannot be used either (" + error + ")");
+  return data;
+}
+
+bool Overlord::SaveWaiting(int waitMs) {
   if (!saveData) saveData = std::make_unique<GameSaveData>();
   const std::string path = SavePath();
-  if (path.empty()) return;  // a run without a data folder keeps progress in memory
+  if (path.empty()) return false;  // a run without a data folder keeps progress in memory
   if (protectUnreadableFile_) {
     engine::Log("Progress not saved: the unusable save file " + path + " is left as it is");
-    return;
+    return false;
   }
-  const engine::FolderLock lock(engine::FolderOf(path));
-  if (engine::FileExists(path)) {
+  const engine::FolderLock lock(engine::FolderOf(path), waitMs);
+  if (!lock.Locked()) {
+    engine::Log("Progress not saved: another copy of the game holds the data folder " +
+                engine::FolderOf(path) + "; it stays in memory and the next save tries again");
+    Notify(Notice::Locked,
+           "Progress cannot be saved now: another copy of the game is busy with the save file. It is kept "
+           "and saved with your next step");
+    return false;
+  }
+  return SaveLocked(path);
+}
+
+bool Overlord::SaveLocked(const std::string& path) {
+  // Under the lock no other game is writing: every temporary file is a
+  // leftover of one that stopped.
+  engine::RemoveStaleTemporaryFiles(path, 0);
+  const engine::FileKind kind = engine::KindOf(path);
+  if (kind == engine::FileKind::Other) {
+    engine::Log("Progress not saved: " + path + " is not a plain file; it is left as it is");
+    Notify(Notice::NotSaved, std::string("Progress cannot be saved: ") + kFileName +
+                                 " is not a plain file, and it is left as it is");
+    return false;
+  }
+  std::optional<std::string> lastBytes;  // the save on disk, when it is whole
+  if (kind == engine::FileKind::Regular) {
     const engine::FileResult<std::string> bytes = engine::ReadFile(path, kMaxSaveBytes + 1);
     if (!bytes) {
       engine::Log("Progress not saved: the save file on disk cannot be read (" + bytes.error().message + ")");
       Notify(Notice::NotSaved, "Progress cannot be saved: the save file cannot be read");
-      return;
+      return false;
     }
     std::string error;
     std::optional<GameSaveData> onDisk = DecodeSaveData(*bytes, error);
     if (!onDisk) {
-      if (!KeepAside(path, error, /*loading=*/false)) return;
-    } else if (onDisk != onDisk_) {
-      *saveData = MergeSaveData(*saveData, *onDisk);
+      const std::optional<std::string> aside = KeepAside(path, error);
+      if (!aside) {
+        Notify(Notice::Unreadable,
+               std::string(
+                   "Your saved progress could not be read or kept aside; this game will not be saved over ") +
+                   kFileName);
+        return false;
+      }
+      Notify(Notice::Unreadable, "Your saved progress could not be read; it was kept as " +
+                                     engine::FileNameOf(*aside) + " and this game's progress saved");
+    } else {
+      lastBytes = *bytes;
+      if (onDisk != onDisk_) *saveData = MergeSaveData(*saveData, *onDisk);
+    }
+  }
+  // A second link costs no write; where there are no links (the web's file
+  // system) the bytes are written out.
+  if (lastBytes && !engine::KeepCopy(path, path + kLastSaveSuffix)) {
+    if (const engine::FileResult<void> kept = engine::WriteFileAtomic(path + kLastSaveSuffix, *lastBytes);
+        !kept) {
+      engine::Log("The last save is not kept as a copy (" + kept.error().message + ")");
     }
   }
   if (const engine::FileResult<void> written = engine::WriteFileAtomic(path, EncodeSaveData(*saveData));
       !written) {
     engine::Log("Progress not saved (" + written.error().message + "); the previous save file is unchanged");
     Notify(Notice::NotSaved, "Progress cannot be saved: " + WriteProblem(written.error().code));
-    return;
+    return false;
   }
   onDisk_ = *saveData;
   engine::Engine::Current().GetPlatform().FileWritten(path);
+  return true;
 }
 
 void Overlord::Load() {
@@ -263,11 +395,23 @@ void Overlord::Load() {
   onDisk_.reset();
   notice_.clear();
   noticesGiven_ = 0;
+  continueOffer_.reset();
+  resume.reset();
   saveData = std::make_unique<GameSaveData>();
   const std::string path = SavePath();
   if (path.empty()) return;
   engine::RemoveStaleTemporaryFiles(path);
-  if (!engine::FileExists(path)) return;
+  const engine::FileKind kind = engine::KindOf(path);
+  if (kind == engine::FileKind::None) return;
+  if (kind == engine::FileKind::Other) {
+    protectUnreadableFile_ = true;
+    engine::Log("Save file " + path +
+                " is not a plain file; playing with fresh progress that is not saved over it in this run");
+    Notify(Notice::Unreadable, std::string("Your saved progress could not be read (") + kFileName +
+                                   " is not a plain file); it is left as it was, and this game will not be "
+                                   "saved over it");
+    return;
+  }
   const engine::FileResult<std::string> bytes = engine::ReadFile(path, kMaxSaveBytes + 1);
   if (!bytes) {
     // Nothing was read, so nothing says the file is damaged: it stays.
@@ -283,15 +427,82 @@ void Overlord::Load() {
   if (std::optional<GameSaveData> data = DecodeSaveData(*bytes, error)) {
     *saveData = std::move(*data);
     onDisk_ = *saveData;
+    if (saveData->levelInProgress && !saveData->levelInProgress->moves.empty()) {
+      continueOffer_ = saveData->levelInProgress;
+    }
     return;
   }
-  KeepAside(path, error, /*loading=*/true);
+  const std::optional<std::string> aside = KeepAside(path, error);
+  std::optional<GameSaveData> last = LastSave(path);
+  if (last) {
+    *saveData = std::move(*last);
+    engine::Log("The save before the last, " + path + kLastSaveSuffix + ", is used");
+  }
+  const std::string after = last ? "the save before it was restored" : "a fresh game started";
+  if (aside) {
+    Notify(Notice::Unreadable, "Your saved progress could not be read; it was kept as " +
+                                   engine::FileNameOf(*aside) + " and " + after);
+  } else {
+    Notify(Notice::Unreadable, "Your saved progress could not be read or kept aside; " + after +
+                                   ", and it will not be saved over " + kFileName);
+  }
+}
+
+void Overlord::RecordMove(std::int32_t worldID, std::int32_t levelID, char move) {
+  if (!saveData) return;
+  std::optional<LevelInProgress>& current = saveData->levelInProgress;
+  if (!current || current->worldID != worldID || current->levelID != levelID) {
+    current = LevelInProgress{worldID, levelID, {}};
+  }
+  if (current->moves.size() >= kMaxMovesInProgress) return;
+  current->moves.push_back(move);
+  SaveWaiting(moveLockWaitMs);
+}
+
+void Overlord::KeepLevelInProgress(LevelInProgress level) {
+  if (!saveData || saveData->levelInProgress == level) return;
+  if (level.moves.size() > kMaxMovesInProgress) level.moves.resize(kMaxMovesInProgress);
+  saveData->levelInProgress = std::move(level);
+  SaveWaiting(moveLockWaitMs);
+}
+
+void Overlord::ClearLevelInProgress() {
+  if (!saveData || !saveData->levelInProgress) return;
+  saveData->levelInProgress.reset();
+  Save();
+}
+
+std::optional<LevelInProgress> Overlord::TakeContinueOffer() {
+  return std::exchange(continueOffer_, std::nullopt);
 }
 
 bool Overlord::ResetProgress(std::string& keptAs, std::string& error) {
   keptAs.clear();
   const std::string path = SavePath();
-  if (!path.empty() && engine::FileExists(path)) {
+  std::int32_t generation = saveData ? saveData->resetGeneration : 0;
+  if (path.empty()) {
+    saveData = std::make_unique<GameSaveData>();
+    saveData->resetGeneration = RaisedScore(generation, 1);
+    menuChangeData.reset();
+    return true;
+  }
+  const engine::FolderLock lock(engine::FolderOf(path), lockWaitMs);
+  if (!lock.Locked()) {
+    error = "another copy of the game holds the data folder";
+    return false;
+  }
+  const engine::FileKind kind = engine::KindOf(path);
+  if (kind == engine::FileKind::Other) {
+    error = path + " is not a plain file";
+    return false;
+  }
+  if (kind == engine::FileKind::Regular) {
+    std::string readError;
+    if (const engine::FileResult<std::string> bytes = engine::ReadFile(path, kMaxSaveBytes + 1)) {
+      if (const std::optional<GameSaveData> onDisk = DecodeSaveData(*bytes, readError)) {
+        generation = std::max(generation, onDisk->resetGeneration);
+      }
+    }
     const engine::FileResult<std::string> aside = engine::MoveAside(path, ".reset-");
     if (!aside) {
       error = aside.error().message;
@@ -299,10 +510,17 @@ bool Overlord::ResetProgress(std::string& keptAs, std::string& error) {
     }
     keptAs = *aside;
   }
+  // The save before the last holds progress from before the reset: it must
+  // not come back as a fallback (the kept file holds newer progress still).
+  std::remove((path + kLastSaveSuffix).c_str());
   saveData = std::make_unique<GameSaveData>();
+  saveData->resetGeneration = RaisedScore(generation, 1);
   menuChangeData.reset();
+  continueOffer_.reset();
+  resume.reset();
   protectUnreadableFile_ = false;
-  Save();
+  onDisk_.reset();
+  SaveLocked(path);
   return true;
 }
 

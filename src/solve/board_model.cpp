@@ -75,137 +75,167 @@ const char* BoardFaultText(BoardFault fault) {
 // --- building the tables ---
 
 std::shared_ptr<const BoardRules> BoardRules::Build(const LevelFile& level, int worldID, std::string& error) {
-  auto fail = [&](const std::string& what) {
-    error = what;
-    return std::shared_ptr<const BoardRules>();
-  };
   const IVec2 size = level.size;
   if (size.x < 1 || size.y < 1 || size.x > LevelFile::kMaxSide || size.y > LevelFile::kMaxSide) {
-    return fail("/size: the grid's size " + std::to_string(size.x) + " x " + std::to_string(size.y) +
-                " is not 1 to " + std::to_string(LevelFile::kMaxSide) + " on each side");
+    error = "/size: the grid's size " + std::to_string(size.x) + " x " + std::to_string(size.y) +
+            " is not 1 to " + std::to_string(LevelFile::kMaxSide) + " on each side";
+    return nullptr;
   }
   std::shared_ptr<BoardRules> rules(new BoardRules());
-  BoardRules& r = *rules;
-  r.width_ = size.x;
-  r.height_ = size.y;
-  r.beltWorld_ = worldID == Map::kBeltWorldID;
-  const int cells = r.CellCount();
-  auto inside = [&](IVec2 c) { return c.x >= 0 && c.x < size.x && c.y >= 0 && c.y < size.y; };
+  rules->width_ = size.x;
+  rules->height_ = size.y;
+  rules->beltWorld_ = worldID == Map::kBeltWorldID;
+  rules->LayOutWalks();
+  if (!rules->ReadBlocks(level, error)) return nullptr;
+  rules->IndexKindRoads();
+  if (!rules->ReadFields(level, error)) return nullptr;
+  rules->IndexFieldCells();
+  if (!rules->ReadMapRoads(level, error)) return nullptr;
+  rules->SizeLimits(level);
+  return rules;
+}
 
-  r.neighbours_.assign(static_cast<std::size_t>(cells) * 4, -1);
-  r.room_.assign(static_cast<std::size_t>(cells) * 4, 0);
+bool BoardRules::Inside(IVec2 cell) const {
+  return cell.x >= 0 && cell.x < width_ && cell.y >= 0 && cell.y < height_;
+}
+
+void BoardRules::LayOutWalks() {
+  const int cells = CellCount();
+  neighbours_.assign(static_cast<std::size_t>(cells) * 4, -1);
+  room_.assign(static_cast<std::size_t>(cells) * 4, 0);
   for (int index = 0; index < cells; ++index) {
     for (int dir = 0; dir < 4; ++dir) {
       const IVec2 step = kSwipeSteps[static_cast<std::size_t>(dir)];
-      const IVec2 next = r.CellOf(index) + step;
-      if (inside(next)) r.neighbours_[static_cast<std::size_t>(index * 4 + dir)] = r.Index(next.x, next.y);
+      const IVec2 next = CellOf(index) + step;
+      if (Inside(next)) neighbours_[static_cast<std::size_t>(index * 4 + dir)] = Index(next.x, next.y);
       int room = 0;
-      for (IVec2 c = next; inside(c); c += step) ++room;
-      r.room_[static_cast<std::size_t>(index * 4 + dir)] = static_cast<std::uint8_t>(room);
+      for (IVec2 c = next; Inside(c); c += step) ++room;
+      room_[static_cast<std::size_t>(index * 4 + dir)] = static_cast<std::uint8_t>(room);
     }
   }
   // Map::MoveBlocks: cells farther in the swipe direction first, columns
   // outside, rows inside.
   for (int swipe = 0; swipe < 4; ++swipe) {
     const IVec2 d = kSwipeSteps[static_cast<std::size_t>(swipe)];
-    r.delta_[static_cast<std::size_t>(swipe)] = d.x * r.height_ + d.y;
-    for (int i = 0; i < r.width_; ++i) {
-      const int x = d.x > 0 ? r.width_ - 1 - i : i;
-      for (int j = 0; j < r.height_; ++j) {
-        const int y = d.y > 0 ? r.height_ - 1 - j : j;
-        r.order_[static_cast<std::size_t>(swipe)].push_back(static_cast<std::int16_t>(r.Index(x, y)));
+    delta_[static_cast<std::size_t>(swipe)] = d.x * height_ + d.y;
+    for (int i = 0; i < width_; ++i) {
+      const int x = d.x > 0 ? width_ - 1 - i : i;
+      for (int j = 0; j < height_; ++j) {
+        const int y = d.y > 0 ? height_ - 1 - j : j;
+        order_[static_cast<std::size_t>(swipe)].push_back(static_cast<std::int16_t>(Index(x, y)));
       }
     }
   }
+}
 
+int BoardRules::InternKind(bool isStatic, std::vector<Road> roads) {
+  for (std::size_t k = 1; k < kinds_.size(); ++k) {
+    if (kinds_[k].isStatic == isStatic && kinds_[k].roads == roads) return static_cast<int>(k);
+  }
+  Kind kind;
+  kind.isStatic = isStatic;
+  kind.roads = std::move(roads);
+  kinds_.push_back(std::move(kind));
+  return static_cast<int>(kinds_.size()) - 1;
+}
+
+bool BoardRules::ReadBlocks(const LevelFile& level, std::string& error) {
   // Kinds: every block in its four orientations, alike ones merged.
-  r.kinds_.emplace_back();  // the empty cell
-  auto intern = [&](bool isStatic, std::vector<Road> roads) -> int {
-    for (std::size_t k = 1; k < r.kinds_.size(); ++k) {
-      if (r.kinds_[k].isStatic == isStatic && r.kinds_[k].roads == roads) return static_cast<int>(k);
-    }
-    Kind kind;
-    kind.isStatic = isStatic;
-    kind.roads = std::move(roads);
-    r.kinds_.push_back(std::move(kind));
-    return static_cast<int>(r.kinds_.size()) - 1;
-  };
-  r.start_.assign(static_cast<std::size_t>(cells), 0);
+  kinds_.emplace_back();  // the empty cell
+  start_.assign(static_cast<std::size_t>(CellCount()), 0);
   for (std::size_t b = 0; b < level.blocks.size(); ++b) {
     const LevelBlock& block = level.blocks[b];
     const std::string place = "/blocks/" + std::to_string(b);
-    if (!inside(block.cell)) return fail(place + "/cell: " + CellText(block.cell) + " lies outside the grid");
-    const int index = r.Index(block.cell.x, block.cell.y);
-    if (r.start_[static_cast<std::size_t>(index)] != 0) {
-      return fail(place + "/cell: another block already stands on " + CellText(block.cell));
+    if (!Inside(block.cell)) {
+      error = place + "/cell: " + CellText(block.cell) + " lies outside the grid";
+      return false;
+    }
+    const int index = Index(block.cell.x, block.cell.y);
+    if (start_[static_cast<std::size_t>(index)] != 0) {
+      error = place + "/cell: another block already stands on " + CellText(block.cell);
+      return false;
     }
     std::vector<Road> roads = block.roads;
     for (std::size_t p = 0; p < roads.size(); ++p) {
       for (std::size_t e = 0; e < roads[p].ends.size(); ++e) {
         if (EndCode(roads[p].ends[e]) < 0) {
-          return fail(place + "/roads/" + std::to_string(p) + "/" + std::to_string(e) + ": the road end " +
-                      FormatEnd(roads[p].ends[e]) + " is not one of the four steps at level 0 or 1");
+          error = place + "/roads/" + std::to_string(p) + "/" + std::to_string(e) + ": the road end " +
+                  FormatEnd(roads[p].ends[e]) + " is not one of the four steps at level 0 or 1";
+          return false;
         }
       }
     }
     std::array<int, 4> turns{};
     for (int t = 0; t < 4; ++t) {
-      turns[static_cast<std::size_t>(t)] = intern(block.isStatic, roads);
+      turns[static_cast<std::size_t>(t)] = InternKind(block.isStatic, roads);
       for (Road& road : roads) {
         for (IVec3& end : road.ends) end = TurnLeft(end);
       }
     }
-    if (r.kinds_.size() > 256) return fail(place + ": more than 255 different blocks (in all their turns)");
+    if (kinds_.size() > 256) {
+      error = place + ": more than 255 different blocks (in all their turns)";
+      return false;
+    }
     for (int t = 0; t < 4; ++t) {
       for (int q = 0; q < 4; ++q) {
-        r.turned_[static_cast<std::size_t>(turns[static_cast<std::size_t>(t)])][static_cast<std::size_t>(q)] =
+        turned_[static_cast<std::size_t>(turns[static_cast<std::size_t>(t)])][static_cast<std::size_t>(q)] =
             static_cast<Cell>(turns[static_cast<std::size_t>((t + q) % 4)]);
       }
     }
-    r.start_[static_cast<std::size_t>(index)] = static_cast<Cell>(turns[0]);
+    start_[static_cast<std::size_t>(index)] = static_cast<Cell>(turns[0]);
   }
-  for (std::size_t k = 0; k < r.kinds_.size(); ++k) {
-    Kind& kind = r.kinds_[k];
-    r.static_[k] = kind.isStatic ? 1 : 0;
-    r.slides_[k] = k != 0 && !kind.isStatic ? 1 : 0;
-    if (k == 0) r.turned_[0] = {0, 0, 0, 0};
-    kind.firstPiece = static_cast<std::int32_t>(r.pieces_.size());
+  return true;
+}
+
+void BoardRules::IndexKindRoads() {
+  for (std::size_t k = 0; k < kinds_.size(); ++k) {
+    Kind& kind = kinds_[k];
+    static_[k] = kind.isStatic ? 1 : 0;
+    slides_[k] = k != 0 && !kind.isStatic ? 1 : 0;
+    if (k == 0) turned_[0] = {0, 0, 0, 0};
+    kind.firstPiece = static_cast<std::int32_t>(pieces_.size());
     kind.pieceCount = static_cast<std::int32_t>(kind.roads.size());
     kind.receiving.fill(-1);
     for (const Road& road : kind.roads) {
       Piece piece;
-      piece.firstEnd = static_cast<std::int32_t>(r.ends_.size());
+      piece.firstEnd = static_cast<std::int32_t>(ends_.size());
       piece.endCount = static_cast<std::int32_t>(road.ends.size());
-      for (const IVec3& end : road.ends) r.ends_.push_back(static_cast<std::uint8_t>(EndCode(end)));
+      for (const IVec3& end : road.ends) ends_.push_back(static_cast<std::uint8_t>(EndCode(end)));
       kind.endCount += piece.endCount;
-      r.pieces_.push_back(piece);
+      pieces_.push_back(piece);
     }
     // Block::HasRoadFrom: the first piece with the crossing's receiving end.
     for (int crossing = 0; crossing < 8; ++crossing) {
-      const int receivingEnd = Opposite(crossing % 4) + 4 * (crossing / 4);
-      for (std::int32_t p = 0; p < kind.pieceCount && kind.receiving[static_cast<std::size_t>(crossing)] < 0;
-           ++p) {
-        const Piece& piece = r.pieces_[static_cast<std::size_t>(kind.firstPiece + p)];
-        for (std::int32_t e = 0; e < piece.endCount; ++e) {
-          if (r.ends_[static_cast<std::size_t>(piece.firstEnd + e)] == receivingEnd) {
-            kind.receiving[static_cast<std::size_t>(crossing)] = kind.firstPiece + p;
-            break;
-          }
-        }
-      }
+      kind.receiving[static_cast<std::size_t>(crossing)] =
+          FirstPieceWithEnd(kind, Opposite(crossing % 4) + 4 * (crossing / 4));
     }
   }
+}
 
-  // Fields.
-  r.fields_.assign(static_cast<std::size_t>(cells), Field{});
+std::int32_t BoardRules::FirstPieceWithEnd(const Kind& kind, int end) const {
+  for (std::int32_t p = 0; p < kind.pieceCount; ++p) {
+    const Piece& piece = pieces_[static_cast<std::size_t>(kind.firstPiece + p)];
+    for (std::int32_t e = 0; e < piece.endCount; ++e) {
+      if (ends_[static_cast<std::size_t>(piece.firstEnd + e)] == end) return kind.firstPiece + p;
+    }
+  }
+  return -1;
+}
+
+bool BoardRules::ReadFields(const LevelFile& level, std::string& error) {
+  fields_.assign(static_cast<std::size_t>(CellCount()), Field{});
   std::vector<int> pairNumbers;
   for (std::size_t f = 0; f < level.fields.size(); ++f) {
     const LevelField& data = level.fields[f];
     const std::string place = "/fields/" + std::to_string(f);
-    if (!inside(data.cell)) return fail(place + "/cell: " + CellText(data.cell) + " lies outside the grid");
-    Field& field = r.fields_[static_cast<std::size_t>(r.Index(data.cell.x, data.cell.y))];
+    if (!Inside(data.cell)) {
+      error = place + "/cell: " + CellText(data.cell) + " lies outside the grid";
+      return false;
+    }
+    Field& field = fields_[static_cast<std::size_t>(Index(data.cell.x, data.cell.y))];
     if (field.code != FieldCode::None) {
-      return fail(place + "/cell: another field already lies on " + CellText(data.cell));
+      error = place + "/cell: another field already lies on " + CellText(data.cell);
+      return false;
     }
     switch (data.kind) {
       case FieldKind::Stopper:
@@ -219,7 +249,10 @@ std::shared_ptr<const BoardRules> BoardRules::Build(const LevelFile& level, int 
       case FieldKind::Belt:
         field.code = FieldCode::Belt;
         field.dir = static_cast<std::int8_t>(SwipeIndex(data.dir));
-        if (field.dir < 0) return fail(place + "/dir: a belt carries blocks by one of the four steps");
+        if (field.dir < 0) {
+          error = place + "/dir: a belt carries blocks by one of the four steps";
+          return false;
+        }
         break;
       case FieldKind::WreckingBall:
         field.code = FieldCode::WreckingBall;
@@ -231,11 +264,12 @@ std::shared_ptr<const BoardRules> BoardRules::Build(const LevelFile& level, int 
                                static_cast<std::size_t>(data.partner) != f;
         const LevelField* partner =
             partnerOk ? &level.fields[static_cast<std::size_t>(data.partner)] : nullptr;
-        if (!partner || partner->kind != FieldKind::Teleporter || !inside(partner->cell) ||
+        if (!partner || partner->kind != FieldKind::Teleporter || !Inside(partner->cell) ||
             partner->cell == data.cell) {
-          return fail(place + ": the teleporter has no partner teleporter on another cell of the board");
+          error = place + ": the teleporter has no partner teleporter on another cell of the board";
+          return false;
         }
-        field.other = r.Index(partner->cell.x, partner->cell.y);
+        field.other = Index(partner->cell.x, partner->cell.y);
         auto it = std::find(pairNumbers.begin(), pairNumbers.end(), data.pair);
         field.pair = static_cast<std::int32_t>(it - pairNumbers.begin());
         if (it == pairNumbers.end()) pairNumbers.push_back(data.pair);
@@ -243,52 +277,63 @@ std::shared_ptr<const BoardRules> BoardRules::Build(const LevelFile& level, int 
       }
     }
   }
-  r.pairCount_ = static_cast<int>(pairNumbers.size());
-  r.slide_.assign(static_cast<std::size_t>(cells), 0);
+  pairCount_ = static_cast<int>(pairNumbers.size());
+  return true;
+}
+
+void BoardRules::IndexFieldCells() {
+  const int cells = CellCount();
+  slide_.assign(static_cast<std::size_t>(cells), 0);
   for (int index = 0; index < cells; ++index) {
-    const Field& field = r.fields_[static_cast<std::size_t>(index)];
-    if (field.code == FieldCode::Stopper) r.slide_[static_cast<std::size_t>(index)] = kSlideStop;
-    if (field.code == FieldCode::Rotor) r.slide_[static_cast<std::size_t>(index)] = field.turn;
+    const Field& field = fields_[static_cast<std::size_t>(index)];
+    if (field.code == FieldCode::Stopper) slide_[static_cast<std::size_t>(index)] = kSlideStop;
+    if (field.code == FieldCode::Rotor) slide_[static_cast<std::size_t>(index)] = field.turn;
   }
   // The post-move passes walk the cells column by column, bottom to top.
   for (int index = 0; index < cells; ++index) {
-    const FieldCode code = r.fields_[static_cast<std::size_t>(index)].code;
-    if (code == FieldCode::Belt) r.beltCells_.push_back(index);
+    const FieldCode code = fields_[static_cast<std::size_t>(index)].code;
+    if (code == FieldCode::Belt) beltCells_.push_back(index);
     if (code == FieldCode::Belt || code == FieldCode::Teleporter || code == FieldCode::WreckingBall) {
-      r.postMoveCells_.push_back(index);
+      postMoveCells_.push_back(index);
     }
   }
+}
 
-  // Map roads.
-  r.mapRoadBeside_.assign(static_cast<std::size_t>(cells) * 4, 0);
+bool BoardRules::ReadMapRoads(const LevelFile& level, std::string& error) {
+  const int cells = CellCount();
+  mapRoadBeside_.assign(static_cast<std::size_t>(cells) * 4, 0);
   for (std::size_t m = 0; m < level.mapRoads.size(); ++m) {
     const LevelMapRoad& road = level.mapRoads[m];
     const int crossing = EndCode(road.entry);
     if (crossing < 0) {
-      return fail("/mapRoads/" + std::to_string(m) + "/entry: the entry " + FormatEnd(road.entry) +
-                  " is not one of the four steps at level 0 or 1");
+      error = "/mapRoads/" + std::to_string(m) + "/entry: the entry " + FormatEnd(road.entry) +
+              " is not one of the four steps at level 0 or 1";
+      return false;
     }
     const IVec2 served = road.at + IVec2{road.entry.x, road.entry.y};
-    r.mapRoads_.push_back(
-        {inside(served) ? r.Index(served.x, served.y) : -1, static_cast<std::uint8_t>(crossing)});
+    mapRoads_.push_back(
+        {Inside(served) ? Index(served.x, served.y) : -1, static_cast<std::uint8_t>(crossing)});
     for (int index = 0; index < cells; ++index) {
       for (int dir = 0; dir < 4; ++dir) {
-        if (r.CellOf(index) + kSwipeSteps[static_cast<std::size_t>(dir)] == road.at) {
-          r.mapRoadBeside_[static_cast<std::size_t>(index * 4 + dir)] = 1;
+        if (CellOf(index) + kSwipeSteps[static_cast<std::size_t>(dir)] == road.at) {
+          mapRoadBeside_[static_cast<std::size_t>(index * 4 + dir)] = 1;
         }
       }
     }
   }
+  return true;
+}
 
+void BoardRules::SizeLimits(const LevelFile& level) {
+  const int cells = CellCount();
   // Every busy pass carries a block across a cell it has not crossed since
   // the swipe, or destroys one: there cannot be more busy passes than this.
   const int blockCount = static_cast<int>(level.blocks.size());
-  r.passLimit_ = (blockCount + 1) * (cells + 1) + 2;
+  passLimit_ = (blockCount + 1) * (cells + 1) + 2;
 
-  const int largest = static_cast<int>(r.kinds_.size()) - 1;
-  r.bitsPerCell_ = largest < 2 ? 1 : largest < 4 ? 2 : largest < 16 ? 4 : 8;
-  r.packedSize_ = (static_cast<std::size_t>(cells) * static_cast<std::size_t>(r.bitsPerCell_) + 7) / 8;
-  return rules;
+  const int largest = static_cast<int>(kinds_.size()) - 1;
+  bitsPerCell_ = largest < 2 ? 1 : largest < 4 ? 2 : largest < 16 ? 4 : 8;
+  packedSize_ = (static_cast<std::size_t>(cells) * static_cast<std::size_t>(bitsPerCell_) + 7) / 8;
 }
 
 // --- one swipe ---

@@ -125,6 +125,28 @@ class BoardRules {
   struct Scratch;
 
   BoardRules() = default;
+  // The steps of Build, in its order. The Read steps check one part of the
+  // level file and say what is wrong with it in `error`.
+  bool Inside(engine::IVec2 cell) const;
+  // The neighbours, free runs, index steps and traversal orders of the grid.
+  void LayOutWalks();
+  // The kinds of the blocks in their four turns, their turn tables, the
+  // starting board.
+  bool ReadBlocks(const LevelFile& level, std::string& error);
+  // The kind of a block with `roads`, made when it is new.
+  int InternKind(bool isStatic, std::vector<Road> roads);
+  // Each kind's flags, its pieces and ends, and the pieces that receive each
+  // crossing.
+  void IndexKindRoads();
+  // The first of the kind's pieces with the end code `end` (into pieces_), or
+  // -1.
+  std::int32_t FirstPieceWithEnd(const Kind& kind, int end) const;
+  bool ReadFields(const LevelFile& level, std::string& error);
+  // What a slide meets on each cell, and the cells the post-move passes walk.
+  void IndexFieldCells();
+  bool ReadMapRoads(const LevelFile& level, std::string& error);
+  // The bound on the post-move passes and the packed board's size.
+  void SizeLimits(const LevelFile& level);
   bool MoveBlocks(Cell* cells, int swipe) const;
   // One block's slide from `from`; true when it moved.
   bool Slide(Cell* cells, int from, int swipe) const;

@@ -39,9 +39,8 @@ engine::Image& PictureOn(Object& object, std::shared_ptr<const engine::Texture> 
   return image;
 }
 
-engine::Text& Label(Object& parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 at,
-                    const std::string& text, float fontSize, Vec4 colour, engine::Text::Align align) {
-  Object& object = Placed(parent, name, anchor, size, at);
+engine::Text& TextOn(Object& object, const std::string& text, float fontSize, Vec4 colour,
+                     engine::Text::Align align) {
   auto& label = object.AddComponent<engine::Text>();
   label.text = text;
   label.fontSize = fontSize;
@@ -49,6 +48,11 @@ engine::Text& Label(Object& parent, const std::string& name, Vec2 anchor, Vec2 s
   label.alignment = align;
   label.raycastTarget = false;
   return label;
+}
+
+engine::Text& Label(Object& parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 at,
+                    const std::string& text, float fontSize, Vec4 colour, engine::Text::Align align) {
+  return TextOn(Placed(parent, name, anchor, size, at), text, fontSize, colour, align);
 }
 
 engine::Button& TextButton(Object& parent, const std::string& name, const std::string& text, Vec2 anchor,
@@ -61,6 +65,18 @@ engine::Button& TextButton(Object& parent, const std::string& name, const std::s
   engine::Text& caption =
       Label(object, "label", {0.5f, 0.5f}, side, {0, 0}, text, std::min(64.0f, side.y * 0.45f), ink);
   if (label) *label = &caption;
+  return button;
+}
+
+engine::Button& IconButton(Object& parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 at,
+                           std::shared_ptr<const engine::Texture> picture, engine::Image** icon) {
+  const Vec2 side(std::max(size.x, kMinButtonSide), std::max(size.y, kMinButtonSide));
+  Object& object = Placed(parent, name, anchor, side, at);
+  Fill(object, kQuietButton, 28.0f);
+  auto& button = object.AddComponent<engine::Button>();
+  engine::Image& image =
+      PictureOn(Stretched(object, name + " icon", Vec2(18.0f), Vec2(18.0f)), std::move(picture));
+  if (icon) *icon = &image;
   return button;
 }
 

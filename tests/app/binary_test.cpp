@@ -55,12 +55,23 @@ TEST_F(Binary, BadArgumentsGiveOneLineAndExitTwo) {
       {"--headless", "--content-dir", (dir_ / "no such folder").string()},
       {"--headless", "--data-dir", "/proc/tilepath-cannot-be-made"},
       {"--headless", "--screenshot", (dir_ / "no such folder" / "shot.png").string()},
+      // Nothing after --help or --version, no option twice.
+      {"--version", "extra"},
+      {"--help", "extra"},
+      {"play", "--help", "extra"},
+      {"--headless", "--headless"},
+      {"--frames", "1", "--frames=2"},
+      {"play", "--level", "1", "--level", "2"},
+      // Bytes of the arguments are shown, never obeyed, and the message is one line.
+      {"--headless", "--moves", "UD\x1b]0;title\x07\nR"},
+      {"--headless", "--data-dir", "/proc/tilepath\ncannot\x1b[31mbe"},
   };
   for (const auto& args : cases) {
     const Outcome outcome = Run(args);
     EXPECT_EQ(outcome.exitCode, 2) << args.back() << ": " << outcome.err;
     EXPECT_EQ(LineCount(outcome.err), 1) << outcome.err;
-    EXPECT_NE(outcome.err.find("tilepath: "), std::string::npos) << outcome.err;
+    EXPECT_NE(outcome.err.find("tilepath"), std::string::npos) << outcome.err;
+    EXPECT_EQ(outcome.err.find_first_of("\x1b\x07"), std::string::npos) << outcome.err;
     EXPECT_TRUE(outcome.out.empty()) << outcome.out;
   }
   EXPECT_NE(Run({"--bogus"}).err.find("see --help"), std::string::npos);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -124,6 +125,29 @@ TEST_F(FilesTest, ReadingNeverBlocksOnAPipeAndStopsAtItsLimit) {
   Write(folder_.File("big"), std::string(200000, 'x'));
   EXPECT_EQ(engine::ReadFile(folder_.File("big"), 70000).value_or("").size(), 70000u);
   EXPECT_EQ(engine::ReadFile(folder_.File("big")).value_or("").size(), 200000u);
+}
+
+TEST_F(FilesTest, AFolderLockIsHeldByOneAtATime) {
+  auto first = std::make_unique<engine::FolderLock>(folder_.Path());
+  ASSERT_TRUE(first->Locked());
+  {
+    const engine::FolderLock second(folder_.Path(), 50);
+    EXPECT_FALSE(second.Locked()) << "exclusive";
+  }
+  first.reset();
+  const engine::FolderLock third(folder_.Path(), 50);
+  EXPECT_TRUE(third.Locked()) << "released with its holder";
+}
+
+TEST_F(FilesTest, AKeptCopyHoldsTheBytesOfBeforeTheNextWrite) {
+  const std::string path = folder_.File("save1.dqx");
+  ASSERT_TRUE(engine::WriteFileAtomic(path, "first"));
+  ASSERT_TRUE(engine::KeepCopy(path, path + ".last"));
+  ASSERT_TRUE(engine::WriteFileAtomic(path, "second"));
+  ASSERT_TRUE(engine::KeepCopy(path, path + ".last"));
+  ASSERT_TRUE(engine::WriteFileAtomic(path, "third"));
+  EXPECT_EQ(test::ReadFile(path + ".last"), "second");
+  EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"save1.dqx", "save1.dqx.last"}));
 }
 
 }  // namespace

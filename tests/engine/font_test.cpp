@@ -139,6 +139,84 @@ TEST(Font, BrokenGlyphsAreBlankAndTheRestStillWorks) {
   }
 }
 
+// The shipped font's bytes, to be broken one field at a time.
+class FontBytes {
+ public:
+  explicit FontBytes(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::string& Bytes() { return bytes_; }
+  unsigned U16(std::size_t at) const {
+    return (static_cast<unsigned>(static_cast<unsigned char>(bytes_[at])) << 8) |
+           static_cast<unsigned char>(bytes_[at + 1]);
+  }
+  unsigned U32(std::size_t at) const { return (U16(at) << 16) | U16(at + 2); }
+  void SetU16(std::size_t at, unsigned v) {
+    bytes_[at] = static_cast<char>((v >> 8) & 0xFF);
+    bytes_[at + 1] = static_cast<char>(v & 0xFF);
+  }
+  void SetU32(std::size_t at, unsigned v) {
+    SetU16(at, v >> 16);
+    SetU16(at + 2, v & 0xFFFF);
+  }
+  // Where the table directory's record of `tag` starts.
+  std::size_t Record(const std::string& tag) const {
+    for (unsigned i = 0; i < U16(4); ++i) {
+      if (bytes_.compare(12 + 16 * i, 4, tag) == 0) return 12 + 16 * i;
+    }
+    ADD_FAILURE() << "the font has no '" << tag << "' table";
+    return 12;
+  }
+  std::size_t Offset(const std::string& tag) const { return U32(Record(tag) + 8); }
+
+ private:
+  std::string bytes_;
+};
+
+TEST(Font, RefusesABrokenFileSayingWhatIsWrong) {
+  const struct {
+    const char* name;
+    std::function<void(FontBytes&)> breakIt;
+    const char* error;
+  } cases[] = {
+      {"cut after its version", [](FontBytes& f) { f.Bytes().resize(5); }, "the file is too short"},
+      {"PostScript outlines", [](FontBytes& f) { f.Bytes().replace(0, 4, "OTTO"); }, "PostScript outlines"},
+      {"another kind of file", [](FontBytes& f) { f.Bytes().replace(0, 4, "GIF8"); }, "not a TrueType font"},
+      {"more tables than the file holds", [](FontBytes& f) { f.SetU16(4, 0xFFFF); },
+       "its table directory is incomplete"},
+      {"a table past the end", [](FontBytes& f) { f.SetU32(f.Record("hmtx") + 12, 0xFFFFFF); },
+       "its 'hmtx' table runs past the end"},
+      {"no outlines", [](FontBytes& f) { f.Bytes()[f.Record("glyf") + 3] = 'X'; }, "it has no 'glyf' table"},
+      {"a short header", [](FontBytes& f) { f.SetU32(f.Record("head") + 12, 20); },
+       "'head' table is too short"},
+      {"an em of no size", [](FontBytes& f) { f.SetU16(f.Offset("head") + 18, 0); }, "em size (0 units)"},
+      {"an unknown glyph index", [](FontBytes& f) { f.SetU16(f.Offset("head") + 50, 2); },
+       "glyph index format is unknown"},
+      {"no glyphs", [](FontBytes& f) { f.SetU16(f.Offset("maxp") + 4, 0); }, "glyph counts do not agree"},
+      {"more metrics than glyphs",
+       [](FontBytes& f) { f.SetU16(f.Offset("hhea") + 34, f.U16(f.Offset("maxp") + 4) + 1); },
+       "glyph counts do not agree"},
+      {"short metrics", [](FontBytes& f) { f.SetU32(f.Record("hmtx") + 12, 8); },
+       "'hmtx' table is too short for the font's glyphs"},
+      {"a short glyph index", [](FontBytes& f) { f.SetU32(f.Record("loca") + 12, 8); },
+       "'loca' table is too short for the font's glyphs"},
+      {"glyphs past their table", [](FontBytes& f) { f.SetU32(f.Record("glyf") + 12, 16); },
+       "lies outside the 'glyf' table"},
+      {"no character maps", [](FontBytes& f) { f.SetU16(f.Offset("cmap") + 2, 0); },
+       "no Unicode character map"},
+      {"a character map outside its table", [](FontBytes& f) { f.SetU32(f.Offset("cmap") + 8, 0xFFFFFF); },
+       "a 'cmap' subtable lies outside its table"},
+  };
+  for (const auto& c : cases) {
+    FontBytes font(test::ReadFile(kFontPath));
+    c.breakIt(font);
+    std::string error;
+    EXPECT_EQ(Font::FromBytes(font.Bytes(), error), nullptr) << c.name;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+  }
+  // And unbroken it reads.
+  std::string error;
+  EXPECT_NE(Font::FromBytes(test::ReadFile(kFontPath), error), nullptr) << error;
+}
+
 class DefaultFont : public test::HeadlessEngine {
  protected:
   explicit DefaultFont(std::string folder) : HeadlessEngine(Config(std::move(folder))) {}

@@ -1,6 +1,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -121,6 +122,89 @@ TEST(Prefs, AFileThatCannotBeReadIsKeptAndNotWrittenOver) {
   run.GetPrefs().SetFloat("Volume", 1.0f);
   EXPECT_EQ(test::ReadFile(path), R"({"floats": {"Volume": 0}})");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "nothing kept aside";
+}
+
+TEST(Prefs, TwoGamesOnOneFolderKeepEachOthersKeys) {
+  test::TempFolder folder;
+  engine::SetLogEcho(false);
+  engine::Prefs first;
+  engine::Prefs second;
+  first.Open(folder.Path());
+  second.SetInt("Stale", 1);  // in memory only, before the folder
+  second.Open(folder.Path());
+  first.SetFloat("Volume", 0.0f);
+  second.SetInt("ActiveWorldPanelIndex", 3);
+  first.SetInt("Gone", 5);
+  second.Open(folder.Path());
+  second.DeleteKey("Gone");
+  first.SetInt("ActiveWorldPanelIndex", 2);  // the later change of one key wins
+
+  engine::Prefs after;
+  after.Open(folder.Path());
+  EXPECT_EQ(after.GetFloat("Volume", 1.0f), 0.0f) << "the mute survives the other's write";
+  EXPECT_EQ(after.GetInt("ActiveWorldPanelIndex", 0), 2);
+  EXPECT_FALSE(after.HasKey("Gone"));
+  EXPECT_FALSE(after.HasKey("Stale"));
+
+  // While another game holds the folder nothing is written; the change goes
+  // with the next write.
+  first.lockWaitMs = 50;
+  {
+    const engine::FolderLock other(folder.Path());
+    first.SetFloat("Volume", 1.0f);
+    after.Open(folder.Path());
+    EXPECT_EQ(after.GetFloat("Volume", 1.0f), 0.0f);
+  }
+  first.SetInt("ActiveWorldPanelIndex", 4);
+  after.Open(folder.Path());
+  EXPECT_EQ(after.GetFloat("Volume", 0.0f), 1.0f);
+  EXPECT_EQ(after.GetInt("ActiveWorldPanelIndex", 0), 4);
+}
+
+// Two runs' files merged as the web's tabs merge theirs: the keys this run
+// changed since the file it read win, every other key is the other run's.
+TEST(Prefs, TwoRunsFilesKeepTheKeysEachChanged) {
+  const auto file = [](const std::string& ints) { return R"({"floats": {}, "ints": {)" + ints + "}}"; };
+  struct Case {
+    const char* what;
+    std::string mine, theirs, base, merged;
+  };
+  const Case cases[] = {
+      {"each changed a key of its own", file(R"("a": 1, "b": 2)"), file(R"("a": 9, "b": 0)"),
+       file(R"("a": 9, "b": 0)"), file(R"("a": 1, "b": 2)")},
+      {"a key set only there stays", file(R"("w": 1)"), file(R"("m": 0)"), "", file(R"("m": 0, "w": 1)")},
+      {"a key mine did not change takes theirs", file(R"("m": 1, "w": 3)"), file(R"("m": 0, "w": 1)"),
+       file(R"("m": 1, "w": 1)"), file(R"("m": 0, "w": 3)")},
+      {"a key mine deleted goes", file(R"("w": 1)"), file(R"("m": 0, "w": 1)"), file(R"("m": 0, "w": 1)"),
+       file(R"("w": 1)")},
+      {"an unreadable base: theirs", file(R"("w": 1)"), file(R"("m": 0)"), "{", file(R"("m": 0)")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<std::string> merged = engine::Prefs::Merged(c.mine, c.theirs, c.base);
+    ASSERT_TRUE(merged);
+    std::string error;
+    const std::optional<engine::Prefs> got = engine::Prefs::Parse(*merged, error);
+    const std::optional<engine::Prefs> want = engine::Prefs::Parse(c.merged, error);
+    ASSERT_TRUE(got && want);
+    for (const char* key : {"a", "b", "m", "w"}) {
+      EXPECT_EQ(got->HasKey(key), want->HasKey(key)) << key;
+      EXPECT_EQ(got->GetInt(key, -1), want->GetInt(key, -1)) << key;
+    }
+  }
+  EXPECT_FALSE(engine::Prefs::Merged(file(R"("w": 1)"), "not prefs", ""));
+
+  // The run takes in what was merged, and writes nothing for it.
+  test::TempFolder folder;
+  engine::SetLogEcho(false);
+  engine::HeadlessPlatform platform;
+  engine::Engine run(platform, engine::EngineConfig{.dataFolder = folder.Path()});
+  run.GetPrefs().SetInt("w", 1);
+  run.GetPrefs().TakeIn(file(R"("m": 0, "w": 1)"));
+  EXPECT_EQ(run.GetPrefs().GetInt("m", -1), 0);
+  run.GetPrefs().TakeIn("not prefs");
+  EXPECT_EQ(run.GetPrefs().GetInt("m", -1), 0);
+  EXPECT_EQ(platform.WrittenFiles().size(), 1u);
 }
 
 }  // namespace

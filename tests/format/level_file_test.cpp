@@ -383,6 +383,19 @@ TEST(LevelFile, ListsHaveLimitsNoRealLevelReaches) {
             "over.json: /blocks/64/roads/0: the blocks carry more than 4096 road ends; a level has at most "
             "that many");
 
+  // Barriers: 256, the most a level has, all stand; one more is refused.
+  const auto barriers = [](int count) {
+    std::string cells;
+    for (int b = 0; b < count; ++b)
+      cells += std::string(b ? ", " : "") + "[" + std::to_string(b % 4 - 1) + ", -1]";
+    return R"({"size": [2, 2], "barriers": [)" + cells + "]}";
+  };
+  const auto most = tilepath::ParseLevelFile(barriers(256), "most.json", error);
+  ASSERT_TRUE(most) << error;
+  EXPECT_EQ(most->barriers.size(), 256u);
+  EXPECT_FALSE(tilepath::ParseLevelFile(barriers(257), "over.json", error));
+  EXPECT_EQ(error, "over.json: /barriers: 257 barriers; a level has at most 256");
+
   // The file itself: a level is a few hundred bytes.
   const std::string huge =
       R"({"size": [1, 1], "effects": 4)" + std::string(LevelFile::kMaxFileBytes, ' ') + "}";

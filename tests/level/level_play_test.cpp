@@ -266,6 +266,31 @@ TEST_F(LevelPlayTest, BetterAndWorseResultsOfTheSameLevel) {
   EXPECT_EQ(EndMenu()->Score(), 121);
 }
 
+// The end menu shows the result as saved only once the save lasts: it waits
+// for a platform still storing it, at most five seconds.
+TEST_F(LevelPlayTest, TheEndMenuWaitsUntilTheSaveIsStored) {
+  Overlord::Load();
+  StartAt(1);
+  platform_.SetStoringFiles(true);
+  Play("RD");
+  ASSERT_TRUE(Controler().IsLevelCompleted());
+  Frames(60 * 3);  // past the 2.2 s
+  EXPECT_FALSE(EndMenu());
+  platform_.SetStoringFiles(false);
+  Frames(2);
+  ASSERT_NE(EndMenu(), nullptr);
+
+  // A storage that never answers holds it up five seconds.
+  EndMenu()->restartBtn->Click();
+  Frames(120);
+  platform_.SetStoringFiles(true);
+  Play("RD");
+  Frames(60 * 7);  // 7 s: the 2.2 s and 4.8 s more
+  EXPECT_FALSE(EndMenu());
+  Frames(30);
+  EXPECT_NE(EndMenu(), nullptr);
+}
+
 TEST_F(LevelPlayTest, SwipesAreDroppedWhileBlocksMoveAndAfterCompletion) {
   Overlord::Load();
   StartAt(1);

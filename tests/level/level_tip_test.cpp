@@ -1,12 +1,14 @@
 // Tips in the real level scene: the first level of every shipped world shows
 // its tip from the start and drops it at the first swipe; a level without a
 // tip shows none; the tip lies over the lower part of the board, clear of the
-// display, upright and held sideways.
+// display, upright and held sideways; its sentence, as drawn, lies beside its
+// picture and inside its panel.
 #include "level/level_tip.hpp"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/level_choice.hpp"
@@ -107,6 +109,83 @@ TEST_F(TipPlacement, TheTipLiesOverTheLowerPartOfTheBoardClearOfTheDisplay) {
                        hint.max.y <= panel.min.y;
     EXPECT_TRUE(apart) << "clear of the hint button";
   }
+}
+
+// With the game's font, so that the lines are measured as they are drawn.
+class TipLines : public test::HeadlessEngine {
+ protected:
+  TipLines() : HeadlessEngine(WithContent()) {
+    tilepath::Overlord::saveData = std::make_unique<tilepath::GameSaveData>();
+  }
+  ~TipLines() override { tilepath::Overlord::saveData.reset(); }
+  static engine::EngineConfig WithContent() {
+    engine::EngineConfig config;
+    config.contentFolder = kContent;
+    return config;
+  }
+};
+
+// Every line of every shipped tip, measured as drawn: a tip with a picture is
+// wrapped to the room beside it, so each line starts right of the picture and
+// ends inside the panel; a tip without one is centred inside the panel.
+TEST_F(TipLines, EachLineLiesBesideThePictureInsideThePanel) {
+  const engine::Font* font = engine::Font::Default();
+  ASSERT_NE(font, nullptr);
+  std::string error;
+  const auto list = tilepath::LoadCatalogue(engine::JoinPath(kContent, "catalogue.json"), error);
+  ASSERT_TRUE(list) << error;
+  int withPicture = 0;
+  for (const tilepath::WorldData& world : list->worlds) {
+    for (const tilepath::LevelData& level : world.levels) {
+      const auto file = tilepath::LoadLevelFile(engine::JoinPath(kContent, level.file), error);
+      ASSERT_TRUE(file) << error;
+      if (!file->tip) continue;
+      withPicture += file->tip->picture.empty() ? 0 : 1;
+      for (const engine::IVec2 screen : {engine::IVec2{780, 1688}, engine::IVec2{1920, 1080}}) {
+        const std::string what =
+            level.file + " on " + std::to_string(screen.x) + "x" + std::to_string(screen.y);
+        platform_.SetScreenSize(screen);
+        tilepath::PlayableLevelParts parts;
+        Open([&](engine::Scene& scene) {
+          parts = tilepath::BuildPlayableLevel(scene, *file, level, world, *list);
+        });
+        Frames(1);
+        ASSERT_TRUE(parts.tip && parts.tip->panel) << what;
+        const engine::Object& panel = *parts.tip->panel;
+        const auto& panelRect = *panel.GetComponent<engine::RectTransform>();
+        const engine::Rect box = panelRect.ScreenRect();
+        const float pixelsPerUnit = box.Size().x / panelRect.CanvasRect().Size().x;
+        std::optional<engine::Rect> picture;
+        std::size_t lines = 0;
+        for (std::size_t i = 0; i < panel.ChildCount(); ++i) {
+          const engine::Object& child = panel.Child(i);
+          if (child.Name() == "tip picture")
+            picture = child.GetComponent<engine::RectTransform>()->ScreenRect();
+        }
+        ASSERT_EQ(picture.has_value(), !file->tip->picture.empty()) << what;
+        for (std::size_t i = 0; i < panel.ChildCount(); ++i) {
+          const engine::Object& child = panel.Child(i);
+          const auto* text = child.GetComponent<engine::Text>();
+          if (child.Name() != "tip line" || !text) continue;
+          ++lines;
+          const engine::Rect rect = child.GetComponent<engine::RectTransform>()->ScreenRect();
+          const float width = font->Measure(text->text, text->fontSize) * pixelsPerUnit;
+          float left = rect.Centre().x - width * 0.5f;
+          if (text->alignment == engine::Text::Align::Left) left = rect.min.x;
+          if (text->alignment == engine::Text::Align::Right) left = rect.max.x - width;
+          EXPECT_GE(left, picture ? picture->max.x : box.min.x) << what << ": \"" << text->text << "\"";
+          EXPECT_LE(left + width, box.max.x) << what << ": \"" << text->text << "\"";
+          EXPECT_TRUE(box.Contains(rect.min) && box.Contains(rect.max))
+              << what << ": \"" << text->text << "\"";
+          if (!picture) {
+            EXPECT_NEAR(left + width * 0.5f, box.Centre().x, 1.0f) << what;
+          }
+        }
+        EXPECT_EQ(lines, parts.tip->Lines().size()) << what;
+      }
+    }
+  }
+  EXPECT_GE(withPicture, 3) << "tips with a picture and tips without";
 }
 
 }  // namespace

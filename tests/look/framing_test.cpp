@@ -28,6 +28,7 @@ using engine::Vec2;
 using engine::Vec3;
 
 const std::string kContent = TILEPATH_CONTENT_DIR;
+const std::string kTestLevels = std::string(TILEPATH_SOURCE_DIR) + "/tests/data/levels";
 
 // 9:21 and 9:16 upright, a 9:19.5 phone, 3:4, and 16:9 and 21:9 sideways.
 const IVec2 kScreens[] = {{1080, 2520}, {780, 1688}, {1080, 1920}, {1440, 1920}, {1920, 1080}, {2520, 1080}};
@@ -60,7 +61,7 @@ const std::vector<ShippedLevel>& Shipped() {
 std::string ScreenName(IVec2 screen) { return std::to_string(screen.x) + "x" + std::to_string(screen.y); }
 
 class Framing : public test::HeadlessEngine {
- protected:
+ public:
   tilepath::LevelSceneParts Build(const ShippedLevel& level, IVec2 screen) {
     platform_.SetScreenSize(screen);
     tilepath::LevelSceneParts parts;
@@ -70,6 +71,8 @@ class Framing : public test::HeadlessEngine {
     Frames(1);
     return parts;
   }
+
+  std::vector<tilepath::WreckingBall*> Balls() { return engine_.FindComponents<tilepath::WreckingBall>(); }
 
   // The part of the screen left to the board, in pixels.
   Rect FreeArea() const {
@@ -122,6 +125,45 @@ std::vector<Vec3> Content(const tilepath::LevelFile& level, const tilepath::Map&
   return points;
 }
 
+// Every wrecking ball of the level, on every shape of screen: resting, the
+// ball and every link of its chain are out of sight; falling onto its field,
+// it is seen whole over the board, clear of the display, through the end of
+// its fall. The number of balls seen.
+int ExpectBallsHiddenAndSeenLanding(Framing& test, const ShippedLevel& level) {
+  int balls = 0;
+  for (const IVec2 screen : kScreens) {
+    const auto parts = test.Build(level, screen);
+    for (const tilepath::WreckingBall* wreckingBall : test.Balls()) {
+      ++balls;
+      const std::string what = level.name + " on " + ScreenName(screen);
+      const engine::Object& ball = *wreckingBall->ball;
+      EXPECT_FLOAT_EQ(ball.LocalPosition().y, tilepath::WreckingBall::kRestHeight) << what;
+      // The ball rests on its object's origin; its chain reaches up from it.
+      float top = 0.0f;
+      for (std::size_t i = 0; i < ball.ChildCount(); ++i) {
+        if (const auto* chain = ball.Child(i).GetComponent<engine::MeshRenderer>()) {
+          for (const auto& vertex : chain->mesh->Vertices()) top = std::max(top, vertex.position.y);
+        }
+      }
+      EXPECT_GT(top, 9.0f) << what << ": the chain reaches up";
+      const Vec3 centre = ball.Position() + Vec3{0.0f, tilepath::kBallRadius, 0.0f};
+      for (float y = 0.0f; y <= top - tilepath::kBallRadius; y += 0.05f) {
+        if (test.OnScreen(*parts.camera, centre + Vec3{0.0f, y, 0.0f}, tilepath::kBallRadius)) {
+          ADD_FAILURE() << what << ": seen " << y << " over the ball's centre";
+          break;
+        }
+      }
+      const Vec3 ground = wreckingBall->GetObject().Position();
+      for (float y = 0.0f; y <= tilepath::kSeenFalling; y += 0.1f) {
+        EXPECT_TRUE(test.Within(*parts.camera, ground + Vec3{0.0f, y + tilepath::kBallRadius, 0.0f},
+                                tilepath::kBallRadius, test.FreeArea()))
+            << what << " at " << y;
+      }
+    }
+  }
+  return balls;
+}
+
 TEST_F(Framing, EveryShippedLevelFillsTheSpaceBelowTheDisplayWithoutBeingCutOff) {
   ASSERT_EQ(Shipped().size(), 72u);
   for (const IVec2 screen : kScreens) {
@@ -153,39 +195,30 @@ TEST_F(Framing, EveryShippedLevelFillsTheSpaceBelowTheDisplayWithoutBeingCutOff)
 
 TEST_F(Framing, ARestingBallAndItsChainAreOutOfSightAndTheBallIsSeenOverTheBoardAsItLands) {
   int balls = 0;
-  for (const IVec2 screen : kScreens) {
-    for (const ShippedLevel& level : Shipped()) {
-      const auto parts = Build(level, screen);
-      for (const tilepath::WreckingBall* wreckingBall : engine_.FindComponents<tilepath::WreckingBall>()) {
-        ++balls;
-        const std::string what = level.name + " on " + ScreenName(screen);
-        const engine::Object& ball = *wreckingBall->ball;
-        ASSERT_FLOAT_EQ(ball.LocalPosition().y, tilepath::WreckingBall::kRestHeight) << what;
-        // The ball and every link of its chain, from its foot to its top.
-        const Vec3 foot = ball.Position();
-        float top = 0.0f;
-        for (std::size_t i = 0; i < ball.ChildCount(); ++i) {
-          if (const auto* chain = ball.Child(i).GetComponent<engine::MeshRenderer>()) {
-            for (const auto& vertex : chain->mesh->Vertices()) top = std::max(top, vertex.position.y);
-          }
-        }
-        ASSERT_GT(top, 9.0f) << what << ": the chain reaches up";
-        for (float y = 0.0f; y <= top; y += 0.05f) {
-          ASSERT_FALSE(OnScreen(*parts.camera, foot + Vec3{0.0f, y, 0.0f}, tilepath::kBallRadius))
-              << what << " at " << y;
-        }
-        // Falling onto its field: seen whole over the board, clear of the
-        // display, through the last one and a half units.
-        const Vec3 ground = wreckingBall->GetObject().Position();
-        for (float y = 0.0f; y <= tilepath::kSeenFalling; y += 0.1f) {
-          EXPECT_TRUE(Within(*parts.camera, ground + Vec3{0.0f, y + tilepath::kBallRadius, 0.0f},
-                             tilepath::kBallRadius, FreeArea()))
-              << what << " at " << y;
-        }
-      }
-    }
-  }
+  for (const ShippedLevel& level : Shipped()) balls += ExpectBallsHiddenAndSeenLanding(*this, level);
   EXPECT_GT(balls, 6 * 12) << "every ball of the wrecking-ball world, at every shape";
+}
+
+// A level made so that the narrowest view would show its resting ball: the
+// framing widens the view until it is out of sight.
+TEST_F(Framing, ABallTheNarrowestViewWouldShowIsHiddenByAWiderOne) {
+  std::string error;
+  const auto file = tilepath::LoadLevelFile(kTestLevels + "/ball-at-the-front.json", error);
+  ASSERT_TRUE(file) << error;
+  const ShippedLevel level{"ball-at-the-front.json", *file, 2};
+  EXPECT_EQ(ExpectBallsHiddenAndSeenLanding(*this, level), static_cast<int>(std::size(kScreens)));
+  // The level still needs the wider view: without the ball to hide, the
+  // camera would look through a narrower one on most shapes.
+  int widened = 0;
+  for (const IVec2 screen : kScreens) {
+    const auto parts = Build(level, screen);
+    const auto& framing = *parts.camera->GetComponent<tilepath::BoardFraming>();
+    const float aspect = static_cast<float>(screen.x) / static_cast<float>(screen.y);
+    const float narrowest =
+        tilepath::FrameBoard(framing.outline, {}, aspect, tilepath::BoardArea(screen)).fieldOfView;
+    if (parts.camera->fieldOfView > narrowest) ++widened;
+  }
+  EXPECT_GE(widened, 4);
 }
 
 TEST_F(Framing, TheCameraFollowsTheScreenWhenItTurns) {

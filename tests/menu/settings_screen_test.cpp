@@ -183,7 +183,9 @@ TEST_F(SettingsScreenTest, ResetKeepsTheOldSaveAsideAndTheMenuShowsFreshProgress
   const auto fresh =
       tilepath::DecodeSaveData(engine::ReadFile(folder_.File(Overlord::kFileName)).value_or(""), error);
   ASSERT_TRUE(fresh) << error;
-  EXPECT_EQ(*fresh, tilepath::GameSaveData{});
+  tilepath::GameSaveData expected;
+  expected.resetGeneration = 1;
+  EXPECT_EQ(*fresh, expected);
   // The new menu shows the fresh record.
   EXPECT_EQ(Bar().scoreTxt->text, std::to_string(tilepath::GameSaveData{}.score));
   EXPECT_FALSE(Manager().settingsScreen->IsOpen());

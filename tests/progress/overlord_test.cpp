@@ -1,12 +1,19 @@
 #include "progress/overlord.hpp"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/files.hpp"
@@ -55,12 +62,14 @@ class OverlordTest : public ::testing::Test {
   OverlordTest() : engine_(platform_, engine::EngineConfig{.dataFolder = folder_.Path()}) {
     engine::SetLogEcho(false);
     engine::ClearLog();
+    Overlord::Load();  // no state of an earlier test's run (the folder is empty)
     Overlord::saveData.reset();
     Overlord::menuChangeData.reset();
   }
   ~OverlordTest() override {
     Overlord::saveData.reset();
     Overlord::TakeNotice();
+    Overlord::lockWaitMs = 2000;
     engine::SetFileFault(engine::FileStep::None);
   }
   std::string SaveFile() const { return folder_.File("save1.dqx"); }
@@ -167,6 +176,12 @@ TEST_F(OverlordTest, AnUnusableFileIsMovedAsideAndAFreshRecordUsed) {
       {"other root", Cbor({{"SomethingElse", {{"score", 1}}}})},
       {"wrong member type", Cbor(Record("many", Json::array()))},
       {"too large", valid + std::string(tilepath::kMaxSaveBytes, '\0')},
+      {"600 KB of maps nested in maps",
+       [] {
+         std::string maps;
+         for (int i = 0; i < 200000; ++i) maps += "\xa1\x61k";  // {"k": {"k": ...
+         return maps + '\0';
+       }()},
   };
   // Files that crashed the game or were trusted with values out of range.
   for (const auto& entry : fs::directory_iterator(std::string(TILEPATH_SOURCE_DIR) + "/tests/data/saves")) {
@@ -376,6 +391,234 @@ TEST_F(OverlordTest, APlayerIsToldOnceWhyProgressCannotBeSaved) {
       engine::SetFileFault(engine::FileStep::None);
     }
   }
+}
+
+// A record as full as a player's after five worlds, with a level under way.
+GameSaveData Played() {
+  GameSaveData data;
+  data.unlockedWorlds = {0, 1, 2, 3, 4};
+  for (std::int32_t world = 0; world < 5; ++world) {
+    for (std::int32_t level = 1; level <= 12; ++level) {
+      data.levelSaveDatas.emplace_back(world, level, 1 + (world + level) % 3);
+    }
+  }
+  data.score = 99;
+  for (const LevelSaveData& level : data.levelSaveDatas) data.score += level.points;
+  data.resetGeneration = 2;
+  data.levelInProgress = tilepath::LevelInProgress{4, 3, "RRULDDLU"};
+  return data;
+}
+
+TEST_F(OverlordTest, ASaveNeverWritesWhileAnotherGameHoldsTheFolder) {
+  Overlord::lockWaitMs = 100;
+  Overlord::saveData = std::make_unique<GameSaveData>(Sample());
+  ASSERT_TRUE(Overlord::Save());
+  GameSaveData other = Sample();
+  other.levelSaveDatas.emplace_back(3, 4, 2);
+  other.score += 2;
+  {
+    // Another game, stuck in its save: it holds the lock and is about to
+    // put its own record in place.
+    const engine::FolderLock stalled(folder_.Path());
+    ASSERT_TRUE(stalled.Locked());
+    PutSave(tilepath::EncodeSaveData(other));
+    Overlord::saveData->levelSaveDatas.emplace_back(2, 7, 3);
+    Overlord::saveData->score += 3;
+    EXPECT_FALSE(Overlord::Save());
+    EXPECT_FALSE(Overlord::Save());
+    EXPECT_EQ(test::ReadFile(SaveFile()), tilepath::EncodeSaveData(other)) << "nothing written unlocked";
+    EXPECT_EQ(Overlord::TakeNotice(),
+              "Progress cannot be saved now: another copy of the game is busy with the save file. It is kept "
+              "and saved with your next step");
+    EXPECT_EQ(Overlord::TakeNotice(), "") << "said once";
+  }
+  ASSERT_TRUE(Overlord::Save()) << "the next save tries again";
+  Restart();
+  GameSaveData both = Sample();
+  both.levelSaveDatas.emplace_back(2, 7, 3);
+  both.levelSaveDatas.emplace_back(3, 4, 2);
+  both.score = 99 + 6 + 3 + 2;
+  EXPECT_EQ(*Overlord::saveData, both);
+
+  // A game that lets go within the wait: this one waits, reads what it wrote
+  // and merges it in.
+  Overlord::lockWaitMs = 5000;
+  GameSaveData later = both;
+  later.levelSaveDatas.emplace_back(4, 1, 3);
+  std::thread slow([&] {
+    const engine::FolderLock lock(folder_.Path());
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    PutSave(tilepath::EncodeSaveData(later));
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  Overlord::saveData->levelSaveDatas.emplace_back(4, 2, 1);
+  EXPECT_TRUE(Overlord::Save());
+  slow.join();
+  Restart();
+  EXPECT_EQ(Overlord::saveData->levelSaveDatas.size(), both.levelSaveDatas.size() + 2);
+}
+
+TEST_F(OverlordTest, NoFlipOfOneBitInARealSaveIsTakenForAnotherRecord) {
+  Overlord::saveData = std::make_unique<GameSaveData>(Played());
+  ASSERT_TRUE(Overlord::Save());
+  const std::string bytes = test::ReadFile(SaveFile());
+  struct Count {
+    int flips = 0, refused = 0, same = 0, changed = 0;
+  };
+  const auto countFlips = [](const std::string& file, const GameSaveData& original) {
+    Count count;
+    engine::SetLogEcho(false);
+    for (std::size_t bit = 0; bit < file.size() * 8; ++bit) {
+      std::string flipped = file;
+      flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+      std::string error;
+      const auto data = tilepath::DecodeSaveData(flipped, error);
+      ++count.flips;
+      if (!data) {
+        ++count.refused;
+      } else if (*data == original) {
+        ++count.same;
+      } else {
+        ++count.changed;
+      }
+    }
+    return count;
+  };
+  const Count now = countFlips(bytes, Played());
+  // The same record as earlier builds wrote it, with no checksum.
+  Json root = Json::from_cbor(bytes);
+  root.erase("Checksum");
+  const Count unchecked = countFlips(Cbor(root), Played());
+  std::printf(
+      "single-bit flips of a %zu-byte save: %d, refused %d, same record %d, changed record %d; "
+      "without the checksum: %d flips, changed record %d\n",
+      bytes.size(), now.flips, now.refused, now.same, now.changed, unchecked.flips, unchecked.changed);
+  EXPECT_EQ(now.changed, 0);
+  EXPECT_GT(unchecked.changed, 0) << "the figure above measures something";
+}
+
+TEST_F(OverlordTest, ADamagedSaveFallsBackToTheSaveBeforeIt) {
+  Overlord::saveData = std::make_unique<GameSaveData>(Sample());
+  ASSERT_TRUE(Overlord::Save());
+  Overlord::saveData->levelSaveDatas.emplace_back(1, 2, 3);
+  Overlord::saveData->score += 3;
+  ASSERT_TRUE(Overlord::Save());
+  std::string damaged = test::ReadFile(SaveFile());
+  damaged[damaged.size() / 2] = static_cast<char>(damaged[damaged.size() / 2] ^ 0x04);
+  PutSave(damaged);
+  Restart();
+  EXPECT_EQ(*Overlord::saveData, Sample()) << "at most the last save is lost";
+  const auto aside = AsideFiles(folder_.Path());
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(test::ReadFile(aside[0]), damaged) << "the damaged file is kept as it was";
+  EXPECT_EQ(Overlord::TakeNotice(), "Your saved progress could not be read; it was kept as " +
+                                        fs::path(aside[0]).filename().string() +
+                                        " and the save before it was restored");
+  ASSERT_TRUE(Overlord::Save());
+  Restart();
+  EXPECT_EQ(*Overlord::saveData, Sample());
+
+  // Both damaged: a fresh game, both files left for whoever looks.
+  PutSave("rot");
+  std::ofstream(SaveFile() + ".last", std::ios::binary) << "rot too";
+  Restart();
+  EXPECT_EQ(*Overlord::saveData, GameSaveData{});
+}
+
+TEST_F(OverlordTest, AFileOfAnEarlierBuildStillLoadsWithItsPointsHolding) {
+  // No checksum; the score is not what the points make.
+  PutSave(Cbor(Record(150, {{0, 1, 3}, {0, 2, 2}}, {0, 1})));
+  Restart();
+  EXPECT_EQ(Overlord::saveData->levelSaveDatas, (std::vector<LevelSaveData>{{0, 1, 3}, {0, 2, 2}}));
+  EXPECT_EQ(Overlord::saveData->unlockedWorlds, (std::vector<std::int32_t>{0, 1}));
+  EXPECT_EQ(Overlord::saveData->score, 99 + 5) << "the points hold";
+  EXPECT_TRUE(AsideFiles(folder_.Path()).empty());
+}
+
+TEST_F(OverlordTest, AResetSurvivesAnotherGameThatHeldTheOldProgress) {
+  PutSave(tilepath::EncodeSaveData(Sample()));
+  Restart();           // this game holds the old progress...
+  GameSaveData reset;  // ...while another resets it
+  reset.resetGeneration = 1;
+  PutSave(tilepath::EncodeSaveData(reset));
+  Overlord::saveData->levelSaveDatas.emplace_back(2, 2, 3);
+  ASSERT_TRUE(Overlord::Save());
+  EXPECT_EQ(*Overlord::saveData, reset) << "no old level comes back";
+  Restart();
+  EXPECT_EQ(*Overlord::saveData, reset);
+
+  // The reset itself raises the generation past the file's.
+  GameSaveData high = Sample();
+  high.resetGeneration = 7;
+  PutSave(tilepath::EncodeSaveData(high));
+  Overlord::saveData->resetGeneration = 0;
+  std::string keptAs;
+  std::string error;
+  ASSERT_TRUE(Overlord::ResetProgress(keptAs, error)) << error;
+  Restart();
+  EXPECT_EQ(Overlord::saveData->resetGeneration, 8);
+  EXPECT_TRUE(Overlord::saveData->levelSaveDatas.empty());
+  EXPECT_FALSE(fs::exists(SaveFile() + ".last")) << "no way back to the old progress but the kept file";
+}
+
+TEST_F(OverlordTest, AResetThatCannotKeepTheOldFileChangesNothing) {
+  Overlord::saveData = std::make_unique<GameSaveData>(Sample());
+  ASSERT_TRUE(Overlord::Save());
+  const std::string before = test::ReadFile(SaveFile());
+  engine::SetFileFault(engine::FileStep::Move);
+  std::string keptAs;
+  std::string error;
+  EXPECT_FALSE(Overlord::ResetProgress(keptAs, error));
+  engine::SetFileFault(engine::FileStep::None);
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(test::ReadFile(SaveFile()), before);
+  EXPECT_EQ(*Overlord::saveData, Sample());
+}
+
+TEST_F(OverlordTest, ASaveThatIsNoPlainFileIsToldOfAndLeftAsItIs) {
+  const std::string outside = test::TempFolder().Path() + "-outside";
+  const std::string outsideBytes = tilepath::EncodeSaveData(Sample());
+  { std::ofstream(outside, std::ios::binary) << outsideBytes; }
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"folder", [](const std::string& p) { fs::create_directory(p); }},
+      {"link outside", [&](const std::string& p) { fs::create_symlink(outside, p); }},
+      // A device node needs the right to make one; a link to one serves as well.
+      {"device",
+       [](const std::string& p) {
+         if (::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) fs::create_symlink("/dev/null", p);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(SaveFile());
+    c.make(SaveFile());
+    ASSERT_TRUE(fs::exists(fs::symlink_status(SaveFile())));
+    const auto kind = fs::symlink_status(SaveFile()).type();
+    Restart();
+    EXPECT_EQ(*Overlord::saveData, GameSaveData{});
+    EXPECT_EQ(
+        Overlord::TakeNotice(),
+        "Your saved progress could not be read (save1.dqx is not a plain file); it is left as it was, and "
+        "this game will not be saved over it");
+    Overlord::saveData->score = 150;
+    EXPECT_FALSE(Overlord::Save());
+    EXPECT_EQ(fs::symlink_status(SaveFile()).type(), kind) << "nothing put in its place";
+    EXPECT_EQ(test::ReadFile(outside), outsideBytes);
+  }
+  fs::remove(outside);
+}
+
+TEST_F(OverlordTest, ASaveRemovesEveryLeftoverOfAnInterruptedOne) {
+  // Under the lock no game can be writing: even a young one is a leftover.
+  const std::string leftover = SaveFile() + ".tmp-Ab12Cd";
+  { std::ofstream(leftover) << "half a record"; }
+  Overlord::saveData = std::make_unique<GameSaveData>(Sample());
+  ASSERT_TRUE(Overlord::Save());
+  EXPECT_FALSE(fs::exists(leftover));
 }
 
 }  // namespace

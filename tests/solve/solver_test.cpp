@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ using tilepath::SolveOptions;
 using tilepath::SolveResult;
 
 const std::string kSamples = std::string(TILEPATH_CONTENT_DIR) + "/levels/samples/";
+const std::string kTestLevels = std::string(TILEPATH_SOURCE_DIR) + "/tests/data/levels/";
 
 // A loose piece at (0, 1) and a gap at (1, 0) under a stopper at (1, 2): only
 // up, right onto the stopper and down fills the gap, so "URD" is the one
@@ -225,6 +227,64 @@ TEST(Solver, ExploringEveryBoardKeepsTheShortestSolution) {
   EXPECT_EQ(every.solution, first.solution);
   EXPECT_TRUE(every.exhausted);
   EXPECT_GE(every.states, first.states);
+}
+
+// The boards a player can reach, by a plain search over sets of boards: the
+// game ends on a solved board, so no move is played from one. How many, and
+// how many of them are not solved.
+struct Reachable {
+  std::size_t boards = 0;
+  std::size_t unsolved = 0;
+};
+Reachable ReachableBoards(const BoardRules& rules) {
+  std::set<std::vector<BoardRules::Cell>> seen{rules.StartCells()};
+  std::vector<std::vector<BoardRules::Cell>> queue{rules.StartCells()};
+  Reachable reachable;
+  for (std::size_t head = 0; head < queue.size(); ++head) {
+    const std::vector<BoardRules::Cell> board = queue[head];
+    if (rules.Solved(board.data())) continue;
+    ++reachable.unsolved;
+    for (int swipe = 0; swipe < 4; ++swipe) {
+      std::vector<BoardRules::Cell> next = board;
+      if (rules.Move(next.data(), swipe).counted && seen.insert(next).second) queue.push_back(next);
+    }
+  }
+  reachable.boards = seen.size();
+  return reachable;
+}
+
+TEST(Solver, ExploringEveryBoardPlaysNoMoveFromASolvedOne) {
+  SolveOptions all;
+  all.exploreAll = true;
+  const struct {
+    const char* name;
+    tilepath::LevelFile file;
+    int world;
+  } cases[] = {
+      // Past its solution more boards, and a belt's fault, lie.
+      {"belt past the solution", Load(kTestLevels + "belt-past-the-solution.json"), 0},
+      {"turns", test::ParseTestLevel(kTurns), 0},
+      {"three moves", test::ParseTestLevel(kThreeMoves), 0},
+      {"belt sample in the belt world", Load(kSamples + "belt.json"), tilepath::Map::kBeltWorldID},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto rules = Rules(c.file, c.world);
+    ASSERT_TRUE(rules);
+    const Reachable reachable = ReachableBoards(*rules);
+    tilepath::SolveSearch search(*rules, rules->StartCells(), all);
+    while (!search.Step(1000)) {
+    }
+    const SolveResult& result = search.Result();
+    EXPECT_EQ(result.outcome, SolveResult::Outcome::Solved);
+    EXPECT_TRUE(result.exhausted);
+    EXPECT_EQ(result.states, reachable.boards);
+    EXPECT_EQ(search.Explored(), reachable.unsolved) << "every board explored is one not solved";
+    EXPECT_FALSE(result.fault) << result.fault->moves;
+  }
+  const Reachable belt = ReachableBoards(*Rules(Load(kTestLevels + "belt-past-the-solution.json")));
+  EXPECT_EQ(belt.boards, 4u);
+  EXPECT_EQ(belt.unsolved, 3u);
 }
 
 TEST(Solver, ReportsAFaultWithTheMovesThatShowIt) {

@@ -221,6 +221,21 @@ TEST(LevelChecker, PlayShowsWhatTheLayoutDoesNot) {
   EXPECT_EQ(limited.faults[0], "/: no solution found within 1 board (raise --max-states)");
 }
 
+// The game ends on a solved board: a fault that only a move from one would
+// show is none, though belts make the checker try every reachable board.
+TEST(LevelChecker, LooksNoFurtherThanASolvedBoard) {
+  std::string error;
+  const auto level = tilepath::LoadLevelFile(
+      std::string(TILEPATH_SOURCE_DIR) + "/tests/data/levels/belt-past-the-solution.json", error);
+  ASSERT_TRUE(level) << error;
+  const tilepath::LevelCheck check = tilepath::CheckLevel(*level, 0);
+  EXPECT_EQ(Joined(check.faults), "");
+  ASSERT_TRUE(check.solve);
+  EXPECT_EQ(check.solve->solution, "D");
+  EXPECT_TRUE(check.solve->exhausted) << "the belts make it try every board";
+  EXPECT_EQ(check.solve->states, 4u) << "the start, both pieces left or right, and the solved board";
+}
+
 // Static blocks on each kind of field: the belt, the teleporter and the
 // wrecking ball act on theirs after a move; the rotor and the stopper act on
 // sliding blocks only.

@@ -24,6 +24,7 @@ import { PNG } from 'pngjs';
 
 import { PROFILES, describe, measure } from './figures.mjs';
 import { Runner, fixture } from './runner.mjs';
+import { storageChecks } from './storage_checks.mjs';
 
 const VIEWPORT = { width: 390, height: 844 };
 const SCALE = 2;
@@ -1594,6 +1595,10 @@ check('the loading screen follows the bytes; a failed load says what and retries
 check('the daily levels of a week: the page makes the desktop\'s, byte for byte (figures)', dailyWeek);
 check('the Daily button opens the daily screen: streak, calendar; a tapped day plays (upright, sideways)', dailyScreenPlays);
 check('Share: through the sheet where there is one, else copied to the clipboard, and said', dailyShare);
+storageChecks(check, {
+  launch, PHONE, Page, url: options.url, tilepath: options.tilepath, contentDir: CONTENT_DIR,
+  checkMenu, findBoxes, cssCentre, BAR_BUTTON, VIEWPORT, MENU_SCENE, shots: options.shots,
+});
 
 let first = null;
 try {

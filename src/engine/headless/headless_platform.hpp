@@ -28,6 +28,7 @@ class HeadlessPlatform : public Platform {
   void SetTargetFrameRate(int framesPerSecond) override { targetFrameRate_ = framesPerSecond; }
   void PrepareShaders() override { ++shaderPreparations_; }
   void FileWritten(const std::string& path) override { writtenFiles_.push_back(path); }
+  bool StoringFiles() const override { return storingFiles_; }
   // Records what is played instead of playing it.
   AudioBackend* Audio() override { return &audio_; }
   bool OffersQuit() const override { return offersQuit_; }
@@ -48,6 +49,8 @@ class HeadlessPlatform : public Platform {
   void SetShareResult(ShareResult result) { shareResult_ = result; }
   // Every text shared, in order.
   const std::vector<std::string>& Shared() const { return shared_; }
+  // As a platform whose writes take a while to last (the web's storage).
+  void SetStoringFiles(bool storing) { storingFiles_ = storing; }
   // Durations for the coming frames, used before the fixed one.
   void QueueFrameDurations(const std::vector<double>& seconds);
   // Events delivered at the start of the frame `framesAhead` frames from now
@@ -71,6 +74,7 @@ class HeadlessPlatform : public Platform {
   std::deque<InputEvents> input_;
   int targetFrameRate_ = 0;
   bool offersQuit_ = true;
+  bool storingFiles_ = false;
   int shaderPreparations_ = 0;
   bool keepsUndrawnFrames_ = false;
   std::vector<std::string> writtenFiles_;

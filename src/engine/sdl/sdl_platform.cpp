@@ -13,6 +13,7 @@
 #include "engine/prefs.hpp"
 #include "engine/sdl/sdl_input.hpp"
 #include "engine/sdl/sdl_platform.hpp"
+#include "engine/window_placement.hpp"
 
 namespace engine {
 
@@ -364,7 +365,6 @@ bool SdlPlatform::CloseRequested() const { return impl_->closeRequested; }
 
 namespace {
 constexpr const char* kWindowKeys[] = {"WindowX", "WindowY", "WindowWidth", "WindowHeight"};
-constexpr int kSmallestWindow = 64;
 }  // namespace
 
 void SdlPlatform::LoadPrefs(Prefs& prefs) {
@@ -373,20 +373,19 @@ void SdlPlatform::LoadPrefs(Prefs& prefs) {
   for (const char* key : kWindowKeys) {
     if (!prefs.HasKey(key)) return;
   }
-  const SDL_Rect kept{prefs.GetInt("WindowX", 0), prefs.GetInt("WindowY", 0), prefs.GetInt("WindowWidth", 0),
-                      prefs.GetInt("WindowHeight", 0)};
-  if (kept.w < kSmallestWindow || kept.h < kSmallestWindow || kept.w > 16384 || kept.h > 16384) return;
+  const PixelRect kept{prefs.GetInt("WindowX", 0), prefs.GetInt("WindowY", 0), prefs.GetInt("WindowWidth", 0),
+                       prefs.GetInt("WindowHeight", 0)};
+  if (!UsableWindowSize(kept.w, kept.h)) return;
   SDL_SetWindowSize(p.window, kept.w, kept.h);
   // Put back where it was only if that is still on a screen (a second
   // monitor may be gone): its centre on one of the displays.
-  const SDL_Point centre{kept.x + kept.w / 2, kept.y + kept.h / 2};
+  std::vector<PixelRect> displays;
   for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
     SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(display, &bounds) == 0 && SDL_PointInRect(&centre, &bounds)) {
-      SDL_SetWindowPosition(p.window, kept.x, kept.y);
-      break;
-    }
+    if (SDL_GetDisplayBounds(display, &bounds) == 0)
+      displays.push_back({bounds.x, bounds.y, bounds.w, bounds.h});
   }
+  if (CentreOnADisplay(kept, displays)) SDL_SetWindowPosition(p.window, kept.x, kept.y);
   p.UpdateSizes();
   p.NoteWindowed();
 }

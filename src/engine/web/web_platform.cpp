@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "engine/gl/gl_screen.hpp"
 #include "engine/log.hpp"
 #include "engine/openal/openal_audio.hpp"
+#include "engine/prefs.hpp"
 #include "engine/web/web_input.hpp"
 #include "engine/web/web_platform.hpp"
 #include "engine/web/web_probe.hpp"
@@ -32,8 +34,13 @@ EM_JS(void, tilepath_web_audio_resume, (), {
   if (context.state == 'suspended') context.resume();
 });
 
-// Copies the data folder to IndexedDB (web_boot.js).
+// Stores the data folder's changed files in IndexedDB (web_boot.js).
 EM_JS(void, tilepath_web_sync_data, (), { tilepathData.sync(); });
+EM_JS(int, tilepath_web_storing, (), { return tilepathData.busy() ? 1 : 0; });
+// Merges what tabs that went away left unmerged; the game's first frame waits
+// until it is done.
+EM_JS(void, tilepath_web_storage_start, (), { tilepathData.start(); });
+EM_JS(int, tilepath_web_storage_ready, (), { return tilepathData.ready ? 1 : 0; });
 
 EM_JS(void, tilepath_web_page_running, (), {
   if (Module['tilepathRunning']) Module['tilepathRunning']();
@@ -392,6 +399,8 @@ void WebPlatform::FileWritten(const std::string& path) {
   if (path.compare(0, folder.size(), folder) == 0) tilepath_web_sync_data();
 }
 
+bool WebPlatform::StoringFiles() const { return tilepath_web_storing() != 0; }
+
 WebAudioState WebPlatform::AudioState() const {
   switch (tilepath_web_audio_state()) {
     case 1:
@@ -428,6 +437,8 @@ ShareResult WebPlatform::ShareText(const std::string& text) {
 
 namespace {
 
+StoredFileMerge PrefsMerge();
+
 struct WebGame {
   std::unique_ptr<WebPlatform> platform;
   std::unique_ptr<Engine> engine;
@@ -436,6 +447,7 @@ struct WebGame {
 
 void RunFrame(void* data) {
   WebGame& game = *static_cast<WebGame*>(data);
+  if (!game.announced && tilepath_web_storage_ready() == 0) return;
   if (!game.platform->FrameDue(emscripten_get_now())) return;
   if (!game.announced) MarkStart("first frame begins");
   game.engine->Step();
@@ -474,12 +486,87 @@ int RunInBrowser(EngineConfig config, const std::function<void(Engine&)>& setup)
     return 1;
   }
   ProbeAttach(game.platform.get());
+  MergeStoredFile(Prefs::kFileName, PrefsMerge());
   game.engine = std::make_unique<Engine>(*game.platform, std::move(config));
   setup(*game.engine);
   MarkStart("first scene built");
+  tilepath_web_storage_start();
   // 0: once per display refresh (requestAnimationFrame).
   emscripten_set_main_loop_arg(RunFrame, &game, 0, EM_FALSE);
   return 0;
 }
 
+// --- the files that every tab writes (web_boot.js calls these) ---
+
+namespace {
+
+struct StoredFiles {
+  std::map<std::string, StoredFileMerge, std::less<>> merges;
+  // mine, theirs, base; then the result.
+  std::string buffers[3];
+  std::string result;
+};
+
+StoredFiles& Stored() {
+  static StoredFiles stored;
+  return stored;
+}
+
+// The preferences: this tab's changes since `base` over `theirs`.
+StoredFileMerge PrefsMerge() {
+  StoredFileMerge merge;
+  merge.merge = [](std::string_view mine, std::string_view theirs, std::string_view base) {
+    return Prefs::Merged(mine, theirs, base);
+  };
+  merge.takeIn = [](std::string_view stored) {
+    if (Engine::HasCurrent()) Engine::Current().GetPrefs().TakeIn(stored);
+  };
+  return merge;
+}
+
+}  // namespace
+
+void MergeStoredFile(const std::string& fileName, StoredFileMerge merge) {
+  Stored().merges[fileName] = std::move(merge);
+}
+
 }  // namespace engine
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int tilepath_web_merges(const char* name) {
+  return name != nullptr && engine::Stored().merges.count(std::string_view(name)) != 0 ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE char* tilepath_web_buffer(int which, int size) {
+  std::string& buffer = engine::Stored().buffers[std::clamp(which, 0, 2)];
+  buffer.assign(static_cast<std::size_t>(std::max(size, 0)), '\0');
+  return buffer.data();
+}
+
+// 1: the merge is in tilepath_web_result; 0: the stored file is no such file.
+EMSCRIPTEN_KEEPALIVE int tilepath_web_merge(const char* name) {
+  engine::StoredFiles& stored = engine::Stored();
+  if (tilepath_web_merges(name) == 0) return 0;
+  const auto& merge = stored.merges.find(std::string_view(name))->second;
+  if (!merge.merge) return 0;
+  std::optional<std::string> result = merge.merge(stored.buffers[0], stored.buffers[1], stored.buffers[2]);
+  if (!result) return 0;
+  stored.result = std::move(*result);
+  return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* tilepath_web_result() { return engine::Stored().result.data(); }
+EMSCRIPTEN_KEEPALIVE int tilepath_web_result_size() {
+  return static_cast<int>(engine::Stored().result.size());
+}
+
+// Buffer 0 holds the file as stored now.
+EMSCRIPTEN_KEEPALIVE void tilepath_web_take_in(const char* name) {
+  engine::StoredFiles& stored = engine::Stored();
+  if (tilepath_web_merges(name) == 0) return;
+  const auto& merge = stored.merges.find(std::string_view(name))->second;
+  if (merge.takeIn) merge.takeIn(stored.buffers[0]);
+}
+
+}  // extern "C"

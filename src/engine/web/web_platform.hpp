@@ -11,7 +11,9 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/engine.hpp"
 #include "engine/platform.hpp"
@@ -43,8 +45,11 @@ class WebPlatform : public Platform {
   // At most this many frames per second; 0 or less: every display refresh.
   void SetTargetFrameRate(int framesPerSecond) override;
   void PrepareShaders() override;
-  // Writes into the data folder reach IndexedDB at once.
+  // Writes into the data folder reach IndexedDB at once, file by file
+  // (web_boot.js).
   void FileWritten(const std::string& path) override;
+  // Until IndexedDB has committed them.
+  bool StoringFiles() const override;
   // OpenAL, opened by the player's first touch end, click or key press.
   AudioBackend* Audio() override;
   // False when the page runs as an installed app (started from the home
@@ -73,6 +78,22 @@ class WebPlatform : public Platform {
   explicit WebPlatform(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
+
+// A file of the data folder that every tab of the game writes: the page
+// stores it under its storage lock, merging the bytes this tab wrote with
+// those another tab stored since (web_boot.js).
+struct StoredFileMerge {
+  // `mine` (made from the stored bytes `base`, empty when there were none)
+  // with what `theirs` holds: the bytes to store, or nothing when `theirs`
+  // is no such file (the page keeps it aside).
+  std::function<std::optional<std::string>(std::string_view mine, std::string_view theirs,
+                                           std::string_view base)>
+      merge;
+  // The file as stored now, with what other tabs added: the game takes it in.
+  std::function<void(std::string_view stored)> takeIn;
+};
+// For the file named `fileName` in the data folder.
+void MergeStoredFile(const std::string& fileName, StoredFileMerge merge);
 
 // Runs the game in the browser: opens the platform and an engine with
 // `config`, lets `setup` fill the scene list and open the first scene, and
