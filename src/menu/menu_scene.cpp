@@ -424,9 +424,8 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
   SettingsScreen& settingsScreen = BuildSettingsScreen(settings, parts.ui->soundBtn.Get());
   settings.SetActive(false);
   if (dailyScene > 0) {
-    Object& daily = Child(canvas, "Daily panel");
-    Stretched(daily);
-    AddImage(daily, kWorldLockShade);
+    Object& daily = kit::Stretched(canvas, "Daily panel");
+    kit::Fill(daily, kWorldLockShade);
     parts.daily = &BuildDailyScreen(daily, layout);
     parts.daily->dailyScene = dailyScene;
     daily.SetActive(false);
