@@ -4,7 +4,7 @@
 # tilepath_include_order (cmake/CheckIncludeOrder.cmake) fails on any other.
 # src/engine comes first (it knows no game); src/app, the programs, last.
 # docs/architecture.md ("Folders") says what each folder holds.
-set(TILEPATH_GAME_FOLDERS format sound board solve generate look ui progress tools level menu)
+set(TILEPATH_GAME_FOLDERS format sound board solve generate look ui progress tools level editor menu)
 set(TILEPATH_FOLDER_ORDER engine ${TILEPATH_GAME_FOLDERS} app)
 
 set(TILEPATH_ORDER_STAMP "${CMAKE_CURRENT_BINARY_DIR}/include-order.stamp")

@@ -77,7 +77,7 @@ target_link_options(tilepath PRIVATE
   -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=33554432
-  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+  -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,allocateUTF8
   -lopenal
   -lidbfs.js
   "SHELL:--pre-js \"${TILEPATH_WEB_BOOT}\""

@@ -73,6 +73,8 @@ const CommandLine<CliOptions>& GameCommandLine() {
     std::vector<std::array<std::string, 3>> commands;
     for (const Subcommand& subcommand : Subcommands())
       commands.push_back({subcommand.name, "", subcommand.summary});
+    // The game itself, started in its level editor (main.cpp).
+    commands.push_back({"edit", "", "open the level editor on a level file or code"});
     game.usage =
         "Usage: tilepath [OPTIONS]\n"
         "       tilepath COMMAND ...   (each command has --help)\n"

@@ -28,6 +28,7 @@ struct CliOptions {
   bool demo = false;              // the game plays its levels by itself
   std::optional<int> levelScene;  // start in this scene instead of the menu
   std::string moves;              // letters U, D, L, R pressed one by one when the board is at rest
+  bool edit = false;              // start in the level editor (tilepath edit)
 };
 
 // The game's command line: its table of options.

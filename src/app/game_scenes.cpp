@@ -1,5 +1,6 @@
 #include "app/game_scenes.hpp"
 
+#include "editor/editor_scene.hpp"
 #include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "level/level_play_scene.hpp"
@@ -116,6 +117,28 @@ std::vector<engine::SceneEntry> GameScenes(GameContent& content, const std::stri
          }
          BuildDailyScene(scene, content.list, *content.daily, captureDir);
        }});
+  // The level editor, and the scene that tries what it makes.
+  tilepath::EditorScenes::editor = static_cast<int>(scenes.size());
+  scenes.push_back({"editor", [&content, captureDir](engine::Scene& scene) {
+                      AddScreenRecorder(scene, captureDir);
+                      tilepath::BuildEditorScene(scene, content.list);
+                      if (auto* editor = scene.FindComponent<tilepath::LevelEditorMb>(true))
+                        editor->captureFolder = captureDir;
+                    }});
+  tilepath::EditorScenes::trial = static_cast<int>(scenes.size());
+  scenes.push_back({"editor try", [&content, captureDir](engine::Scene& scene) {
+                      AddScreenRecorder(scene, captureDir);
+                      tilepath::BuildTrialScene(scene, content.list);
+                      if (auto* editor = scene.FindComponent<tilepath::LevelEditorMb>(true))
+                        editor->captureFolder = captureDir;
+                    }});
+  tilepath::EditorScenes::shared = static_cast<int>(scenes.size());
+  scenes.push_back({"shared level", [&content, captureDir](engine::Scene& scene) {
+                      AddScreenRecorder(scene, captureDir);
+                      tilepath::BuildSharedLevelScene(scene, content.list);
+                      if (auto* editor = scene.FindComponent<tilepath::LevelEditorMb>(true))
+                        editor->captureFolder = captureDir;
+                    }});
   return scenes;
 }
 

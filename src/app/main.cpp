@@ -13,8 +13,10 @@
 #include "app/cli.hpp"
 #include "app/display_check.hpp"
 #include "app/game_scenes.hpp"
+#include "app/level_choice.hpp"
 #include "app/sandbox_folder.hpp"
 #include "app/steered_platform.hpp"
+#include "editor/editor_scene.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/headless/headless_platform.hpp"
@@ -22,6 +24,7 @@
 #include "engine/sdl/sdl_platform.hpp"
 #include "menu/menu_scene.hpp"
 #include "progress/overlord.hpp"
+#include "tools/level_proof.hpp"
 
 namespace {
 
@@ -207,6 +210,7 @@ int Run(const app::CliOptions& options) {
   // Captures go to the player's data folder even when progress does not.
   std::vector<engine::SceneEntry> scenes = app::GameScenes(
       *content, options.captureDir.empty() && PlaysAside(options) ? dataDir : options.captureDir);
+  if (options.edit) firstScene = tilepath::EditorScenes::editor;
   std::unique_ptr<app::SandboxFolder> sandbox;
   if (Stop stop = Sandbox(options, dataDir, sandbox)) return *stop;
 
@@ -231,6 +235,71 @@ int Run(const app::CliOptions& options) {
   return 0;
 }
 
+// tilepath edit [FILE | CODE] [--world W] [the game's options]: the game,
+// started in the level editor on that level (a new one without).
+int RunEdit(std::vector<std::string> args) {
+  if (args.size() > 1 && (args[1] == "--help" || args[1] == "-h")) {
+    std::fputs(
+        "usage: tilepath edit [LEVEL.json [--world W] | CODE] [OPTIONS]\n"
+        "Opens the level editor on a level file or a level code (a new level without one).\n"
+        "OPTIONS are the game's own (tilepath --help).\n",
+        stdout);
+    return 0;
+  }
+  std::string level;
+  std::optional<int> world;
+  std::vector<std::string> rest;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--world") {
+      if (i + 1 >= args.size())
+        return Fail("edit: --world needs a world, 1 to 6 (see tilepath edit --help)", 2);
+      const std::string& text = args[++i];
+      if (text.size() != 1 || text[0] < '1' || text[0] > '6') {
+        return Fail("edit: --world takes a world from 1 to 6, not \"" + text + "\"", 2);
+      }
+      world = text[0] - '1';
+    } else if (level.empty() && !args[i].empty() && args[i][0] != '-') {
+      level = args[i];
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  tilepath::EditorSession& session = tilepath::EditorSession::Current();
+  if (!level.empty()) {
+    std::string error;
+    if (app::LooksLikeLevelCode(level)) {
+      if (world) return Fail("edit: a level code brings its world; --world is for a level file", 2);
+      std::optional<tilepath::LevelCode> code = tilepath::OpenLevelCode(level, error);
+      if (!code) return Fail("edit: " + error, 2);
+      session.Open(code->level, code->world);
+    } else {
+      std::optional<tilepath::LevelFile> file = tilepath::LoadLevelFile(level, error);
+      if (!file) return Fail(error, 2);
+      const std::size_t cells =
+          static_cast<std::size_t>(file->size.x) * static_cast<std::size_t>(file->size.y);
+      if (cells == 0) return Fail(level + ": the level has no cells", 2);
+      session.Open(*file, world.value_or(0), level);
+    }
+  }
+  app::CliOptions options;
+  std::string error;
+  switch (app::ParseCli(rest, options, error)) {
+    case app::CliAction::Help:
+      std::fputs(app::CliUsage().c_str(), stdout);
+      return 0;
+    case app::CliAction::Version:
+      std::printf("%s\n", app::VersionLine().c_str());
+      return 0;
+    case app::CliAction::Error:
+      return Fail("edit: " + error + " (see --help)", 2);
+    case app::CliAction::Run:
+      break;
+  }
+  if (options.levelScene || options.demo) return Fail("edit: the editor takes no --level-scene or --demo", 2);
+  options.edit = true;
+  return Run(options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,6 +307,7 @@ int main(int argc, char** argv) {
   // menu's pictures start threads of their own later.
   engine::QuietSoundEnvironment();
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0] == "edit") return RunEdit(args);
   for (const app::Subcommand& subcommand : app::Subcommands()) {
     if (!args.empty() && args[0] == subcommand.name) {
       return subcommand.run(std::vector<std::string>(args.begin() + 1, args.end()), app::DefaultContentDir());

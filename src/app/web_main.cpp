@@ -14,6 +14,7 @@
 
 #include "app/game_scenes.hpp"
 #include "board/map.hpp"
+#include "editor/editor_scene.hpp"
 #include "engine/engine.hpp"
 #include "engine/web/web_platform.hpp"
 #include "engine/web/web_probe.hpp"
@@ -93,6 +94,43 @@ void ReportGame(const engine::Engine& engine, nlohmann::json& game) {
       game["level"]["hint"] = {
           {"arrow", hint->ArrowShown()}, {"thinking", hint->Waiting()}, {"shows", hint->Shown().Text()}};
     }
+  }
+  // Where the buttons on screen are (drawing-buffer pixels, y up), by name:
+  // the browser test taps them.
+  nlohmann::json buttons = nlohmann::json::object();
+  for (const engine::Button* button : engine.FindComponents<engine::Button>()) {
+    if (const auto* rect = button->GetComponent<engine::RectTransform>()) {
+      const engine::Vec2 centre = rect->ScreenRect().Centre();
+      buttons[button->GetObject().Name()] = {centre.x, centre.y};
+    }
+  }
+  game["buttons"] = std::move(buttons);
+  if (const auto* editor = engine.FindComponent<tilepath::EditorControler>()) {
+    const tilepath::EditorSession& session = tilepath::EditorSession::Current();
+    const tilepath::LevelFile& level = session.draft.Level();
+    nlohmann::json cells = nlohmann::json::array();
+    if (const engine::Camera* camera = editor->camera.Get()) {
+      for (int y = -1; y <= level.size.y; ++y) {
+        for (int x = -1; x <= level.size.x; ++x) {
+          const engine::Vec3 at = camera->WorldToScreenPoint(tilepath::CellCentre({x, y}) +
+                                                             engine::Vec3{0.0f, editor->tapHeight, 0.0f});
+          cells.push_back({x, y, at.x, at.y});
+        }
+      }
+    }
+    game["editor"] = {{"size", {level.size.x, level.size.y}},
+                      {"blocks", level.blocks.size()},
+                      {"fields", level.fields.size()},
+                      {"mapRoads", level.mapRoads.size()},
+                      {"checking", editor->Checking()},
+                      {"message", session.message},
+                      {"movesTo3", session.proof ? session.proof->movesTo3 : 0},
+                      {"cells", std::move(cells)}};
+  }
+  if (engine.FindComponent<tilepath::SharedLevelScreen>()) {
+    const tilepath::EditorSession& session = tilepath::EditorSession::Current();
+    game["shared"] = {{"error", session.sharedError},
+                      {"movesTo3", session.proof ? session.proof->movesTo3 : 0}};
   }
   if (const tilepath::GameSaveData* save = tilepath::Overlord::saveData.get()) {
     nlohmann::json levels = nlohmann::json::array();
@@ -201,6 +239,14 @@ int main() {
   return engine::RunInBrowser(config, [](engine::Engine& engine) {
     engine.SetTargetFrameRate(kFramesPerSecond);
     engine.SetSceneList(app::GameScenes(*content, "", ShowBrokenLevel));
+    // A link "…/#level=CODE" opens straight into its level (or says why it
+    // cannot).
+    const std::string fragment = engine::PageFragment();
+    if (fragment.rfind("level=", 0) == 0) {
+      tilepath::EditorSession::Current().OpenLink(fragment);
+      engine.OpenScene(tilepath::EditorScenes::shared);
+      return;
+    }
     engine.OpenScene(0);
   });
 }

@@ -3,6 +3,7 @@
 // clock), SDL (desktop window with OpenGL ES 3) and web (emscripten, WebGL 2).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/input.hpp"
@@ -80,9 +81,17 @@ class Platform {
   // read once the engine has opened them, written back as the engine ends.
   virtual void LoadPrefs(Prefs& /*prefs*/) {}
   virtual void SavePrefs(Prefs& /*prefs*/) {}
-  // Hands one line of text (a result, a link) to the player to send on:
-  // the share sheet where the system has one, else the clipboard.
+  // Hands one line of text (a result, a level's link) to the player to pass
+  // along: the system's share sheet where there is one, else the clipboard;
+  // says which, or Failed when there is neither.
   virtual ShareResult ShareText(const std::string& /*text*/) { return ShareResult::Failed; }
+  // The clipboard's text (at most kMaxClipboardBytes of it); "" when it is
+  // empty or cannot be read.
+  static constexpr std::size_t kMaxClipboardBytes = 16384;
+  virtual std::string ClipboardText() { return ""; }
+  // The address of the page the game runs in, without its "#..." part; ""
+  // outside a browser.
+  virtual std::string PageAddress() const { return ""; }
   // The platform's sound output; nullptr when it has none (the engine then
   // plays nothing).
   virtual AudioBackend* Audio() { return nullptr; }

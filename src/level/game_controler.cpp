@@ -58,7 +58,7 @@ void GameControler::Start() {
   lastLevel = levelData->ID > 11;
   worldID = worldData->ID;
   if (map) map->worldID = worldID;
-  if (dailyDay >= 0) {
+  if (OffCatalogue()) {
     lastLevel = true;
   } else if (lastLevel) {
     if (worldID + 1 < static_cast<std::int32_t>(theList->worlds.size())) {
@@ -67,7 +67,7 @@ void GameControler::Start() {
   } else if (static_cast<std::size_t>(levelData->ID) < worldData->levels.size()) {
     nextLevelData = &worldData->levels[static_cast<std::size_t>(levelData->ID)];
   }
-  if (GameSaveData* save = dailyDay >= 0 ? nullptr : Overlord::saveData.get()) {
+  if (GameSaveData* save = OffCatalogue() ? nullptr : Overlord::saveData.get()) {
     auto& unlocked = save->unlockedWorlds;
     if (std::find(unlocked.begin(), unlocked.end(), worldID) == unlocked.end()) {
       unlocked.push_back(worldID);
@@ -87,13 +87,13 @@ void GameControler::Start() {
   if (replay.sceneID == levelData->SceneID && !replay.moves.empty()) {
     std::string letters;
     for (const engine::IVec2& direction : replay.moves) letters.push_back(LetterOf(direction));
-    if (dailyDay < 0) Overlord::KeepLevelInProgress(LevelInProgress{worldID, levelData->ID, letters});
+    if (!OffCatalogue()) Overlord::KeepLevelInProgress(LevelInProgress{worldID, levelData->ID, letters});
     StartTask(Replay(std::move(replay.moves)));
-  } else if (dailyDay < 0 && resume && resume->worldID == worldID && resume->levelID == levelData->ID &&
+  } else if (!OffCatalogue() && resume && resume->worldID == worldID && resume->levelID == levelData->ID &&
              map) {
     if (GameSaveData* save = Overlord::saveData.get()) save->levelInProgress = resume;
     StartTask(Replay(DirectionsOf(resume->moves)));
-  } else if (dailyDay < 0 && Overlord::saveData && Overlord::saveData->levelInProgress) {
+  } else if (!OffCatalogue() && Overlord::saveData && Overlord::saveData->levelInProgress) {
     // (A daily puzzle is no catalogue level: it leaves the one in progress.)
     Overlord::ClearLevelInProgress();
   }
@@ -156,7 +156,7 @@ void GameControler::SubscribeStreams() {
                             map->Move(direction);
                             // A swipe that moved a block is kept with the progress at once
                             // (unless it solved the level: then the level is over).
-                            if (moveCount > before && !levelCompleted && levelData && dailyDay < 0) {
+                            if (moveCount > before && !levelCompleted && levelData && !OffCatalogue()) {
                               Overlord::RecordMove(worldID, levelData->ID, LetterOf(direction));
                             }
                           }));
@@ -232,7 +232,7 @@ void GameControler::RestartLevel() {
   if (levelData) Load(levelData->SceneID);
 }
 
-void GameControler::ExitToMenu() { Load(SceneIndex::Menu); }
+void GameControler::ExitToMenu() { Load(backSceneIndex); }
 
 void GameControler::LoadNextLevel() {
   SceneTransitor* transitor = SceneTransitor::instance();
@@ -250,8 +250,14 @@ void GameControler::DailyCompleted() {
   if (!folder.empty()) {
     const std::string path = engine::JoinPath(folder, kDailyFileName);
     std::string error;
-    // A record that cannot be read is left as it is: this result is not kept.
-    if (std::optional<DailyRecord> record = LoadDailyRecord(path, error)) {
+    // Read and written under the folder's lock, so that another running game
+    // finishing a daily puzzle at once loses nothing; without the lock
+    // nothing is written. A record that cannot be read is left as it is:
+    // this result is not kept.
+    const engine::FolderLock lock(folder);
+    if (!lock.Locked()) {
+      engine::Log("The daily record was not saved: another game holds the data folder");
+    } else if (std::optional<DailyRecord> record = LoadDailyRecord(path, error)) {
       for (const DailyResult& result : record->results)
         before = result.day == dailyDay ? result.stars : before;
       RecordDaily(*record, dailyDay, gained, moveCount);
@@ -274,9 +280,10 @@ void GameControler::LevelCompleted() {
     return;
   }
   const std::int32_t gained = PointsFor(*levelData, moveCount);
-  GameSaveData* save = Overlord::saveData.get();
+  GameSaveData* save = ownLevelCompleted ? nullptr : Overlord::saveData.get();
+  if (ownLevelCompleted) ownLevelCompleted(moveCount, gained);
   if (!save) {
-    engine::Log("No save data, level completed");
+    if (!ownLevelCompleted) engine::Log("No save data, level completed");
     levelCompleted = true;
     StartTask(DelayEndMenu(gained, 0, 0));
     return;
@@ -327,7 +334,7 @@ engine::Task GameControler::DelayEndMenu(std::int32_t gained, std::int32_t befor
   if (solveShow) solveShow->Hide();
   if (gameUIControler) gameUIControler->Disable();
   bool available = false;
-  if (Overlord::saveData) {
+  if (Overlord::saveData && !ownLevelCompleted) {
     available = (toUnlockNextWorld != -1 && toUnlockNextWorld <= score) ||
                 (nextLevelData != nullptr && nextLevelData->pointsToUnlock <= score);
   }

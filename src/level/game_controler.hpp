@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "board/effects_manager.hpp"
@@ -34,6 +35,15 @@ class GameControler : public engine::ComponentOf<GameControler> {
   engine::Ref<EffectsManager> effectsManager;
   // The hint button's display; its Restart offer comes here like the HUD's.
   engine::Ref<HintDisplay> hintDisplay;
+  // A level outside the catalogue (one being made, or one of the player's
+  // own): its end is told here instead of written to the save, and Menu
+  // goes back to `backSceneIndex`.
+  std::function<void(std::int32_t moves, std::int32_t points)> ownLevelCompleted;
+  std::int32_t backSceneIndex = SceneIndex::Menu;
+  // A daily puzzle or a level of the player's own: nothing of it goes into
+  // the progress record (no level in progress, no unlocked world, no next
+  // level).
+  bool OffCatalogue() const { return dailyDay >= 0 || ownLevelCompleted != nullptr; }
   // The reward played in the wait before the end menu; none to leave it out.
   engine::Ref<SolveShow> solveShow;
   // The day (days since 1970-01-01) of a daily puzzle, or -1 for a level of

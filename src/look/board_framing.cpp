@@ -146,7 +146,7 @@ void BoardFraming::Fit(IVec2 screen) {
   const float aspect = screen.x > 0 && screen.y > 0
                            ? static_cast<float>(screen.x) / static_cast<float>(screen.y)
                            : 9.0f / 16.0f;
-  const BoardView view = FrameBoard(outline, hidden, aspect, BoardArea(screen));
+  const BoardView view = FrameBoard(outline, hidden, aspect, (area ? area : BoardArea)(screen));
   GetObject().SetLocalPosition(view.position);
   GetObject().SetLocalRotation(view.rotation);
   if (auto* camera = GetComponent<engine::Camera>()) camera->fieldOfView = view.fieldOfView;

@@ -60,6 +60,9 @@ class BoardFraming : public engine::ComponentOf<BoardFraming, ScreenFitted> {
  public:
   std::vector<engine::Vec3> outline;
   std::vector<HiddenLine> hidden;
+  // The part of the screen the board fills, for a screen of that size (the
+  // level's display leaves BoardArea; the editor's leaves its own).
+  engine::Rect (*area)(engine::IVec2 screen) = BoardArea;
 
  protected:
   void Fit(engine::IVec2 screen) override;

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "editor/editor_scene.hpp"
 #include "engine/particles.hpp"
 #include "engine/render.hpp"
 #include "engine/ui.hpp"
@@ -416,6 +417,25 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
     for (const auto& button : panel->lvlBtns) {
       if (button) button->lockToast = &toast;
     }
+  }
+
+  // "Create": the level editor. Upright under the world panels, sideways at
+  // the foot of the bar.
+  if (EditorScenes::editor >= 0) {
+    const Vec2 size{380.0f, 150.0f};
+    const Vec2 sideways{380.0f, 136.0f};  // under the Daily button
+    static_assert(136.0f >= kMinTouchUnits);
+    engine::Button& create =
+        ui_kit::TextButton(canvas, "Create button", "Create", {0.5f, 0.0f}, size, {-210, 120});
+    create.GetObject().AddComponent<EditorEntry>();
+    layout.Add(*create.GetComponent<engine::RectTransform>(), Placement::At({0.5f, 0.0f}, size, {-210, 120}),
+               Placement::At({0.0f, 0.0f}, sideways, {220, 80}));
+    engine::Button& mine = ui_kit::TextButton(canvas, "My levels button", "My levels", {0.5f, 0.0f}, size,
+                                              {210, 120}, ui_kit::kQuietButton);
+    layout.Add(*mine.GetComponent<engine::RectTransform>(), Placement::At({0.5f, 0.0f}, size, {210, 120}),
+               Placement::At({0.0f, 0.0f}, sideways, {620, 80}));
+    Object& list = BuildMyLevelsPanel(canvas, scene.GetEngine().DataFolder());
+    list.GetComponent<MyLevelsPanel>()->opener = &mine;
   }
 
   Object& settings = kit::Stretched(canvas, "Settings panel");

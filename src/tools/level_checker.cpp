@@ -1,6 +1,7 @@
 #include "tools/level_checker.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <optional>
 #include <utility>
@@ -316,48 +317,72 @@ std::vector<std::string> LayoutWarnings(const LevelFile& level) {
   return warnings;
 }
 
-LevelCheck CheckLevel(const LevelFile& level, int worldID, const SolveOptions& options) {
-  LevelCheck check;
-  check.faults = LayoutFaults(level);
-  check.warnings = LayoutWarnings(level);
-  if (!check.faults.empty()) return check;  // play needs a sound layout
+LevelCheckSearch::LevelCheckSearch(const LevelFile& level, int worldID, const SolveOptions& options)
+    : level_(level), options_(options) {
+  check_.faults = LayoutFaults(level);
+  check_.warnings = LayoutWarnings(level);
+  if (!check_.faults.empty()) {  // play needs a sound layout
+    done_ = true;
+    return;
+  }
   std::string error;
-  std::shared_ptr<const BoardRules> rules = BoardRules::Build(level, worldID, error);
-  if (!rules) {
-    check.faults.push_back(error);
-    return check;
+  rules_ = BoardRules::Build(level, worldID, error);
+  if (!rules_) {
+    check_.faults.push_back(error);
+    done_ = true;
+    return;
   }
   // Outside the belt world a belt pushes its block without looking ahead:
   // every reachable board must be tried.
-  const bool everyBoard = worldID != Map::kBeltWorldID && HasBelts(level);
-  SolveOptions search = options;
-  search.exploreAll = options.exploreAll || everyBoard;
-  const SolveResult result = Solve(*rules, search);
-  check.solve = result;
+  everyBoard_ = worldID != Map::kBeltWorldID && HasBelts(level);
+  options_.exploreAll = options.exploreAll || everyBoard_;
+  search_.emplace(*rules_, rules_->StartCells(), options_);
+}
 
-  const std::string limit = std::to_string(search.maxStates) + (search.maxStates == 1 ? " board" : " boards");
+LevelCheckSearch::~LevelCheckSearch() = default;
+
+bool LevelCheckSearch::Step(std::size_t budget) {
+  if (done_) return true;
+  if (!search_->Step(budget)) return false;
+  Finish(search_->Result());
+  return true;
+}
+
+std::size_t LevelCheckSearch::Explored() const { return search_ ? search_->Explored() : 0; }
+
+void LevelCheckSearch::Finish(const SolveResult& result) {
+  done_ = true;
+  check_.solve = result;
+  const std::string limit =
+      std::to_string(options_.maxStates) + (options_.maxStates == 1 ? " board" : " boards");
   if (result.startSolved) {
-    check.faults.push_back("/: the level is already solved at the start; its first swipe would complete it");
+    check_.faults.push_back("/: the level is already solved at the start; its first swipe would complete it");
   } else if (result.outcome == SolveResult::Outcome::Unsolvable) {
-    check.faults.push_back("/: the level cannot be solved: none of its " + std::to_string(result.states) +
-                           " reachable boards is solved");
+    check_.faults.push_back("/: the level cannot be solved: none of its " + std::to_string(result.states) +
+                            " reachable boards is solved");
   } else if (result.limit == SolveResult::Limit::Memory && result.outcome == SolveResult::Outcome::GaveUp) {
-    check.faults.push_back("/: unsolved: memory limit reached after " + std::to_string(result.states) +
-                           " states (raise --max-memory)");
+    check_.faults.push_back("/: unsolved: memory limit reached after " + std::to_string(result.states) +
+                            " states (raise --max-memory)");
   } else if (result.outcome == SolveResult::Outcome::GaveUp) {
-    check.faults.push_back("/: no solution found within " + limit + " (raise --max-states)");
-  } else if (everyBoard && !result.exhausted) {
+    check_.faults.push_back("/: no solution found within " + limit + " (raise --max-states)");
+  } else if (everyBoard_ && !result.exhausted) {
     const bool memory = result.limit == SolveResult::Limit::Memory;
-    check.faults.push_back("/: " +
-                           (memory ? "more boards are reachable than the " + std::to_string(result.states) +
-                                         " that fit in --max-memory"
-                                   : "more than " + limit + " are reachable") +
-                           ", so the belts could not be checked in every one (raise " +
-                           (memory ? "--max-memory" : "--max-states") + ")");
+    check_.faults.push_back("/: " +
+                            (memory ? "more boards are reachable than the " + std::to_string(result.states) +
+                                          " that fit in --max-memory"
+                                    : "more than " + limit + " are reachable") +
+                            ", so the belts could not be checked in every one (raise " +
+                            (memory ? "--max-memory" : "--max-states") + ")");
   }
   if (result.fault)
-    check.faults.push_back(FaultPlace(level, *result.fault) + ": " + FaultText(*result.fault));
-  return check;
+    check_.faults.push_back(FaultPlace(level_, *result.fault) + ": " + FaultText(*result.fault));
+}
+
+LevelCheck CheckLevel(const LevelFile& level, int worldID, const SolveOptions& options) {
+  LevelCheckSearch search(level, worldID, options);
+  while (!search.Step(std::numeric_limits<std::size_t>::max())) {
+  }
+  return search.Check();
 }
 
 ContentCheck CheckContent(const std::string& contentDir, const SolveOptions& options) {

@@ -11,7 +11,9 @@
 // file at fault (/ for the whole file), as the level file reader reports.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +43,35 @@ std::vector<std::string> LayoutWarnings(const LevelFile& level);
 // over the boards it can reach. The search runs through every reachable board
 // when belts outside the belt world could misbehave in one of them.
 LevelCheck CheckLevel(const LevelFile& level, int worldID, const SolveOptions& options = {});
+
+// The same check a slice at a time, so that a game can spread it over
+// frames: the layout is checked when it is made, then each Step searches at
+// most `budget` more boards. The level must outlive the search.
+class LevelCheckSearch {
+ public:
+  LevelCheckSearch(const LevelFile& level, int worldID, const SolveOptions& options = {});
+  ~LevelCheckSearch();
+  LevelCheckSearch(const LevelCheckSearch&) = delete;
+  LevelCheckSearch& operator=(const LevelCheckSearch&) = delete;
+
+  // True once the check is over.
+  bool Step(std::size_t budget);
+  bool Done() const { return done_; }
+  std::size_t Explored() const;
+  // Final once Done.
+  const LevelCheck& Check() const { return check_; }
+
+ private:
+  void Finish(const SolveResult& result);
+
+  const LevelFile& level_;
+  SolveOptions options_;
+  std::shared_ptr<const BoardRules> rules_;
+  std::optional<SolveSearch> search_;
+  LevelCheck check_;
+  bool everyBoard_ = false;
+  bool done_ = false;
+};
 
 struct ContentCheck {
   std::vector<std::string> faults;    // whole lines, "FILE: PLACE: WHAT"

@@ -1,5 +1,8 @@
 #include "tools/level_proof.hpp"
 
+#include <limits>
+#include <utility>
+
 #include "tools/level_checker.hpp"
 
 namespace tilepath {
@@ -11,22 +14,49 @@ SolveOptions ProofOptions() {
   return options;
 }
 
-std::optional<LevelProof> ProveLevel(const LevelFile& level, std::int32_t world, std::string& error,
-                                     const SolveOptions& options) {
-  const LevelCheck check = CheckLevel(level, world, options);
+ProofSearch::ProofSearch(const LevelFile& level, std::int32_t world, const SolveOptions& options)
+    : level_(std::make_unique<const LevelFile>(level)),
+      check_(std::make_unique<LevelCheckSearch>(*level_, world, options)) {
+  if (check_->Done()) Finish();
+}
+
+ProofSearch::~ProofSearch() = default;
+
+bool ProofSearch::Step(std::size_t budget) {
+  if (check_->Done()) return true;
+  if (!check_->Step(budget)) return false;
+  Finish();
+  return true;
+}
+
+bool ProofSearch::Done() const { return check_->Done(); }
+
+std::size_t ProofSearch::Explored() const { return check_->Explored(); }
+
+void ProofSearch::Finish() {
+  const LevelCheck& check = check_->Check();
   if (!check.faults.empty()) {
-    error = check.faults.front();
-    return std::nullopt;
+    error_ = check.faults.front();
+    return;
   }
   if (!check.solve || check.solve->outcome != SolveResult::Outcome::Solved) {
-    error = "/: the level could not be proven solvable";
-    return std::nullopt;
+    error_ = "/: the level could not be proven solvable";
+    return;
   }
   LevelProof proof;
   proof.solution = check.solve->solution;
   proof.movesTo3 = static_cast<std::int32_t>(proof.solution.size());
   proof.movesTo2 = MovesTo2For(proof.movesTo3);
-  return proof;
+  proof_ = std::move(proof);
+}
+
+std::optional<LevelProof> ProveLevel(const LevelFile& level, std::int32_t world, std::string& error,
+                                     const SolveOptions& options) {
+  ProofSearch search(level, world, options);
+  while (!search.Step(std::numeric_limits<std::size_t>::max())) {
+  }
+  if (!search.Proof()) error = search.Error();
+  return search.Proof();
 }
 
 std::optional<std::string> ProvenLevelCode(const LevelFile& level, std::int32_t world, std::string& error) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "format/level_code.hpp"
 #include "format/level_file.hpp"
 #include "solve/solver.hpp"
+#include "tools/level_checker.hpp"
 
 namespace tilepath {
 
@@ -30,6 +32,34 @@ SolveOptions ProofOptions();
 // the checker's first sentence ("PLACE: WHAT") in `error`.
 std::optional<LevelProof> ProveLevel(const LevelFile& level, std::int32_t world, std::string& error,
                                      const SolveOptions& options = ProofOptions());
+
+// The same proof a slice at a time (the editor's Check spreads it over
+// frames): each Step searches at most `budget` more boards. The level is
+// copied, so it may change while the proof goes on.
+class ProofSearch {
+ public:
+  ProofSearch(const LevelFile& level, std::int32_t world, const SolveOptions& options = ProofOptions());
+  ~ProofSearch();
+  ProofSearch(const ProofSearch&) = delete;
+  ProofSearch& operator=(const ProofSearch&) = delete;
+
+  // True once the proof is over.
+  bool Step(std::size_t budget);
+  bool Done() const;
+  std::size_t Explored() const;
+  // Once Done: the proof, or nothing and the checker's first sentence in
+  // Error().
+  const std::optional<LevelProof>& Proof() const { return proof_; }
+  const std::string& Error() const { return error_; }
+
+ private:
+  void Finish();
+
+  std::unique_ptr<const LevelFile> level_;
+  std::unique_ptr<LevelCheckSearch> check_;
+  std::optional<LevelProof> proof_;
+  std::string error_;
+};
 
 // The code of a proven level: proves it, then encodes it with its par.
 std::optional<std::string> ProvenLevelCode(const LevelFile& level, std::int32_t world, std::string& error);

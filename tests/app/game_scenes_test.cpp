@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_scene.hpp"
 #include "engine/engine.hpp"
 #include "engine/headless/headless_platform.hpp"
 #include "engine/log.hpp"
@@ -57,8 +58,9 @@ TEST(GameScenes, CapturesGoToTheCaptureFolderInEveryScene) {
     CapturingPlatform platform;
     engine::Engine engine(platform, engine::EngineConfig{.dataFolder = data.Path()});
     engine.SetSceneList(app::GameScenes(*content, named ? captures.Path() : ""));
-    // The menu, the first and the last level, the daily puzzle.
-    for (const int scene : {0, 1, content->DailyScene() - 1, content->DailyScene()}) {
+    // The menu, the first and the last level, the daily puzzle, the editor.
+    for (const int scene :
+         {0, 1, content->DailyScene() - 1, content->DailyScene(), tilepath::EditorScenes::editor}) {
       SCOPED_TRACE("scene " + std::to_string(scene));
       engine.OpenScene(scene);
       engine.Step();
@@ -106,7 +108,9 @@ TEST(GameScenes, LevelFilesReadWhenTheirScenesAreBuilt) {
       [&reports](const tilepath::LevelData& level, const tilepath::WorldData& in, const std::string& why) {
         reports.push_back({level.ID, in.Name, why});
       }));
-  ASSERT_EQ(engine.SceneCount(), 14);  // the menu, the levels, the daily puzzle
+  // The menu, the levels, the daily puzzle, the editor, its trial and a
+  // shared level's screen.
+  ASSERT_EQ(engine.SceneCount(), 17);
   engine.OpenScene(0);
   engine.Step();
   for (const auto& level : content->levels) EXPECT_FALSE(level) << "the menu reads no level file";

@@ -23,6 +23,7 @@ import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 
 import { PROFILES, describe, measure } from './figures.mjs';
+import { addEditorChecks } from './editor_check.mjs';
 import { Runner, fixture } from './runner.mjs';
 import { storageChecks } from './storage_checks.mjs';
 
@@ -1599,6 +1600,7 @@ storageChecks(check, {
   launch, PHONE, Page, url: options.url, tilepath: options.tilepath, contentDir: CONTENT_DIR,
   checkMenu, findBoxes, cssCentre, BAR_BUTTON, VIEWPORT, MENU_SCENE, shots: options.shots,
 });
+addEditorChecks({ check, launch, openGame, viewport: VIEWPORT, scale: SCALE });
 
 let first = null;
 try {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/headless/recording_audio.hpp"
@@ -37,6 +38,10 @@ class HeadlessPlatform : public Platform {
     shared_.push_back(text);
     return shareResult_;
   }
+  std::string ClipboardText() override { return clipboard_; }
+  // What ShareText was given, in order; what ClipboardText gives.
+  const std::vector<std::string>& Shared() const { return shared_; }
+  void SetClipboard(std::string text) { clipboard_ = std::move(text); }
 
   // --- scripting ---
   // Act as a screen that keeps its picture: the engine then leaves out the
@@ -47,8 +52,6 @@ class HeadlessPlatform : public Platform {
   // As a platform whose system closes the game (an installed web app).
   void SetOffersQuit(bool offers) { offersQuit_ = offers; }
   void SetShareResult(ShareResult result) { shareResult_ = result; }
-  // Every text shared, in order.
-  const std::vector<std::string>& Shared() const { return shared_; }
   // As a platform whose writes take a while to last (the web's storage).
   void SetStoringFiles(bool storing) { storingFiles_ = storing; }
   // Durations for the coming frames, used before the fixed one.
@@ -80,6 +83,7 @@ class HeadlessPlatform : public Platform {
   std::vector<std::string> writtenFiles_;
   std::vector<std::string> shared_;
   ShareResult shareResult_ = ShareResult::Clipboard;
+  std::string clipboard_;
   RecordingAudio audio_;
 };
 

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -418,6 +419,15 @@ int SdlPlatform::OpenControllerCount() const { return static_cast<int>(impl_->co
 std::string SdlPlatform::GlVersion() const {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   return version ? version : "unknown";
+}
+
+std::string SdlPlatform::ClipboardText() {
+  if (!SDL_HasClipboardText()) return "";
+  char* text = SDL_GetClipboardText();
+  if (!text) return "";
+  std::string copy(text, strnlen(text, kMaxClipboardBytes));
+  SDL_free(text);
+  return copy;
 }
 
 }  // namespace engine

@@ -47,8 +47,9 @@ class SdlPlatform : public Platform {
   // OpenAL on the default device, opened once the first frame is on the
   // screen (silent when there is none).
   AudioBackend* Audio() override;
-  // Copies the text to the system's clipboard.
+  // The system's clipboard.
   ShareResult ShareText(const std::string& text) override;
+  std::string ClipboardText() override;
   // The window's size and place ("WindowX", "WindowY", "WindowWidth",
   // "WindowHeight"), with SdlConfig::rememberWindow.
   void LoadPrefs(Prefs& prefs) override;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -33,6 +34,16 @@ EM_JS(void, tilepath_web_audio_resume, (), {
   var context = AL.currentCtx.audioCtx;
   if (context.state == 'suspended') context.resume();
 });
+
+// What the player pastes into the page's prompt; "" when they cancel.
+EM_JS(char*, tilepath_web_paste, (int maxBytes), {
+  var text = window.prompt('Paste a level code or link') || '';
+  return allocateUTF8(text.slice(0, maxBytes));
+});
+
+EM_JS(char*, tilepath_web_page_fragment, (), { return allocateUTF8(location.hash.substring(1, 16385)); });
+
+EM_JS(char*, tilepath_web_page_address, (), { return allocateUTF8(location.href.split('#')[0]); });
 
 // Stores the data folder's changed files in IndexedDB (web_boot.js).
 EM_JS(void, tilepath_web_sync_data, (), { tilepathData.sync(); });
@@ -72,7 +83,8 @@ EM_JS(int, tilepath_web_context_text_is, (const char* name, const char* text), {
 });
 
 // 0: the share sheet opens, 1: copied to the clipboard, 2: neither is there.
-// Both finish later (the player may close the sheet, the browser may refuse
+// A link goes to the sheet as its address, any other text as text. Both
+// finish later (the player may close the sheet, the browser may refuse
 // the copy): Module.tilepathLastShare says how it ended.
 EM_JS(int, tilepath_web_share_text, (const char* line), {
   var text = UTF8ToString(line);
@@ -83,11 +95,11 @@ EM_JS(int, tilepath_web_share_text, (const char* line), {
     if (error) record.error = String(error && error.name ? error.name : error);
   };
   try {
-    if (typeof navigator.share == 'function' && (!navigator.canShare || navigator.canShare({text : text}))) {
+    var data = / ^https ?:\/\/\S* $ /.test(text) ? {url : text} : {text : text};
+    if (typeof navigator.share == 'function' && (!navigator.canShare || navigator.canShare(data))) {
       record.via = 'sheet';
-      navigator.share({text : text})
-          .then(
-              function() { ended(''); }, ended);
+      navigator.share(data).then(
+          function() { ended(''); }, ended);
       return 0;
     }
     if (navigator.clipboard && typeof navigator.clipboard.writeText == 'function') {
@@ -494,6 +506,27 @@ int RunInBrowser(EngineConfig config, const std::function<void(Engine&)>& setup)
   // 0: once per display refresh (requestAnimationFrame).
   emscripten_set_main_loop_arg(RunFrame, &game, 0, EM_FALSE);
   return 0;
+}
+
+std::string WebPlatform::ClipboardText() {
+  char* text = tilepath_web_paste(static_cast<int>(kMaxClipboardBytes));
+  std::string copy = text ? text : "";
+  free(text);
+  return copy;
+}
+
+std::string PageFragment() {
+  char* text = tilepath_web_page_fragment();
+  std::string copy = text ? text : "";
+  free(text);
+  return copy;
+}
+
+std::string WebPlatform::PageAddress() const {
+  char* text = tilepath_web_page_address();
+  std::string copy = text ? text : "";
+  free(text);
+  return copy;
 }
 
 // --- the files that every tab writes (web_boot.js calls these) ---

@@ -56,10 +56,14 @@ class WebPlatform : public Platform {
   // screen, without the browser's bars): the system closes it. In a tab, a
   // quit leaves the page's closing screen.
   bool OffersQuit() const override;
-  // The Web Share API's sheet where the browser has one (a phone's), else
-  // the clipboard. Either finishes after the call: the page keeps how in
-  // Module.tilepathLastShare ({text, via, done, error}).
+  // The share sheet (Web Share API) where the browser has one, else the
+  // clipboard. Either finishes after the call: the page keeps how in
+  // Module.tilepathLastShare ({text, via, done, error}). Paste asks the
+  // player for the text (a browser lets a page read its clipboard only
+  // through a promise).
   ShareResult ShareText(const std::string& text) override;
+  std::string ClipboardText() override;
+  std::string PageAddress() const override;
 
   // Whether a frame is due at `nowMs` (the browser's clock): the display's
   // refreshes come faster than a lower target frame rate wants.
@@ -109,6 +113,9 @@ int RunInBrowser(EngineConfig config, const std::function<void(Engine&)>& setup)
 // Shows one sentence on the page in place of the game (the game cannot start,
 // or stopped for good).
 void ShowPageMessage(const std::string& text);
+
+// The page address's "#..." part, without the "#" ("" without one).
+std::string PageFragment();
 
 // Marks a moment of the start on the page's clock (a performance mark named
 // "tilepath: " + `what`), for the browser test's figures.
