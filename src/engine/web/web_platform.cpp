@@ -95,7 +95,8 @@ EM_JS(int, tilepath_web_share_text, (const char* line), {
     if (error) record.error = String(error && error.name ? error.name : error);
   };
   try {
-    var data = / ^https ?:\/\/\S* $ /.test(text) ? {url : text} : {text : text};
+    var link = (text.indexOf('https://') == 0 || text.indexOf('http://') == 0) && text.indexOf(' ') < 0;
+    var data = link ? {url : text} : {text : text};
     if (typeof navigator.share == 'function' && (!navigator.canShare || navigator.canShare(data))) {
       record.via = 'sheet';
       navigator.share(data).then(
