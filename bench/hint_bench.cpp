@@ -1,9 +1,9 @@
 // The hint button's search on the worst shipped boards: of every level's
 // start, and of every board one swipe from a start, the one whose hint search
 // looks at the most boards, played in a real (headless) level scene. The
-// search reads the live board and is spread over frames; each frame's slice
-// must fit well inside a frame (16 ms at 60 frames a second; on a phone's
-// browser, a few times slower than here).
+// search reads the live board and is spread over frames; each frame's share
+// is measured in time and must leave the frame its budget (16 ms at 60
+// frames a second), the answer coming within 15 frames.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -66,6 +66,13 @@ std::optional<WorstBoard> FindWorstBoard(const tilepath::WorldList& list, bool a
   return worst;
 }
 
+// The headless platform with the real clock for the work within a frame, so
+// that the hint's search takes the time it really takes.
+class RealWorkClockPlatform : public engine::HeadlessPlatform {
+ public:
+  double WorkSeconds() override { return engine::Platform::WorkSeconds(); }
+};
+
 // The worst board of the shipped levels in a level scene of its own, at
 // rest; `afterOneSwipe` as for FindWorstBoard.
 class WorstBoardScene {
@@ -77,15 +84,31 @@ class WorstBoardScene {
       error_ = error;
       return;
     }
-    worst_ = FindWorstBoard(*list, afterOneSwipe);
+    // Found once a run: the search solves every shipped board, and the
+    // benchmark library makes a scene for every run of a benchmark.
+    static std::optional<WorstBoard> found[2];
+    static bool searched[2] = {false, false};
+    if (!searched[afterOneSwipe]) {
+      found[afterOneSwipe] = FindWorstBoard(*list, afterOneSwipe);
+      searched[afterOneSwipe] = true;
+    }
+    worst_ = found[afterOneSwipe];
     if (!worst_) {
       error_ = "no shipped level";
       return;
     }
+    list_ = &*list;
     engine_ =
         std::make_unique<engine::Engine>(platform_, engine::EngineConfig{.contentFolder = ContentDir()});
+    Open();
+    if (!parts_.hint || !parts_.hint->rules) error_ = "the level has no hint";
+  }
+
+  // Opens the level again and plays the first swipe: the hint's search
+  // begins in the frame the board comes to rest. Returns that frame's number.
+  long long Open() {
     engine_->OpenScene("level", [&](engine::Scene& scene) {
-      parts_ = tilepath::BuildPlayableLevel(scene, worst_->file, *worst_->level, *worst_->world, *list);
+      parts_ = tilepath::BuildPlayableLevel(scene, worst_->file, *worst_->level, *worst_->world, *list_);
     });
     engine_->Step();
     if (worst_->firstSwipe >= 0) {
@@ -95,8 +118,10 @@ class WorstBoardScene {
       engine_->Step();
       for (int frame = 0; frame < 6000 && !parts_.board.map->MoveSettled(); ++frame) engine_->Step();
     }
-    if (!parts_.hint || !parts_.hint->rules) error_ = "the level has no hint";
+    return engine_->FrameCount();
   }
+  engine::Engine& Engine() { return *engine_; }
+  const tilepath::HintDisplay& Hint() const { return *parts_.hint; }
 
   // Empty when the scene is ready.
   const std::string& Error() const { return error_; }
@@ -113,7 +138,8 @@ class WorstBoardScene {
  private:
   std::string error_;
   std::optional<WorstBoard> worst_;
-  engine::HeadlessPlatform platform_;
+  const tilepath::WorldList* list_ = nullptr;
+  RealWorkClockPlatform platform_;
   std::unique_ptr<engine::Engine> engine_;
   tilepath::PlayableLevelParts parts_;
 };
@@ -138,11 +164,13 @@ void BM_HintOnWorstShippedBoard(benchmark::State& state) {
 // (a wrong first move), where the search has the most to look at.
 BENCHMARK(BM_HintOnWorstShippedBoard)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// The search as the hint button makes it, kHintBoardsPerFrame boards a
-// frame: the time is that of the slowest frame's slice (reading the board
-// goes with the first), "frames" how many frames the search takes.
-void BM_HintFrameOnWorstShippedBoard(benchmark::State& state) {
-  const WorstBoardScene scene(state.range(0) != 0);
+// The hint button's search as the level plays it, in a headless level scene
+// with the real clock: "frames" is how many frames it takes from the frame
+// the board comes to rest to its answer (a tap at rest waits that long at
+// most), the time is that of the slowest of those frames (all of the frame's
+// work, the search's slices included).
+void BM_HintFramesToAnswerOnWorstShippedBoard(benchmark::State& state) {
+  WorstBoardScene scene(state.range(0) != 0);
   if (!scene.Error().empty()) {
     state.SkipWithError(scene.Error().c_str());
     return;
@@ -150,24 +178,30 @@ void BM_HintFrameOnWorstShippedBoard(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   int frames = 0;
   for (auto _ : state) {
+    scene.Open();
     double slowest = 0.0;
-    frames = 0;
-    Clock::time_point began = Clock::now();
-    tilepath::HintSearch search(scene.Board(), scene.Rules(), false);
-    for (bool done = search.Done(); !done;) {
-      done = search.Step(tilepath::kHintBoardsPerFrame);
-      const Clock::time_point now = Clock::now();
-      slowest = std::max(slowest, std::chrono::duration<double>(now - began).count());
-      began = now;
-      ++frames;
+    for (int frame = 0; !scene.Hint().Ready() && frame < 100'000; ++frame) {
+      const Clock::time_point began = Clock::now();
+      scene.Engine().Step();
+      slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - began).count());
     }
-    benchmark::DoNotOptimize(search.Hint());
+    if (!scene.Hint().Ready()) {
+      state.SkipWithError("the search never ended");
+      return;
+    }
+    frames = scene.Hint().LastSearchFrames();
     state.SetIterationTime(slowest);
   }
   state.SetLabel(scene.Label());
   state.counters["frames"] = frames;
-  state.counters["boards/frame"] = static_cast<double>(tilepath::kHintBoardsPerFrame);
+  state.counters["budget ms"] = tilepath::kHintSecondsPerFrame * 1000.0;
 }
-BENCHMARK(BM_HintFrameOnWorstShippedBoard)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+// A few rounds: each opens the level again and plays its first swipe.
+BENCHMARK(BM_HintFramesToAnswerOnWorstShippedBoard)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -60,6 +60,7 @@ class LevelSession {
   // none).
   const std::vector<engine::Ref<tilepath::Block>>& Blocks() const { return parts_.blocks; }
   int MoveCompletedSignals() const { return completedSignals_; }
+  engine::HeadlessPlatform& Platform() { return platform_; }
 
  private:
   // Watches the board of the scene just built.

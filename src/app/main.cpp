@@ -20,6 +20,7 @@
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/headless/headless_platform.hpp"
+#include "engine/log.hpp"
 #include "engine/openal/quiet_sound_libraries.hpp"
 #include "engine/sdl/sdl_platform.hpp"
 #include "menu/menu_scene.hpp"
@@ -242,6 +243,7 @@ int RunEdit(std::vector<std::string> args) {
     std::fputs(
         "usage: tilepath edit [LEVEL.json [--world W] | CODE] [OPTIONS]\n"
         "Opens the level editor on a level file or a level code (a new level without one).\n"
+        "--world W: the world whose rules and look apply to a level file, numbered from 0 (default 0).\n"
         "OPTIONS are the game's own (tilepath --help).\n",
         stdout);
     return 0;
@@ -252,12 +254,13 @@ int RunEdit(std::vector<std::string> args) {
   for (std::size_t i = 1; i < args.size(); ++i) {
     if (args[i] == "--world") {
       if (i + 1 >= args.size())
-        return Fail("edit: --world needs a world, 1 to 6 (see tilepath edit --help)", 2);
+        return Fail("edit: --world needs a world, numbered from 0 to 5 (see tilepath edit --help)", 2);
       const std::string& text = args[++i];
-      if (text.size() != 1 || text[0] < '1' || text[0] > '6') {
-        return Fail("edit: --world takes a world from 1 to 6, not \"" + text + "\"", 2);
+      if (text.size() != 1 || text[0] < '0' || text[0] > '5') {
+        return Fail(
+            "edit: --world takes a world numbered from 0 to 5, not \"" + engine::Printable(text) + "\"", 2);
       }
-      world = text[0] - '1';
+      world = text[0] - '0';
     } else if (level.empty() && !args[i].empty() && args[i][0] != '-') {
       level = args[i];
     } else {

@@ -80,6 +80,8 @@ class SteeredPlatform : public engine::Platform {
   bool KeepsUndrawnFrames() const override { return inner_.KeepsUndrawnFrames(); }
   void EndUndrawnFrame() override;
   bool TakeRedrawRequest() override { return inner_.TakeRedrawRequest(); }
+  bool ScreenHidden() const override { return inner_.ScreenHidden(); }
+  double WorkSeconds() override { return inner_.WorkSeconds(); }
   engine::CaptureResult Capture(engine::Engine& engine, const std::string& path, int multiplier) override {
     return inner_.Capture(engine, path, multiplier);
   }

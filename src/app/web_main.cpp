@@ -91,8 +91,11 @@ void ReportGame(const engine::Engine& engine, nlohmann::json& game) {
                      {"endMenu", engine.FindComponent<tilepath::EndMenu>() != nullptr},
                      {"dailyDay", level->dailyDay}};
     if (const tilepath::HintDisplay* hint = level->hintDisplay.Get()) {
-      game["level"]["hint"] = {
-          {"arrow", hint->ArrowShown()}, {"thinking", hint->Waiting()}, {"shows", hint->Shown().Text()}};
+      game["level"]["hint"] = {{"arrow", hint->ArrowShown()},
+                               {"thinking", hint->Waiting()},
+                               {"shows", hint->Shown().Text()},
+                               {"ready", hint->Ready().has_value()},
+                               {"searchFrames", hint->LastSearchFrames()}};
     }
   }
   // Where the buttons on screen are (drawing-buffer pixels, y up), by name:

@@ -20,7 +20,12 @@ void SpecialField::PlaySound() {
 
 // --- ConveyorBelt ---
 
-void ConveyorBelt::Start() { SetCommand(std::make_shared<tilepath::Move>(CommandType::Move, this, moveDir)); }
+void ConveyorBelt::Start() {
+  SetCommand(std::make_shared<tilepath::Move>(CommandType::Move, this, moveDir));
+  // The scroll is ambient: a board at rest is drawn at the engine's lower
+  // rate for it (a belt level at rest: 1 frame in 3 instead of every one).
+  if (engine::MeshRenderer* surface = renderer.Get()) surface->ambientMotion = true;
+}
 
 void ConveyorBelt::Update() {
   // Scrolls towards negative v at 0.5 texture units per second, without

@@ -232,6 +232,9 @@ std::optional<IVec2> EditorControler::CellAt(Vec2 pixels) const {
 void EditorControler::Update() {
   const engine::Input& input = engine::Input::Current();
   if (input.GetKeyDown(engine::Key::Escape) && menuBtn) menuBtn->Click();
+  // Z (or Ctrl+Z) takes the last edit back, Y (or Ctrl+Y) makes it again.
+  if (input.GetKeyDown(engine::Key::Z) && undoBtn && undoBtn->interactable) undoBtn->Click();
+  if (input.GetKeyDown(engine::Key::Y) && redoBtn && redoBtn->interactable) redoBtn->Click();
   const IVec2 screen = engine::Engine::Current().ScreenSize();
   const engine::Rect area = EditorBoardArea(screen);
   const Vec2 size{static_cast<float>(screen.x), static_cast<float>(screen.y)};

@@ -280,7 +280,11 @@ void Engine::DrawIfChanged() {
   if (platform_.KeepsUndrawnFrames()) {
     digest_.Take(*this);
     const bool lost = platform_.TakeRedrawRequest();
-    draw = !drewAny_ || lost || !captures_.empty() || !(digest_ == drawnDigest_);
+    const bool hidden = platform_.ScreenHidden();
+    const bool still = digest_.SameStill(drawnDigest_);
+    const bool ambientDue = time_ - drawnTime_ + kTimeTolerance >= 1.0 / kAmbientFramesPerSecond;
+    draw = !drewAny_ || lost || !captures_.empty() ||
+           (!hidden && (!still || (ambientDue && !(digest_ == drawnDigest_))));
     if (draw) std::swap(digest_, drawnDigest_);
   }
   if (!draw) {
@@ -289,6 +293,7 @@ void Engine::DrawIfChanged() {
     return;
   }
   drewAny_ = true;
+  drawnTime_ = time_;
   ++framesDrawn_;
   platform_.Draw(*this);
   RunCaptures();

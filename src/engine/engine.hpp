@@ -15,7 +15,10 @@
 // On a platform whose screen keeps the last drawn frame, step 8 draws only
 // when the frame would look different from the last drawn one (or a capture
 // is asked for, or the platform lost its picture); the logic runs every frame
-// all the same.
+// all the same. A frame in which only ambient motion changed (mesh renderers
+// marked `ambientMotion`, such as a belt's scroll) is drawn at most
+// kAmbientFramesPerSecond times a second, and not at all while the screen is
+// hidden.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +38,11 @@
 namespace engine {
 
 class UiPointer;
+
+// How often a frame is drawn in which nothing but ambient motion changed: a
+// slow scroll reads as smooth at this rate (at 60 frames a second, every third
+// frame is drawn: 20 a second).
+inline constexpr double kAmbientFramesPerSecond = 24.0;
 
 class Scene {
  public:
@@ -205,6 +213,10 @@ class Engine {
   // drawn one.
   long long FramesDrawn() const { return framesDrawn_; }
   long long FramesSkipped() const { return framesSkipped_; }
+  // Seconds on the clock that measures work within a frame (the platform's:
+  // real time on a screen, scripted on the headless platform). Only
+  // differences mean anything.
+  double WorkSeconds() { return platform_.WorkSeconds(); }
 
   // --- services ---
   const Input& GetInput() const { return input_; }
@@ -294,6 +306,7 @@ class Engine {
   FrameDigest digest_;       // this frame's
   FrameDigest drawnDigest_;  // the last drawn frame's
   bool drewAny_ = false;
+  double drawnTime_ = 0.0;  // Time() of the last drawn frame
   long long framesDrawn_ = 0;
   long long framesSkipped_ = 0;
 

@@ -17,7 +17,11 @@ enum class Tag : std::uint8_t { Object, Camera, Light, Mesh, Particles, Canvas, 
 
 class Writer {
  public:
-  explicit Writer(std::vector<std::byte>& bytes) : bytes_(bytes) {}
+  // `ambient` takes what ambient motion changes (Ambient()).
+  Writer(std::vector<std::byte>& bytes, std::vector<std::byte>& ambient) : bytes_(bytes), ambient_(ambient) {}
+
+  // The writer of what only ambient motion changes.
+  Writer Ambient() const { return Writer(ambient_, ambient_); }
 
   template <class... T>
   void Put(const T&... values) {
@@ -45,6 +49,7 @@ class Writer {
   }
 
   std::vector<std::byte>& bytes_;
+  std::vector<std::byte>& ambient_;
 };
 
 // What a drawn component of each kind shows, field by field: everything its
@@ -70,7 +75,8 @@ void PutDrawn(Writer& out, const MeshRenderer& renderer) {
   const Material& material = renderer.material;
   out.Put(Tag::Mesh, renderer.mesh, renderer.GetObject().LocalToWorld(), material.colour, material.texture,
           material.lit);
-  for (const auto& [name, offset] : material.textureOffsets) out.Put(name, offset);
+  Writer offsets = renderer.ambientMotion ? out.Ambient() : out;
+  for (const auto& [name, offset] : material.textureOffsets) offsets.Put(name, offset);
 }
 
 template <>
@@ -125,7 +131,8 @@ void PutComponent(Writer& out, const Component& component, KindList<Kinds...>) {
 
 void FrameDigest::Take(const Engine& engine) {
   bytes_.clear();
-  Writer out(bytes_);
+  ambient_.clear();
+  Writer out(bytes_, ambient_);
   out.Put(engine.ScreenSize());
   ForEachActiveObject(engine, [&](const Object& object) {
     out.Put(Tag::Object);

@@ -6,6 +6,10 @@
 // DrawnKinds (drawn.hpp), with every field its renderer reads. Two frames
 // with equal digests draw the same picture, so the engine draws a frame only
 // when its digest differs from the last drawn one.
+//
+// The texture offsets of mesh renderers marked as ambient motion (a belt's
+// slow scroll) are written down apart: a frame in which only they changed
+// may be drawn at a lower rate (Engine, kAmbientFramesPerSecond).
 #pragma once
 
 #include <cstddef>
@@ -19,11 +23,16 @@ class FrameDigest {
  public:
   // Replaces the digest with the engine's frame as it stands.
   void Take(const Engine& engine);
-  bool operator==(const FrameDigest& other) const { return bytes_ == other.bytes_; }
-  std::size_t Size() const { return bytes_.size(); }
+  bool operator==(const FrameDigest& other) const {
+    return bytes_ == other.bytes_ && ambient_ == other.ambient_;
+  }
+  // Equal but for the ambient motion.
+  bool SameStill(const FrameDigest& other) const { return bytes_ == other.bytes_; }
+  std::size_t Size() const { return bytes_.size() + ambient_.size(); }
 
  private:
   std::vector<std::byte> bytes_;
+  std::vector<std::byte> ambient_;
 };
 
 }  // namespace engine

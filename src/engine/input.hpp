@@ -20,7 +20,7 @@ struct Touch {
   Vec2 deltaPosition{0.0f};  // movement since the previous frame
 };
 
-enum class Key : std::uint8_t { Up, Down, Left, Right, Escape, Space, W, A, S, D, F11, Enter, Z, Count };
+enum class Key : std::uint8_t { Up, Down, Left, Right, Escape, Space, W, A, S, D, F11, Enter, Z, Y, Count };
 
 // Raw events a platform reports between two frames. Positions are in pixels
 // of the drawing buffer with y up.

@@ -3,6 +3,7 @@
 // clock), SDL (desktop window with OpenGL ES 3) and web (emscripten, WebGL 2).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 
@@ -54,6 +55,14 @@ class Platform {
   // True (once) when the screen lost the last drawn frame (a window
   // uncovered or resized): the next frame is drawn whatever it shows.
   virtual bool TakeRedrawRequest() { return false; }
+  // Whether nobody can see the screen (a hidden browser tab): frames that
+  // only move by themselves are not drawn then.
+  virtual bool ScreenHidden() const { return false; }
+  // A clock for measuring work within a frame, in seconds; only differences
+  // mean anything.
+  virtual double WorkSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
 
   // Writes the last drawn frame to a PNG file, `multiplier` times the screen
   // size in each direction (or fewer times, when the picture would be too

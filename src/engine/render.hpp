@@ -60,6 +60,8 @@ class Texture {
   int Width() const { return width_; }
   int Height() const { return height_; }
   const std::vector<std::uint8_t>& Pixels() const;
+  // False while a picture drawn on first use has not been drawn yet.
+  bool PixelsMade() const { return !draw_; }
   std::uint64_t Id() const { return id_; }
 
   // Loads a PNG (or any format stb_image reads); nullptr and `error` on failure.
@@ -99,6 +101,10 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
  public:
   std::shared_ptr<const Mesh> mesh;
   Material material;
+  // The material's texture offsets move by themselves (a slow scroll): when
+  // nothing else on the screen changes, they are drawn at a lower rate
+  // (Engine, kAmbientFramesPerSecond).
+  bool ambientMotion = false;
 };
 
 // Looks along its object's +z, with its object's +y up. The scene is

@@ -19,6 +19,8 @@ constexpr float kGlideSeconds = 1.1f;
 constexpr engine::Vec4 kArrowColour{1.0f, 0.84f, 0.22f, 1.0f};
 // The progress mark's backing breathes once every kPulseSeconds.
 constexpr float kPulseSeconds = 0.9f;
+// Readings of the work clock closer than this are equal.
+constexpr double kClockTolerance = 1e-9;
 
 }  // namespace
 
@@ -91,9 +93,28 @@ void HintDisplay::DropSearch() {
   ShowThinking(false);
 }
 
+bool HintDisplay::SearchFrame() {
+  engine::Engine& engine = engine::Engine::Current();
+  const std::size_t slice = std::max<std::size_t>(boardsPerSlice, 1);
+  const double began = engine.WorkSeconds();
+  double last = began;
+  for (;;) {
+    if (search_->Step(slice)) return true;
+    // Another slice only when one as long as the last still fits.
+    const double now = engine.WorkSeconds();
+    if ((now - began) + (now - last) > secondsPerFrame + kClockTolerance) return false;
+    last = now;
+  }
+}
+
 engine::Task HintDisplay::Search() {
-  while (search_ && !search_->Step(std::max<std::size_t>(boardsPerFrame, 1))) co_await engine::NextFrame();
+  int frames = 1;
+  while (search_ && !SearchFrame()) {
+    co_await engine::NextFrame();
+    ++frames;
+  }
   if (!search_) co_return;
+  lastSearchFrames_ = frames;
   ready_ = search_->Hint();
   search_.reset();  // and the boards it kept
   if (asked_) {

@@ -4,8 +4,10 @@
 // player swipes. On a board that can no longer be solved it says so and
 // offers Restart. Hints are free and unlimited; they change no score.
 //
-// The search never holds up a frame: it runs as a frame task, at most
-// `boardsPerFrame` boards a frame, and starts by itself whenever the board
+// The search never holds up a frame: it runs as a frame task, slices of
+// `boardsPerSlice` boards for as long as the next one still fits in
+// `secondsPerFrame` (on the engine's work clock; at least one a frame), and
+// starts by itself whenever the board
 // comes to rest (and at the level's start), so that the answer is usually
 // ready when the player taps. A tap before it is shows "Thinking…" over the
 // board until it is; a swipe drops the search, and the next rest starts one
@@ -43,7 +45,8 @@ class HintDisplay : public engine::ComponentOf<HintDisplay> {
   engine::Ref<engine::Button> restartBtn;
   engine::Ref<engine::Object> thinkingMark;  // over the board while a tap waits for the search
   engine::Ref<engine::Image> thinkingPanel;  // its backing, which pulses
-  std::size_t boardsPerFrame = kHintBoardsPerFrame;
+  std::size_t boardsPerSlice = kHintBoardsPerSlice;
+  double secondsPerFrame = kHintSecondsPerFrame;
 
   static constexpr const char* kThinkingText = "Thinking…";
   static constexpr const char* kUnsolvableText = "No way to solve it from here";
@@ -66,6 +69,9 @@ class HintDisplay : public engine::ComponentOf<HintDisplay> {
   // it has explored so far.
   bool Searching() const { return search_ != nullptr; }
   std::size_t Explored() const { return search_ ? search_->Explored() : 0; }
+  // The frames the last finished search took, from the frame it began in to
+  // the one it ended in, both counted (0 before the first).
+  int LastSearchFrames() const { return lastSearchFrames_; }
   // The hint for the board as it stands, when the search has found it.
   const std::optional<LevelHint>& Ready() const { return ready_; }
 
@@ -86,6 +92,8 @@ class HintDisplay : public engine::ComponentOf<HintDisplay> {
   void BeginSearch();
   void DropSearch();
   void Close();
+  // One frame's slices of the search; true once it is done.
+  bool SearchFrame();
   engine::Task Search();
   engine::Task Glide();
   engine::Task Pulse();
@@ -100,6 +108,7 @@ class HintDisplay : public engine::ComponentOf<HintDisplay> {
   bool asked_ = false;
   bool levelCompleted_ = false;
   int glide_ = 0;  // which glide task is current
+  int lastSearchFrames_ = 0;
 };
 
 // Builds the hint button, the arrow and the stuck panel under `canvas`.

@@ -36,9 +36,15 @@ struct LevelHint {
 // rather than keep on searching and holding the memory.
 inline constexpr std::size_t kHintMaxStates = 500'000;
 
-// The boards the hint button's search explores in one frame at most: about
-// a millisecond here on the worst shipped board, a few on a phone's browser.
-inline constexpr std::size_t kHintBoardsPerFrame = 1000;
+// The hint button's search runs a slice of this many boards at a time (about
+// 0.2 ms here on the worst shipped board, well under a millisecond in a
+// phone's browser), and as many slices a frame as fit in
+// kHintSecondsPerFrame: the time between slices is measured, so the search
+// takes what the machine can give and no more.
+inline constexpr std::size_t kHintBoardsPerSlice = 250;
+// A quarter of a frame at 60 frames a second: the rest of a level's frame
+// at rest takes far less than the other three quarters.
+inline constexpr double kHintSecondsPerFrame = 0.004;
 
 // The blocks on `map` as the model's cells for `rules`; nothing when a block
 // is not one the level's rules know (its roads were changed by hand).

@@ -10,6 +10,7 @@
 #include "app/game_scenes.hpp"
 #include "board/block.hpp"
 #include "board/map.hpp"
+#include "board/special_field.hpp"
 #include "engine/engine.hpp"
 #include "engine/headless/headless_platform.hpp"
 #include "engine/log.hpp"
@@ -58,6 +59,18 @@ TEST_F(DrawnFrames, TheMenuAndALevelAtRestAreDrawnAHandfulOfTimes) {
     engine_->OpenScene(scene);
     EXPECT_LE(DrawnIn(300), 5);
   }
+}
+
+TEST_F(DrawnFrames, ABeltLevelAtRestDrawsItsScrollInAThirdOfTheFrames) {
+  // Harbour's second level: belts and no tip.
+  const int scene = 1 + 5 * 12 + 1;
+  ASSERT_GT(engine_->SceneCount(), scene);
+  engine_->OpenScene(scene);
+  ASSERT_FALSE(engine_->FindComponents<tilepath::ConveyorBelt>().empty());
+  DrawnIn(60);
+  const long long drawn = DrawnIn(600);
+  EXPECT_LE(drawn, 600 / 3 + 5);
+  EXPECT_GE(drawn, 600 / 3 - 5) << "the belts still scroll";
 }
 
 TEST_F(DrawnFrames, ASlideIsDrawnInEveryFrameItMoves) {

@@ -132,6 +132,22 @@ TEST_F(EditorSceneTest, EveryButtonIsLargeEnoughToTouchHeldEitherWay) {
   }
 }
 
+TEST_F(EditorSceneTest, KeysTakeAnEditBackAndMakeItAgain) {
+  const std::string empty = Level();
+  Place("Rock", {1, 1});
+  const std::string placed = Level();
+  ASSERT_NE(placed, empty);
+  platform_.PressKey(engine::Key::Z);
+  Frames(2);
+  EXPECT_EQ(Level(), empty);
+  platform_.PressKey(engine::Key::Y);
+  Frames(2);
+  EXPECT_EQ(Level(), placed);
+  platform_.PressKey(engine::Key::Y);  // nothing more to make again
+  Frames(2);
+  EXPECT_EQ(Level(), placed);
+}
+
 // A level built by taps: two fixed road pieces and a gap, a rock under it
 // and a loose piece above, map roads at both ends; Check proves it in one
 // move (down), Try plays it, and Menu comes back to the editor.

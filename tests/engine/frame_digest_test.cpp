@@ -237,5 +237,45 @@ TEST_F(FrameDigestTest, TheEngineDrawsOnlyChangedFramesAndCaptures) {
   EXPECT_EQ(engine_.FramesDrawn(), drawn + 9) << "a screen that does not keep its picture draws every frame";
 }
 
+// Ambient motion alone (a belt's scroll) is drawn at the lower rate, and not
+// at all on a hidden screen; anything else that changes is drawn in its
+// frame, and so is a screen that lost its picture. 60 frames a second of the
+// scripted clock.
+TEST_F(FrameDigestTest, AmbientMotionAloneIsDrawnAtItsLowerRate) {
+  platform_.SetKeepsUndrawnFrames(true);
+  mesh->ambientMotion = true;
+  float scroll = 0.0f;
+  const auto drawnIn = [&](int frames, const std::function<void()>& each) {
+    const long long before = engine_.FramesDrawn();
+    for (int i = 0; i < frames; ++i) {
+      scroll += 0.01f;
+      mesh->material.SetTextureOffset("_BaseMap", {0.0f, scroll});
+      if (each) each();
+      Frames(1);
+    }
+    return engine_.FramesDrawn() - before;
+  };
+  Frames(2);
+  // 1/24 s apart at least: every third frame, 20 a second.
+  EXPECT_EQ(drawnIn(60, nullptr), 20);
+  // Something else moves: every frame, the scroll with it.
+  EXPECT_EQ(drawnIn(30, [&] { text->text = std::to_string(scroll); }), 30);
+  // A hidden screen draws none of it; once shown again (the platform asks
+  // for a redraw), the next frame is drawn at once.
+  platform_.SetScreenHidden(true);
+  EXPECT_EQ(drawnIn(60, nullptr), 0);
+  EXPECT_EQ(drawnIn(10, [&] { text->text = "hidden " + std::to_string(scroll); }), 0);
+  platform_.SetScreenHidden(false);
+  platform_.RequestRedraw();
+  EXPECT_EQ(drawnIn(1, nullptr), 1);
+  // A screen that lost its picture is drawn in the next frame, even at rest.
+  mesh->ambientMotion = false;
+  Frames(2);
+  platform_.RequestRedraw();
+  const long long before = engine_.FramesDrawn();
+  Frames(3);
+  EXPECT_EQ(engine_.FramesDrawn(), before + 1);
+}
+
 }  // namespace
 }  // namespace engine

@@ -167,9 +167,12 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, HintOnShippedLevel, ::testing::ValuesIn(
 // Long searches: the hint button on shipped levels after a first swipe.
 class HintAcrossFrames : public ::testing::Test {
  protected:
-  // Opens the level, lets its search explore `budget` boards a frame from
-  // now on, and plays `first`, or the solver's first move when it is 0.
-  void OpenAndSwipe(int world, int level, char first, std::size_t budget) {
+  // Opens the level, lets its search explore `slice` boards between readings
+  // of the work clock, which moves `clockStep` seconds a reading, within
+  // `seconds` a frame, and plays `first`, or the solver's first move when it
+  // is 0.
+  void OpenAndSwipe(int world, int level, char first, std::size_t slice, double seconds = 0.004,
+                    double clockStep = 0.001) {
     engine::SetLogEcho(false);
     app::LevelChoice choice;
     choice.world = world;
@@ -182,7 +185,9 @@ class HintAcrossFrames : public ::testing::Test {
     ASSERT_TRUE(session_->Open());
     hint_ = session_->Hint();
     ASSERT_TRUE(hint_->rules);
-    hint_->boardsPerFrame = budget;
+    hint_->boardsPerSlice = slice;
+    hint_->secondsPerFrame = seconds;
+    session_->Platform().SetWorkClockStep(clockStep);
     if (first == 0) first = Expected().solution.at(0);
     ASSERT_TRUE(session_->Press(*app::KeyForLetter(first)).counted);
   }
@@ -219,25 +224,31 @@ class HintAcrossFrames : public ::testing::Test {
   tilepath::HintDisplay* hint_ = nullptr;
 };
 
-TEST_F(HintAcrossFrames, ATapShowsTheMarkUntilTheSearchEndsAndNoFrameExploresMoreThanItsBudget) {
+TEST_F(HintAcrossFrames, ATapShowsTheMarkUntilTheSearchEndsAndEachFrameSearchesWhatFitsItsTime) {
   const struct {
     const char* name;
     int world, level;
     char first;
-    std::size_t budget;
+    std::size_t slice;
+    double seconds, clockStep;
+    std::size_t slicesPerFrame;  // the last that still fits the frame's time
   } cases[] = {
       // The worst shipped board, lost: tens of thousands of boards to see.
-      {"w5l11 after R", 5, 11, 'R', tilepath::kHintBoardsPerFrame},
-      {"w2l11 on its way, 40 boards a frame", 2, 11, 0, 40},
+      {"w5l11 after R", 5, 11, 'R', tilepath::kHintBoardsPerSlice, 0.004, 0.001, 4},
+      // A machine too slow for even one slice in the time: one a frame all
+      // the same, or the answer never comes.
+      {"w5l11 after R, slices slower than the frame's time", 5, 11, 'R', 2000, 0.004, 0.005, 1},
+      {"w2l11 on its way, 40 boards a slice", 2, 11, 0, 40, 0.004, 0.002, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OpenAndSwipe(c.world, c.level, c.first, c.budget);
+    OpenAndSwipe(c.world, c.level, c.first, c.slice, c.seconds, c.clockStep);
+    const std::size_t budget = c.slice * c.slicesPerFrame;
     const tilepath::SolveResult expected = Expected();
     // The search began in the frame the board came to rest.
     ASSERT_TRUE(hint_->Searching());
     EXPECT_FALSE(hint_->Ready());
-    EXPECT_EQ(hint_->Explored(), c.budget);
+    EXPECT_EQ(hint_->Explored(), budget);
 
     EXPECT_TRUE(hint_->hintBtn->Click());
     EXPECT_TRUE(hint_->Waiting());
@@ -247,7 +258,7 @@ TEST_F(HintAcrossFrames, ATapShowsTheMarkUntilTheSearchEndsAndNoFrameExploresMor
     EXPECT_EQ(hint_->Shown().kind, LevelHint::Kind::Unknown) << "nothing shown yet";
     // A second tap searches nothing of its own.
     EXPECT_TRUE(hint_->hintBtn->Click());
-    EXPECT_EQ(hint_->Explored(), c.budget);
+    EXPECT_EQ(hint_->Explored(), budget);
     EXPECT_TRUE(hint_->Waiting());
 
     int frames = 0;
@@ -257,12 +268,13 @@ TEST_F(HintAcrossFrames, ATapShowsTheMarkUntilTheSearchEndsAndNoFrameExploresMor
       Frame();
       ++frames;
       if (hint_->Searching()) {
-        EXPECT_EQ(hint_->Explored() - before, c.budget) << "frame " << frames;
+        EXPECT_EQ(hint_->Explored() - before, budget) << "frame " << frames;
         EXPECT_TRUE(MarkShown()) << "frame " << frames;
         EXPECT_FALSE(hint_->ArrowShown()) << "frame " << frames;
       }
     }
     EXPECT_GT(frames, 10) << "the board must need many frames";
+    EXPECT_EQ(hint_->LastSearchFrames(), frames + 1) << "with the frame it began in";
     ExpectShown(expected);
     EXPECT_EQ(hint_->Shown().states, expected.states);
     EXPECT_FALSE(hint_->Searching()) << "the search ends with its answer";
@@ -304,7 +316,7 @@ TEST_F(HintAcrossFrames, ASwipeDropsTheSearchAndTheNextHintReadsTheNewBoard) {
   EXPECT_FALSE(MarkShown());
   EXPECT_FALSE(hint_->ArrowShown());
   EXPECT_TRUE(hint_->Searching() || hint_->Ready());
-  EXPECT_LE(hint_->Explored(), hint_->boardsPerFrame);
+  EXPECT_LE(hint_->Explored(), 4 * hint_->boardsPerSlice);
   ASSERT_TRUE(session_->RunUntil([&] { return hint_->Ready().has_value(); }));
   EXPECT_FALSE(hint_->ArrowShown()) << "nobody asked about this board";
   EXPECT_FALSE(hint_->StuckShown());

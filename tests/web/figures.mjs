@@ -12,10 +12,50 @@ import { chromium } from 'playwright-core';
 // Round trips and download speeds of the two connections.
 // Targets for the first frame: firstMs on a first visit, secondMs on the
 // next (from the service worker's cache).
+// `firstFloor`, `secondFloor`: the most the first frame may take as a share
+// of the floor page's (floorPage: the same bytes in one file and one WebGL
+// clear), measured in the same run; `rounds`: visits of each, interleaved.
 export const PROFILES = [
-  { name: '10 Mbit/s, 40 ms', latency: 40, download: 10e6 / 8, upload: 5e6 / 8, firstMs: 500, secondMs: 300 },
-  { name: '1.6 Mbit/s, 150 ms', latency: 150, download: 1.6e6 / 8, upload: 0.75e6 / 8, firstMs: 3000, secondMs: 300 },
+  { name: 'no throttling', latency: 0, download: -1, upload: -1, firstMs: 500, secondMs: 300, firstFloor: 1.5, secondFloor: 1.5, rounds: 3 },
+  { name: '10 Mbit/s, 40 ms', latency: 40, download: 10e6 / 8, upload: 5e6 / 8, firstMs: 500, secondMs: 300, firstFloor: 1.2, secondFloor: 1.5, rounds: 3 },
+  { name: '1.6 Mbit/s, 150 ms', latency: 150, download: 1.6e6 / 8, upload: 0.75e6 / 8, firstMs: 3000, secondMs: 300, rounds: 1 },
 ];
+
+// The floor under the game's first frame: a page that fetches `bytes` of
+// incompressible data in one file and then draws one WebGL clear, as the
+// game's page logs its first frame ("tilepath: running"). Its file is named
+// as the site's hashed files are, so that the server lets the browser keep
+// it (a second visit asks only for the page again).
+export function floorPage(bytes) {
+  const file = 'floor.0123456789.bin';
+  const html = `<!doctype html><html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width">
+<style>html,body{margin:0;height:100%;background:#212938}canvas{display:block;width:100vw;height:100vh}</style></head>
+<body><canvas id="canvas"></canvas><script>
+var canvas = document.getElementById('canvas');
+var gl = canvas.getContext('webgl2', {alpha: false, antialias: false});
+fetch('${file}').then(function (r) { return r.arrayBuffer(); }).then(function () {
+  canvas.width = Math.round(innerWidth * devicePixelRatio);
+  canvas.height = Math.round(innerHeight * devicePixelRatio);
+  gl.viewport(0, 0, canvas.width, canvas.height);
+  gl.clearColor(0.13, 0.16, 0.22, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  requestAnimationFrame(function () { console.log('tilepath: running'); });
+});
+</script></body></html>`;
+  const data = Buffer.alloc(bytes);
+  for (let i = 0; i < bytes; i++) data[i] = (Math.imul(i + 1, 2654435761) >>> 13) & 0xff;
+  return { 'index.html': html, [file]: data };
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// The game's first frame against the floor's, both as medians of the rounds:
+// "0.30 s, floor 0.20 s: 1.50x (target 1.5x)".
+export function againstFloor(gameMs, floorMs, target) {
+  const ratio = median(gameMs) / median(floorMs);
+  const judged = target ? ` (target ${target}x${ratio <= target ? '' : ', missed'})` : '';
+  return `${seconds(median(gameMs))}, floor ${seconds(median(floorMs))}: ${ratio.toFixed(2)}x${judged}`;
+}
 
 const TIMEOUT_MS = 60000;
 
@@ -70,7 +110,11 @@ class Traffic {
   }
 }
 
-async function loadToFirstFrame(tab, url, reload) {
+// The mark of the frame that has the menu's pictures (the first leaves them
+// out: src/engine/web/web_platform.cpp).
+const PICTURES_MARK = 'tilepath: pictures drawn';
+
+async function loadToFirstFrame(tab, url, reload, game = true) {
   const running = tab.waitForEvent('console', {
     predicate: (m) => m.text() === 'tilepath: running',
     timeout: TIMEOUT_MS,
@@ -79,6 +123,11 @@ async function loadToFirstFrame(tab, url, reload) {
   if (reload) await tab.reload({ waitUntil: 'commit' });
   else await tab.goto(url, { waitUntil: 'commit' });
   await running;
+  if (game) {
+    await tab
+      .waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, PICTURES_MARK, { timeout: 2000 })
+      .catch(() => {});
+  }
   return tab.evaluate(() => ({
     firstFrameMs: window.tilepathFirstFrameMs,
     // The page's and the program's marks of the start ("tilepath: main"...),
@@ -103,8 +152,9 @@ async function controlled(tab) {
 }
 
 // One connection profile: a first visit in a fresh profile, then, once the
-// page has had time to install itself, a second visit.
-export async function measure(browser, url, profile) {
+// page has had time to install itself, a second visit. `worker`: whether the
+// page installs a service worker (the floor page does not).
+export async function measure(browser, url, profile, { worker = true } = {}) {
   const context = await browser.newContext({
     viewport: { width: 390, height: 844 },
     deviceScaleFactor: 2,
@@ -123,12 +173,12 @@ export async function measure(browser, url, profile) {
       downloadThroughput: profile.download,
       uploadThroughput: profile.upload,
     });
-    const first = await loadToFirstFrame(tab, url, false);
+    const first = await loadToFirstFrame(tab, url, false, worker);
     first.bytes = traffic.networkBytes();
     first.requests = traffic.fromNetwork().map((r) => ({ url: r.url, bytes: r.bytes, encoding: r.encoding }));
 
     // The service worker (if any) installs after the first frame.
-    const sw = await tab
+    const sw = worker && await tab
       .waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.ready.then(() => true), null, {
         timeout: 20000,
       })
@@ -136,7 +186,7 @@ export async function measure(browser, url, profile) {
       .catch(() => false);
     if (sw) await tab.evaluate(() => navigator.serviceWorker.ready);
     traffic.reset();
-    const second = await loadToFirstFrame(tab, url, true);
+    const second = await loadToFirstFrame(tab, url, true, worker);
     second.fromNetwork = traffic.fromNetwork().map((r) => ({ url: r.url, bytes: r.bytes, status: r.status }));
     second.bytes = traffic.networkBytes();
     second.controlled = await controlled(tab);

@@ -22,7 +22,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { PNG } from 'pngjs';
 
-import { PROFILES, describe, measure } from './figures.mjs';
+import { PROFILES, againstFloor, describe, floorPage, measure } from './figures.mjs';
 import { addEditorChecks } from './editor_check.mjs';
 import { Runner, fixture } from './runner.mjs';
 import { storageChecks } from './storage_checks.mjs';
@@ -730,20 +730,48 @@ async function newBuildReplacesTheOld() {
 
 // The first and second visits over the two emulated connections: the figures
 // are printed; what does not hang on the machine's speed is checked.
+// Each profile's visits are interleaved with the floor page's (figures.mjs,
+// floorPage), served from a server of its own: the first frame is printed
+// against the floor measured in the same run.
 async function visitFigures() {
   const problems = [];
-  await withBrowser(async (browser) => {
-    for (const profile of PROFILES) {
-      const result = await measure(browser, options.url, profile);
-      for (const line of describe(result)) console.log(`      ${line}`);
-      if (result.first.bytes > FIRST_VISIT_BUDGET) {
-        problems.push(`${profile.name}: the first visit took ${result.first.bytes} bytes, more than ${FIRST_VISIT_BUDGET}`);
+  const scratch = mkdtempSync(join(tmpdir(), 'tilepath-floor-'));
+  let floor = null;
+  try {
+    await withBrowser(async (browser) => {
+      for (const profile of PROFILES) {
+        const game = [];
+        const floorRuns = [];
+        for (let round = 0; round < (profile.rounds ?? 1); round++) {
+          const result = await measure(browser, options.url, profile);
+          game.push(result);
+          if (round === 0) {
+            for (const line of describe(result)) console.log(`      ${line}`);
+            if (result.first.bytes > FIRST_VISIT_BUDGET) {
+              problems.push(`${profile.name}: the first visit took ${result.first.bytes} bytes, more than ${FIRST_VISIT_BUDGET}`);
+            }
+            const fetched = result.second.fromNetwork.map((r) => new URL(r.url).pathname);
+            if (fetched.length) problems.push(`${profile.name}: the second visit fetched ${fetched.join(', ')} from the network`);
+            if (!result.second.controlled) problems.push(`${profile.name}: no service worker controls the second visit`);
+          }
+          if (!floor) {
+            for (const [name, body] of Object.entries(floorPage(result.first.bytes))) writeFileSync(join(scratch, name), body);
+            floor = await startServer(scratch);
+          }
+          floorRuns.push(await measure(browser, floor.url, profile, { worker: false }));
+        }
+        if (profile.firstFloor) {
+          const firsts = [game.map((r) => r.first.firstFrameMs), floorRuns.map((r) => r.first.firstFrameMs)];
+          const again = [game.map((r) => r.second.firstFrameMs), floorRuns.map((r) => r.second.firstFrameMs)];
+          console.log(`      ${profile.name}, median of ${game.length}: first frame ${againstFloor(...firsts, profile.firstFloor)}`);
+          console.log(`      ${profile.name}, median of ${game.length}: second visit ${againstFloor(...again, profile.secondFloor)}`);
+        }
       }
-      const fetched = result.second.fromNetwork.map((r) => new URL(r.url).pathname);
-      if (fetched.length) problems.push(`${profile.name}: the second visit fetched ${fetched.join(', ')} from the network`);
-      if (!result.second.controlled) problems.push(`${profile.name}: no service worker controls the second visit`);
-    }
-  });
+    });
+  } finally {
+    if (floor) floor.stop();
+    rmSync(scratch, { recursive: true, force: true });
+  }
   return problems;
 }
 
@@ -1158,6 +1186,70 @@ async function dailyShare() {
   });
 }
 
+// Counts, in window.tilepathGlCalls, the WebGL calls that touch the drawing
+// buffer: draws and clears. A frame that makes none leaves the canvas's
+// picture as it was, and costs the browser nothing to show.
+function countGlCalls() {
+  const counts = { draws: 0, clears: 0 };
+  window.tilepathGlCalls = counts;
+  const proto = window.WebGL2RenderingContext && WebGL2RenderingContext.prototype;
+  if (!proto) return;
+  for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced', 'drawRangeElements']) {
+    const original = proto[name];
+    proto[name] = function (...args) {
+      counts.draws++;
+      return original.apply(this, args);
+    };
+  }
+  const clear = proto.clear;
+  proto.clear = function (...args) {
+    counts.clears++;
+    return clear.apply(this, args);
+  };
+}
+
+// The scene index of a level file: the menu first, then every level of the
+// catalogue in order (src/app/game_scenes.cpp).
+function sceneOfLevel(file) {
+  const catalogue = JSON.parse(readFileSync(join(CONTENT_DIR, 'catalogue.json'), 'utf8'));
+  const files = catalogue.worlds.flatMap((world) => world.levels.map((level) => level.file));
+  const at = files.indexOf(file);
+  if (at < 0) throw new Error(`${file} is not in the catalogue`);
+  return 1 + at;
+}
+
+// Opens scene `index` at once (the probe) and waits until it is on screen.
+async function openScene(page, index) {
+  const opened = await page.evaluate(`Module.ccall('tilepath_probe_open_scene', 'number', ['number'], [${index}])`);
+  if (opened !== 1) throw new Error(`the probe could not open scene ${index}`);
+  return page.sceneShown(index);
+}
+
+// What the game does over `ms` of rest: frames run, frames drawn, and the
+// WebGL draws and clears they made.
+async function restFigures(page, ms) {
+  const read = async () => ({
+    probe: await page.probe(),
+    gl: JSON.parse(await page.evaluate('JSON.stringify(window.tilepathGlCalls ?? null)')),
+  });
+  const before = await read();
+  await sleep(ms);
+  const after = await read();
+  const figures = {
+    frames: after.probe.frame - before.probe.frame,
+    drawn: after.probe.drawn - before.probe.drawn,
+    draws: after.gl && before.gl ? after.gl.draws - before.gl.draws : NaN,
+    clears: after.gl && before.gl ? after.gl.clears - before.gl.clears : NaN,
+  };
+  const oneIn = figures.drawn > 0 ? ` (1 in ${(figures.frames / figures.drawn).toFixed(1)})` : '';
+  figures.text = `${figures.frames} frames run, ${figures.drawn} drawn${oneIn}, ${figures.draws} draw calls, ${figures.clears} clears`;
+  return figures;
+}
+
+// Scenes come in with a fade; a board settles. Rest begins after this.
+const SETTLE_MS = 2000;
+const REST_MS = 5000;
+
 // --- the checks ---
 if (options.shots) mkdirSync(options.shots, { recursive: true });
 
@@ -1169,7 +1261,7 @@ const phone = fixture(
   async () => {
     const browser = await launch();
     try {
-      return { ...(await openGame(browser, { strict: true })), browser };
+      return { ...(await openGame(browser, { strict: true, init: countGlCalls })), browser };
     } catch (error) {
       await browser.close().catch(() => {});
       throw error;
@@ -1574,6 +1666,47 @@ onPhone('in a tab the menu offers no exit button (there is nothing to quit to)',
   const png = await screenshot();
   const right = findBoxes(png, BAR_BUTTON).filter((box) => box.y1 < 0.12 * png.height && box.x0 > 0.7 * png.width);
   return right.length ? [`a button shows at the top right: ${JSON.stringify(right)}`] : [];
+});
+
+onPhone('at rest the world menu draws at most 1 frame in 30, and nothing between (figures)', async ({ page }) => {
+  await openScene(page, MENU_SCENE);
+  await sleep(SETTLE_MS);
+  const rest = await restFigures(page, REST_MS);
+  console.log(`      menu at rest, ${REST_MS / 1000} s: ${rest.text}`);
+  const problems = [];
+  if (rest.frames < 30) problems.push(`only ${rest.frames} frames ran`);
+  if (rest.drawn > rest.frames / 30 + 1) problems.push(`${rest.drawn} of ${rest.frames} frames drawn`);
+  // A frame not drawn draws and clears nothing (the canvas keeps its picture).
+  if (rest.drawn === 0 && rest.draws + rest.clears > 0) problems.push(`undrawn frames made ${rest.text}`);
+  return problems;
+});
+
+onPhone('a belt level at rest draws its belts\' scroll in at most half the frames (figures)', async ({ page }) => {
+  await openScene(page, sceneOfLevel('levels/w5/02.json'));
+  await page.waitFor('the board at rest', (s) => s.game.level && !s.game.level.boardMoving);
+  await sleep(SETTLE_MS);
+  const rest = await restFigures(page, REST_MS);
+  console.log(`      belt level at rest, ${REST_MS / 1000} s: ${rest.text}`);
+  const problems = [];
+  if (rest.frames < 30) problems.push(`only ${rest.frames} frames ran`);
+  if (rest.drawn > rest.frames / 2) problems.push(`${rest.drawn} of ${rest.frames} frames drawn`);
+  if (rest.drawn === 0) problems.push('the belts do not scroll');
+  return problems;
+});
+
+// The worst shipped board for the hint: the last but one level of the last
+// world after a wrong first swipe (tests/solve/hint_test.cpp).
+onPhone('the hint\'s search on the worst shipped board: frames to its answer (figure)', async ({ page, tab }) => {
+  await openScene(page, sceneOfLevel('levels/w5/11.json'));
+  await page.waitFor('the board at rest', (s) => s.game.level && !s.game.level.boardMoving);
+  await tab.keyboard.press('ArrowRight');
+  const state = await page.waitFor(
+    'the hint for the board after the swipe',
+    (s) => s.game.level?.moves === 1 && s.game.level.hint?.ready,
+  );
+  const frames = state.game.level.hint.searchFrames;
+  console.log(`      hint on levels/w5/11.json after R: answer after ${frames} frames (target 15)`);
+  return typeof frames === 'number' && frames > 0 ? [] : [`the probe gives no frames: ${JSON.stringify(state.game.level)}`];
 });
 
 onPhone('every character the game drew is in its font (the web build\'s subset)', async ({ page }) => {

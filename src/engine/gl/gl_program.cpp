@@ -1,5 +1,7 @@
 #include "engine/gl/gl_program.hpp"
 
+#include <utility>
+
 namespace engine {
 namespace {
 
@@ -14,47 +16,70 @@ std::string InfoLog(GLuint object, GetLog getLog) {
   return log;
 }
 
-GLuint Compile(const char* what, GLenum type, const char* defines, const char* body, std::string& error) {
+GLuint StartShader(GLenum type, const char* defines, const char* body) {
   const GLuint shader = glCreateShader(type);
   const char* sources[] = {kShaderPrefix, defines, body};
   glShaderSource(shader, 3, sources, nullptr);
   glCompileShader(shader);
-  GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    error = std::string(what) + (type == GL_VERTEX_SHADER ? " vertex" : " fragment") +
-            " shader did not compile: " + InfoLog(shader, glGetShaderInfoLog);
-    glDeleteShader(shader);
-    return 0;
-  }
   return shader;
+}
+
+// Why `pending`'s program did not link: the first shader that did not
+// compile, or the linker's log.
+std::string LinkFailure(const PendingProgram& pending) {
+  for (const auto& [shader, kind] :
+       {std::pair{pending.vertex, " vertex"}, std::pair{pending.fragment, " fragment"}}) {
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+      return std::string(pending.what) + kind +
+             " shader did not compile: " + InfoLog(shader, glGetShaderInfoLog);
+    }
+  }
+  return std::string(pending.what) +
+         " shaders did not link: " + InfoLog(pending.program, glGetProgramInfoLog);
 }
 
 }  // namespace
 
+PendingProgram StartProgram(const char* what, const char* vertexBody, const char* fragmentBody,
+                            const char* fragmentDefines) {
+  PendingProgram pending;
+  pending.what = what;
+  pending.vertex = StartShader(GL_VERTEX_SHADER, "", vertexBody);
+  pending.fragment = StartShader(GL_FRAGMENT_SHADER, fragmentDefines, fragmentBody);
+  pending.program = glCreateProgram();
+  glAttachShader(pending.program, pending.vertex);
+  glAttachShader(pending.program, pending.fragment);
+  glLinkProgram(pending.program);
+  return pending;
+}
+
+GLuint FinishProgram(PendingProgram& pending, std::string& error) {
+  if (!pending.program) {
+    error = std::string(pending.what) + " shaders were never started";
+    return 0;
+  }
+  // The link's status is the one question asked: a shader that did not
+  // compile fails the link too, and is looked for only then.
+  GLint ok = GL_FALSE;
+  glGetProgramiv(pending.program, GL_LINK_STATUS, &ok);
+  GLuint program = pending.program;
+  if (ok != GL_TRUE) {
+    error = LinkFailure(pending);
+    glDeleteProgram(program);
+    program = 0;
+  }
+  glDeleteShader(pending.vertex);
+  glDeleteShader(pending.fragment);
+  pending = PendingProgram{};
+  return program;
+}
+
 GLuint LinkProgram(const char* what, const char* vertexBody, const char* fragmentBody, std::string& error,
                    const char* fragmentDefines) {
-  const GLuint vertex = Compile(what, GL_VERTEX_SHADER, "", vertexBody, error);
-  if (!vertex) return 0;
-  const GLuint fragment = Compile(what, GL_FRAGMENT_SHADER, fragmentDefines, fragmentBody, error);
-  if (!fragment) {
-    glDeleteShader(vertex);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok != GL_TRUE) {
-    error = std::string(what) + " shaders did not link: " + InfoLog(program, glGetProgramInfoLog);
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  PendingProgram pending = StartProgram(what, vertexBody, fragmentBody, fragmentDefines);
+  return FinishProgram(pending, error);
 }
 
 void FindUniforms(GLuint program, std::initializer_list<std::pair<const char*, GLint*>> uniforms) {

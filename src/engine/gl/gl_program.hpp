@@ -19,6 +19,22 @@ namespace engine {
 GLuint LinkProgram(const char* what, const char* vertexBody, const char* fragmentBody, std::string& error,
                    const char* fragmentDefines = "");
 
+// LinkProgram in two halves: StartProgram hands the shaders to the driver and
+// asks it to link them without asking how that went, so that a driver that
+// works apart from the caller (a browser's GPU process; in parallel where it
+// offers KHR_parallel_shader_compile) goes on while the caller does other
+// work; FinishProgram reads the verdict, once, and gives the program or 0
+// with `error`.
+struct PendingProgram {
+  const char* what = "";
+  GLuint program = 0;
+  GLuint vertex = 0;
+  GLuint fragment = 0;
+};
+PendingProgram StartProgram(const char* what, const char* vertexBody, const char* fragmentBody,
+                            const char* fragmentDefines = "");
+GLuint FinishProgram(PendingProgram& pending, std::string& error);
+
 // Looks up where each named uniform of `program` is (-1 when the shader does
 // not use it).
 void FindUniforms(GLuint program, std::initializer_list<std::pair<const char*, GLint*>> uniforms);

@@ -120,6 +120,11 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Open(std::string& error) {
+  Start();
+  return ui_.Init(error);
+}
+
+void GlRenderer::Start() {
   if (!whiteTexture_) {
     // The picture of the interface's plain rectangles and glyphs.
     const std::uint8_t white[4] = {255, 255, 255, 255};
@@ -129,7 +134,7 @@ bool GlRenderer::Open(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   }
-  return ui_.Init(error);
+  ui_.Start();
 }
 
 bool GlRenderer::Init(std::string& error) {
@@ -383,8 +388,14 @@ void GlRenderer::Draw(const Engine& engine, IVec2 size) {
   // instead of being drawn over it.
   const float fade = ui_.Prepare(engine, size);
   DrawScene(engine, size, fade);
-  ui_.Draw(size, fade,
-           [this](const std::shared_ptr<const Texture>& texture) { return TextureFor(texture, false); });
+  picturesHeld_ = 0;
+  ui_.Draw(size, fade, [this](const std::shared_ptr<const Texture>& texture) -> GLuint {
+    if (holdPictures_ && texture && !texture->PixelsMade() && !textures_.contains(texture->Id())) {
+      ++picturesHeld_;
+      return 0;
+    }
+    return TextureFor(texture, false);
+  });
 }
 
 int GlRenderer::CapMultiplier(IVec2 screen, int multiplier, int maxSide, std::uint64_t maxBytes) {

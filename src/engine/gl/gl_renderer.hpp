@@ -35,6 +35,17 @@ class GlRenderer {
   // `error`, when the driver refuses them. The scene's and the particles'
   // shaders are compiled when first needed.
   bool Open(std::string& error);
+  // Open without waiting for the driver's verdict on the interface's
+  // shaders: the first Draw reads it (Failure() then says what went wrong).
+  void Start();
+  // Why the interface is not drawn ("" while nothing went wrong).
+  const std::string& Failure() const { return ui_.Failure(); }
+  // While held, the interface leaves out the pictures whose pixels are not
+  // made yet (pictures drawn on first use, not yet uploaded): a first frame
+  // comes sooner, and the next one draws them. PicturesHeld() is how many
+  // the last Draw left out.
+  void HoldUnmadePictures(bool hold) { holdPictures_ = hold; }
+  int PicturesHeld() const { return picturesHeld_; }
   // Open, and compiles every shader now.
   bool Init(std::string& error);
 
@@ -99,6 +110,8 @@ class GlRenderer {
   std::vector<DrawItem> transparent_;
   ParticleDraw particles_;
   UiDraw ui_;
+  bool holdPictures_ = false;
+  int picturesHeld_ = 0;
 };
 
 }  // namespace engine

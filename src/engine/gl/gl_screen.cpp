@@ -17,6 +17,19 @@ bool GlScreen::Open(std::string& error) {
   return true;
 }
 
+void GlScreen::Start() {
+  if (!renderer_) renderer_ = std::make_unique<GlRenderer>();
+  renderer_->Start();
+}
+
+std::string GlScreen::Failure() const { return renderer_ ? renderer_->Failure() : "nothing is drawn"; }
+
+void GlScreen::HoldUnmadePictures(bool hold) {
+  if (renderer_) renderer_->HoldUnmadePictures(hold);
+}
+
+int GlScreen::PicturesHeld() const { return renderer_ ? renderer_->PicturesHeld() : 0; }
+
 void GlScreen::Close() { renderer_.reset(); }
 
 void GlScreen::Draw(Engine& engine, IVec2 size) {

@@ -24,6 +24,15 @@ class GlScreen {
   // Makes the renderer over the current context and compiles the shaders
   // every frame needs; false, with `error`, when the driver refuses them.
   bool Open(std::string& error);
+  // Open without waiting for the driver: its verdict on the shaders is read
+  // by the first Draw, and a refusal is then told by Failure(). Meanwhile
+  // the caller goes on (a browser compiles in its GPU process).
+  void Start();
+  // Why nothing is drawn ("" while nothing went wrong).
+  std::string Failure() const;
+  // See GlRenderer::HoldUnmadePictures.
+  void HoldUnmadePictures(bool hold);
+  int PicturesHeld() const;
   // Lets go of the renderer while the context is still current.
   void Close();
 

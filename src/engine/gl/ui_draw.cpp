@@ -112,15 +112,30 @@ UiDraw::~UiDraw() {
   vertexLayout_.Delete();
   if (program_) glDeleteProgram(program_);
   if (plainProgram_) glDeleteProgram(plainProgram_);
+  for (const PendingProgram* pending : {&pending_, &pendingPlain_}) {
+    if (!pending->program) continue;
+    glDeleteProgram(pending->program);
+    glDeleteShader(pending->vertex);
+    glDeleteShader(pending->fragment);
+  }
+}
+
+void UiDraw::Start() {
+  if (program_ || pending_.program) return;
+  pending_ = StartProgram("UI", kVertexShader, kFragmentShader);
+  pendingPlain_ = StartProgram("UI", kVertexShader, kFragmentShader, "#define PLAIN\n");
 }
 
 bool UiDraw::Init(std::string& error) {
   if (program_) return true;
-  const GLuint program = LinkProgram("UI", kVertexShader, kFragmentShader, error);
-  if (!program) return false;
-  const GLuint plain = LinkProgram("UI", kVertexShader, kFragmentShader, error, "#define PLAIN\n");
-  if (!plain) {
-    glDeleteProgram(program);
+  Start();
+  const GLuint program = FinishProgram(pending_, error);
+  std::string plainError;
+  const GLuint plain = FinishProgram(pendingPlain_, plainError);
+  if (!program || !plain) {
+    if (program) glDeleteProgram(program);
+    if (plain) glDeleteProgram(plain);
+    if (error.empty()) error = plainError;
     return false;
   }
   program_ = program;
@@ -352,6 +367,7 @@ void UiDraw::Build(const std::vector<Item>& items, const TextureLookup& textureF
       const Vec2 half = r.Size() * 0.5f;
       const float radius = std::min({item.radius, half.x, half.y});
       const GLuint texture = item.picture ? textureFor(item.picture) : white;
+      if (!texture) continue;  // held back for a later frame
       AddQuad(texture, r.min, max, Vec2{0.0f}, uvMax, item.colour, r.Centre(), half, radius, false);
       continue;
     }
@@ -437,6 +453,7 @@ void UiDraw::Draw(IVec2 size, float fade, const TextureLookup& textureFor) {
     std::string error;
     if (!Init(error)) {
       failed_ = true;
+      failure_ = error;
       Log("The user interface is not drawn: " + error);
     }
   }

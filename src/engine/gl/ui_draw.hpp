@@ -31,6 +31,8 @@ class UiDraw {
  public:
   // The GL texture of a picture (the renderer's cache); for nullptr, a
   // single white texel.
+  // The GL texture of a picture (nullptr: the white one); 0 leaves the
+  // picture out of this frame.
   using TextureLookup = std::function<GLuint(const std::shared_ptr<const Texture>&)>;
 
   UiDraw();
@@ -41,6 +43,11 @@ class UiDraw {
   // Compiles the shaders; false, with `error`, when the driver refuses them.
   // Draw calls it when it has not been called.
   bool Init(std::string& error);
+  // Hands the shaders to the driver without waiting for it: Init, or the
+  // first Draw, finishes them.
+  void Start();
+  // Why the interface is not drawn ("" while nothing went wrong).
+  const std::string& Failure() const { return failure_; }
 
   // Collects what the canvases show for a framebuffer of `size` pixels. The
   // canvases are laid out for the engine's screen size and drawn scaled to
@@ -89,6 +96,8 @@ class UiDraw {
   void UploadAtlas();
 
   GLuint program_ = 0;
+  PendingProgram pending_;  // started by Start, not yet asked about
+  PendingProgram pendingPlain_;
   GLint viewport_ = -1;
   GLint picture_ = -1;
   GLint glyphs_ = -1;
@@ -102,6 +111,7 @@ class UiDraw {
   GLuint atlasTexture_ = 0;
   IVec2 atlasTextureSize_{0};
   bool failed_ = false;
+  std::string failure_;
   std::unique_ptr<GlyphAtlas> atlas_;
   std::vector<Item> items_;  // what Prepare collected
   std::vector<Vertex> vertices_;

@@ -33,6 +33,10 @@ class HeadlessPlatform : public Platform {
   // Records what is played instead of playing it.
   AudioBackend* Audio() override { return &audio_; }
   bool OffersQuit() const override { return offersQuit_; }
+  bool ScreenHidden() const override { return screenHidden_; }
+  bool TakeRedrawRequest() override { return std::exchange(redrawRequested_, false); }
+  // Scripted: every reading is one step after the one before.
+  double WorkSeconds() override { return workSeconds_ += workStep_; }
   // Keeps the text and answers as SetShareResult says (the clipboard at first).
   ShareResult ShareText(const std::string& text) override {
     shared_.push_back(text);
@@ -52,6 +56,12 @@ class HeadlessPlatform : public Platform {
   // As a platform whose system closes the game (an installed web app).
   void SetOffersQuit(bool offers) { offersQuit_ = offers; }
   void SetShareResult(ShareResult result) { shareResult_ = result; }
+  // As a screen nobody sees (a hidden browser tab), or one that lost its
+  // picture (the next frame is drawn whatever it shows).
+  void SetScreenHidden(bool hidden) { screenHidden_ = hidden; }
+  void RequestRedraw() { redrawRequested_ = true; }
+  // How far the work clock moves from one reading to the next.
+  void SetWorkClockStep(double seconds) { workStep_ = seconds; }
   // As a platform whose writes take a while to last (the web's storage).
   void SetStoringFiles(bool storing) { storingFiles_ = storing; }
   // Durations for the coming frames, used before the fixed one.
@@ -80,6 +90,10 @@ class HeadlessPlatform : public Platform {
   bool storingFiles_ = false;
   int shaderPreparations_ = 0;
   bool keepsUndrawnFrames_ = false;
+  bool screenHidden_ = false;
+  bool redrawRequested_ = false;
+  double workSeconds_ = 0.0;
+  double workStep_ = 0.001;
   std::vector<std::string> writtenFiles_;
   std::vector<std::string> shared_;
   ShareResult shareResult_ = ShareResult::Clipboard;

@@ -30,6 +30,8 @@ std::optional<Key> KeyFromScancode(SDL_Scancode scancode) {
       return Key::F11;
     case SDL_SCANCODE_Z:  // with or without Ctrl
       return Key::Z;
+    case SDL_SCANCODE_Y:  // with or without Ctrl
+      return Key::Y;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
       return Key::Enter;

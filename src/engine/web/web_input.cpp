@@ -22,6 +22,7 @@ constexpr KeyCode kKeyCodes[] = {
     {"KeyS", Key::S, "S"},
     {"KeyD", Key::D, "D"},
     {"KeyZ", Key::Z, "Z"},
+    {"KeyY", Key::Y, "Y"},
 };
 }  // namespace
 

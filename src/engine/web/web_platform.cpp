@@ -194,6 +194,11 @@ struct WebPlatform::Impl {
   Vec2 cssSize{1.0f};
   IVec2 bufferSize{1};
   bool contextLost = false;
+  bool redraw = false;  // the canvas lost its picture
+  bool hidden = false;  // the tab is hidden
+  bool failureShown = false;
+  bool drewFirst = false;
+  bool picturesHeld = false;  // by the first frame
 
   FrameClock clock;
   double lastStepMs = 0.0;
@@ -224,6 +229,7 @@ struct WebPlatform::Impl {
     if (wanted != bufferSize) {
       emscripten_set_canvas_element_size(kCanvas, wanted.x, wanted.y);
       bufferSize = wanted;
+      redraw = true;
     }
     input.SetSizes(cssSize, bufferSize);
   }
@@ -326,6 +332,14 @@ struct WebPlatform::Impl {
     return EM_FALSE;
   }
 
+  static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
+    Impl& p = *static_cast<Impl*>(data);
+    const bool hidden = event->hidden != 0;
+    if (p.hidden && !hidden) p.redraw = true;
+    p.hidden = hidden;
+    return EM_FALSE;
+  }
+
   void Listen() {
     void* self = this;
     emscripten_set_touchstart_callback(kCanvas, self, EM_TRUE, OnTouch);
@@ -341,6 +355,11 @@ struct WebPlatform::Impl {
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnBlur);
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, OnResize);
     emscripten_set_webglcontextlost_callback(kCanvas, self, EM_FALSE, OnContextLost);
+    emscripten_set_visibilitychange_callback(self, EM_FALSE, OnVisibility);
+    EmscriptenVisibilityChangeEvent visibility;
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) {
+      hidden = visibility.hidden != 0;
+    }
   }
 };
 
@@ -361,8 +380,12 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(std::string& error) {
   emscripten_webgl_make_context_current(impl->context);
   MarkStart("WebGL context");
   impl->UpdateSizes();
-  if (!impl->screen.Open(error)) return nullptr;
-  MarkStart("shaders");
+  // Where the browser offers it, shaders compile on threads of their own.
+  emscripten_webgl_enable_extension(impl->context, "KHR_parallel_shader_compile");
+  // The shaders compile while the first scene is built: their verdict is
+  // read when the first frame is drawn.
+  impl->screen.Start();
+  MarkStart("shaders started");
   impl->Listen();
   return std::unique_ptr<WebPlatform>(new WebPlatform(std::move(impl)));
 }
@@ -378,10 +401,33 @@ double WebPlatform::BeginFrame(InputEvents& events) {
 
 IVec2 WebPlatform::ScreenSize() const { return impl_->bufferSize; }
 
+bool WebPlatform::TakeRedrawRequest() { return std::exchange(impl_->redraw, false); }
+
+bool WebPlatform::ScreenHidden() const { return impl_->hidden; }
+
+double WebPlatform::WorkSeconds() { return emscripten_get_now() / 1000.0; }
+
 void WebPlatform::Draw(Engine& engine) {
-  ProbeRecordFrame(engine);
-  if (impl_->contextLost || emscripten_is_webgl_context_lost(impl_->context)) return;
-  impl_->screen.Draw(engine, impl_->bufferSize);
+  Impl& p = *impl_;
+  if (p.contextLost || emscripten_is_webgl_context_lost(p.context)) return;
+  // The first frame leaves out the pictures drawn by code (their pixels are
+  // drawn on the main thread: 20 ms and more on a phone for the menu's):
+  // the next frame, drawn whatever it shows, has them.
+  const bool first = !p.drewFirst;
+  p.screen.HoldUnmadePictures(first);
+  p.screen.Draw(engine, p.bufferSize);
+  p.drewFirst = true;
+  if (first && p.screen.PicturesHeld() > 0) {
+    p.picturesHeld = true;
+    p.redraw = true;
+  } else if (!first && p.picturesHeld) {
+    p.picturesHeld = false;
+    MarkStart("pictures drawn");
+  }
+  if (!p.failureShown && !p.screen.Failure().empty()) {
+    p.failureShown = true;
+    tilepath_web_page_message(("Tilepath cannot run in this browser: " + p.screen.Failure() + ".").c_str());
+  }
 }
 
 CaptureResult WebPlatform::Capture(Engine& engine, const std::string& path, int multiplier) {
@@ -464,6 +510,8 @@ void RunFrame(void* data) {
   if (!game.platform->FrameDue(emscripten_get_now())) return;
   if (!game.announced) MarkStart("first frame begins");
   game.engine->Step();
+  // Every frame, drawn or not: the touches and keys it saw.
+  ProbeRecordFrame(*game.engine);
   if (!game.announced) {
     game.announced = true;
     MarkStart("first frame drawn");

@@ -40,6 +40,15 @@ class WebPlatform : public Platform {
   IVec2 ScreenSize() const override;
   void Draw(Engine& engine) override;
   void EndFrame() override {}
+  // The canvas keeps its picture while nothing draws into it (a frame that
+  // draws and clears nothing leaves the drawing buffer to the compositor).
+  bool KeepsUndrawnFrames() const override { return true; }
+  void EndUndrawnFrame() override {}
+  // After a resize (the drawing buffer is new and blank) or once the tab is
+  // shown again.
+  bool TakeRedrawRequest() override;
+  bool ScreenHidden() const override;
+  double WorkSeconds() override;
   CaptureResult Capture(Engine& engine, const std::string& path, int multiplier) override;
   std::string DefaultDataFolder() override { return kWebDataFolder; }
   // At most this many frames per second; 0 or less: every display refresh.

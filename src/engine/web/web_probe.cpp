@@ -112,6 +112,9 @@ EMSCRIPTEN_KEEPALIVE const char* tilepath_probe_state() {
   if (running) {
     const engine::Engine& engine = engine::Engine::Current();
     root["frame"] = engine.FrameCount();
+    // Frames drawn, and those left out because they looked like the last.
+    root["drawn"] = engine.FramesDrawn();
+    root["skipped"] = engine.FramesSkipped();
     root["time"] = engine.Time();
     root["size"] = {engine.ScreenSize().x, engine.ScreenSize().y};
     root["scene"] = {{"index", engine.ActiveSceneIndex()}, {"name", engine.ActiveScene().Name()}};
@@ -157,6 +160,16 @@ EMSCRIPTEN_KEEPALIVE void tilepath_probe_clear() {
 EMSCRIPTEN_KEEPALIVE int tilepath_probe_set_pref(const char* key, int value) {
   if (!engine::Engine::HasCurrent() || !key) return 0;
   engine::Engine::Current().GetPrefs().SetInt(key, static_cast<std::int32_t>(value));
+  return 1;
+}
+
+// Opens scene `index` of the scene list at once, as a player's way there
+// would (for the figures of a given level); 0 when there is no such scene.
+EMSCRIPTEN_KEEPALIVE int tilepath_probe_open_scene(int index) {
+  if (!engine::Engine::HasCurrent()) return 0;
+  engine::Engine& engine = engine::Engine::Current();
+  if (index < 0 || index >= engine.SceneCount()) return 0;
+  engine.OpenScene(index);
   return 1;
 }
 
