@@ -63,6 +63,31 @@ var tilepathShell = {
   },
 };
 
+// A hidden tab is silent: the program gets no frames there (the browser
+// stops them), but the music and what still rings would play on, so every
+// audio context the program makes is suspended while the page is hidden and
+// resumed when it shows again (a context that never started stays waiting
+// for the first touch, as before).
+(function() {
+  var Base = window.AudioContext || window.webkitAudioContext;
+  if (!Base) return;
+  var made = [];
+  var Tracked = function(options) {
+    var context = new Base(options);
+    made.push(context);
+    return context;
+  };
+  Tracked.prototype = Base.prototype;
+  window.AudioContext = Tracked;
+  if (window.webkitAudioContext) window.webkitAudioContext = Tracked;
+  document.addEventListener('visibilitychange', function() {
+    made.forEach(function(context) {
+      var change = document.hidden ? context.suspend() : context.resume();
+      if (change && change.catch) change.catch(function() {});
+    });
+  });
+})();
+
 var Module = {
   canvas: document.getElementById('canvas'),
   // The WebGL 2 context's attributes, the one list of them: the page makes
@@ -73,7 +98,7 @@ var Module = {
     alpha: false,  // an opaque canvas: the page never shows through
     depth: true,
     stencil: false,
-    antialias: false,  // as on the desktop
+    antialias: true,  // smooth edges where the device multisamples, as on the desktop
     premultipliedAlpha: true,
     preserveDrawingBuffer: false,
     powerPreference: 'default',

@@ -33,6 +33,9 @@ void Replay(const engine::InputEvents& from, engine::InputEvents& to) {
       case Kind::KeyUp:
         to.KeyUp(e.key);
         break;
+      case Kind::Scroll:
+        to.Scroll(e.position.y);
+        break;
     }
   }
 }

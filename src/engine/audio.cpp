@@ -144,6 +144,11 @@ void AudioSource::Play() {
   if (AudioBackend* backend = Backend()) backend->Play(*this);
 }
 
+void AudioSource::SetVolume(float v) {
+  volume = v;
+  if (AudioBackend* backend = Backend()) backend->UpdateVolume(*this);
+}
+
 void AudioSource::Stop() {
   if (AudioBackend* backend = Backend()) backend->Stop(*this);
 }

@@ -52,7 +52,11 @@ class AudioSource : public ComponentOf<AudioSource> {
  public:
   std::shared_ptr<const AudioClip> clip;
   float volume = 1.0f;
+  // Plays its clip over and over until stopped (music).
+  bool loop = false;
 
+  // Changes `volume`, for the sound playing now as well.
+  void SetVolume(float v);
   // Starts the clip from its beginning (restarting it when it still plays).
   // A source without a clip, or one that is switched off (disabled, or on an
   // inactive object), plays nothing.
@@ -86,6 +90,8 @@ class AudioBackend {
   virtual void Stop(const AudioSource& source) = 0;
   virtual bool IsPlaying(const AudioSource& source) const = 0;
   virtual void SetListenerVolume(float volume) = 0;
+  // `source.volume` changed while it may be playing.
+  virtual void UpdateVolume(const AudioSource& /*source*/) {}
   // The source is being removed: stop it and forget it.
   virtual void Release(const AudioSource& /*source*/) {}
 };

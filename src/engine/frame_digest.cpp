@@ -73,10 +73,10 @@ template <>
 void PutDrawn(Writer& out, const MeshRenderer& renderer) {
   if (!renderer.mesh) return;
   const Material& material = renderer.material;
-  out.Put(Tag::Mesh, renderer.mesh, renderer.GetObject().LocalToWorld(), material.colour, material.texture,
-          material.lit);
-  Writer offsets = renderer.ambientMotion ? out.Ambient() : out;
-  for (const auto& [name, offset] : material.textureOffsets) offsets.Put(name, offset);
+  out.Put(Tag::Mesh, renderer.mesh, material.colour, material.texture, material.lit);
+  Writer moving = renderer.ambientMotion ? out.Ambient() : out;
+  moving.Put(renderer.GetObject().LocalToWorld());
+  for (const auto& [name, offset] : material.textureOffsets) moving.Put(name, offset);
 }
 
 template <>

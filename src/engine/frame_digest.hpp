@@ -7,9 +7,10 @@
 // with equal digests draw the same picture, so the engine draws a frame only
 // when its digest differs from the last drawn one.
 //
-// The texture offsets of mesh renderers marked as ambient motion (a belt's
-// slow scroll) are written down apart: a frame in which only they changed
-// may be drawn at a lower rate (Engine, kAmbientFramesPerSecond).
+// The texture offsets and transforms of mesh renderers marked as ambient
+// motion (a belt's slow scroll, turning sails) are written down apart: a
+// frame in which only they changed may be drawn at a lower rate (Engine,
+// kAmbientFramesPerSecond).
 #pragma once
 
 #include <cstddef>

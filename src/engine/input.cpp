@@ -20,6 +20,9 @@ void InputEvents::TouchCancel(int id) {
 }
 void InputEvents::KeyDown(Key key) { events_.push_back({Event::Kind::KeyDown, 0, Vec2{0.0f}, key}); }
 void InputEvents::KeyUp(Key key) { events_.push_back({Event::Kind::KeyUp, 0, Vec2{0.0f}, key}); }
+void InputEvents::Scroll(float lines) {
+  events_.push_back({Event::Kind::Scroll, 0, Vec2{0.0f, lines}, Key::Count});
+}
 
 void Input::BeginFrame(const InputEvents& events) {
   // Fingers that ended or were cancelled last frame are gone now.
@@ -35,6 +38,7 @@ void Input::BeginFrame(const InputEvents& events) {
     finger.pending = Finger::Pending::None;
   }
   down_.fill(false);
+  scroll_ = 0.0f;
 
   auto find = [this](int id) -> Finger* {
     for (Finger& finger : fingers_) {
@@ -75,6 +79,9 @@ void Input::BeginFrame(const InputEvents& events) {
       }
       case InputEvents::Event::Kind::KeyUp:
         held_[static_cast<std::size_t>(event.key)] = false;
+        break;
+      case InputEvents::Event::Kind::Scroll:
+        scroll_ += event.position.y;
         break;
     }
   }

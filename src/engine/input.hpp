@@ -32,10 +32,13 @@ class InputEvents {
   void TouchCancel(int id);
   void KeyDown(Key key);
   void KeyUp(Key key);
+  // A mouse wheel turned by `lines` (above 0: away from the player, to see
+  // what lies above).
+  void Scroll(float lines);
   void Clear() { events_.clear(); }
 
   struct Event {
-    enum class Kind { Down, Move, Up, Cancel, KeyDown, KeyUp } kind;
+    enum class Kind { Down, Move, Up, Cancel, KeyDown, KeyUp, Scroll } kind;
     int id;
     Vec2 position;
     Key key;
@@ -57,6 +60,8 @@ class Input {
   const std::vector<Touch>& Touches() const { return touches_; }
   bool GetKeyDown(Key key) const { return down_[static_cast<std::size_t>(key)]; }
   bool GetKey(Key key) const { return held_[static_cast<std::size_t>(key)]; }
+  // The wheel's turn in this frame, in lines (above 0: away from the player).
+  float ScrollDelta() const { return scroll_; }
 
   // The static accessors read the running engine's input.
   static const Input& Current();
@@ -78,6 +83,7 @@ class Input {
   std::vector<Touch> touches_;
   std::array<bool, static_cast<std::size_t>(Key::Count)> down_{};
   std::array<bool, static_cast<std::size_t>(Key::Count)> held_{};
+  float scroll_ = 0.0f;
 };
 
 }  // namespace engine

@@ -86,6 +86,10 @@ struct Material {
   Vec4 colour{1.0f};
   std::shared_ptr<const Texture> texture;  // none: plain colour
   bool lit = true;
+  // Opaque things are drawn in rising order, in the order found within one:
+  // a backdrop drawn after what stands in front of it (order 1 and more)
+  // costs nothing where it is hidden, which a software rasteriser pays for.
+  int order = 0;
   // Named texture offsets, in texture units; the renderer applies "_BaseMap"
   // to the main texture's coordinates.
   std::map<std::string, Vec2> textureOffsets;
@@ -101,8 +105,9 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
  public:
   std::shared_ptr<const Mesh> mesh;
   Material material;
-  // The material's texture offsets move by themselves (a slow scroll): when
-  // nothing else on the screen changes, they are drawn at a lower rate
+  // The renderer moves by itself, slowly: its material's texture offsets (a
+  // belt's scroll) and its place (a windmill's sails, a bobbing boat). When
+  // nothing else on the screen changes, that motion is drawn at a lower rate
   // (Engine, kAmbientFramesPerSecond).
   bool ambientMotion = false;
 };

@@ -14,6 +14,7 @@
 #include "level/hint_display.hpp"
 #include "level/level_tip.hpp"
 #include "level/solve_show.hpp"
+#include "look/board_framing.hpp"
 #include "look/screen_layout.hpp"
 #include "progress/scene_transitor.hpp"
 #include "solve/board_model.hpp"
@@ -30,6 +31,9 @@ using engine::Vec2;
 using engine::Vec4;
 
 constexpr Vec4 kPanelColour{0.10f, 0.13f, 0.18f, 1.0f};
+// The display's band and columns lie over the world's setting, which shows
+// through them.
+constexpr Vec4 kBarColour{0.10f, 0.13f, 0.18f, 0.62f};
 constexpr Vec4 kShade{0.0f, 0.0f, 0.0f, 0.55f};
 constexpr Vec4 kScoreBack{0.19f, 0.22f, 0.27f, 1.0f};
 // Every button of the level, and at least the least touch size.
@@ -112,7 +116,7 @@ GameUIControler& BuildDisplay(Object& canvas, ShapeLayout& layout) {
   const auto background = [&](const char* name, const Placement& upright, const Placement& sideways) {
     Object& bar = *place(AddRect(hud, name, {0, 0}, {0, 0}, {0, 0}), upright, sideways);
     auto& image = bar.AddComponent<engine::Image>();
-    image.colour = kPanelColour;
+    image.colour = kBarColour;
     image.raycastTarget = false;
   };
   background("bar", Placement::Between(topLeft, topRight, {0.0f, -kHudBandHeight}),
@@ -323,6 +327,14 @@ PlayableLevelParts BuildPlayableLevel(engine::Scene& scene, const LevelFile& fil
     parts.tip = &BuildTipOverlay(ui, layout, *file.tip, &input);
     parts.tip->map = parts.board.map;
     layout.Apply(scene.GetEngine().ScreenSize());  // with the tip's panel
+    // The board is framed above the tip's panel, for the whole level: the
+    // panel covers none of it, and the camera never jumps when it goes.
+    if (BoardFraming* framing =
+            parts.board.camera ? parts.board.camera->GetComponent<BoardFraming>() : nullptr) {
+      framing->footUpright = parts.tip->uprightTop - kHudFootHeight + 20.0f;
+      framing->footSideways = parts.tip->sidewaysTop + 20.0f;
+      framing->Apply(scene.GetEngine().ScreenSize());
+    }
   }
 
   AddSceneTransitor(scene);

@@ -20,9 +20,11 @@
 #include "engine/log.hpp"
 #include "engine/particles.hpp"
 #include "format/road.hpp"
+#include "look/ambient_motion.hpp"
 #include "look/board_framing.hpp"
 #include "look/field_looks.hpp"
 #include "look/mesh_kit.hpp"
+#include "look/stage_setting.hpp"
 #include "sound/sound_clips.hpp"
 #include "sound/sound_manager.hpp"
 #include "tools/level_editor_mb.hpp"
@@ -148,7 +150,7 @@ Block& BuildBlock(engine::Scene& scene, const LevelBlock& data, const Biome& bio
   return block;
 }
 
-SpecialField& BuildField(engine::Scene& scene, const LevelField& data) {
+SpecialField& BuildField(engine::Scene& scene, const LevelField& data, AmbientMotion& ambient) {
   Object& object = scene.CreateObject(CellName(FieldKindName(data.kind), data.cell));
   object.SetLocalPosition(CellCentre(data.cell));
   auto& sound = object.AddComponent<engine::AudioSource>();
@@ -173,7 +175,9 @@ SpecialField& BuildField(engine::Scene& scene, const LevelField& data) {
       const bool clockwise = data.turn > 0;
       AddLook(scene, object, "Disc", RotorDiscMesh(), clockwise ? kClockwiseColour : kAnticlockwiseColour);
       // Arrows that show which way it turns a block, not only its colour.
-      AddLook(scene, object, "Arrows", RotorArrowsMesh(clockwise), kPaintWhite);
+      Object& arrows = AddLook(scene, object, "Arrows", RotorArrowsMesh(clockwise), kPaintWhite);
+      // Turning slowly the way it turns a block.
+      ambient.Add(arrows, {AmbientKind::Spin, {0.0f, 1.0f, 0.0f}, clockwise ? 20.0f : -20.0f, 0.0f, 0.0f});
       auto& rotor = object.AddComponent<Rotor>();
       rotor.rotation = Vec3{0.0f, static_cast<float>(data.turn), 0.0f};
       return rotor;
@@ -181,6 +185,8 @@ SpecialField& BuildField(engine::Scene& scene, const LevelField& data) {
     case FieldKind::Stopper: {
       AddLook(scene, object, "Pad", StopperMesh(), kStopperColour);
       AddLook(scene, object, "Mark", StopperMarkMesh(), kPaintWhite);
+      AddLook(scene, object, "Post", StopperPostMesh(), kStopperColour);
+      AddLook(scene, object, "PostMark", StopperPostMarkMesh(), kPaintWhite);
       AddBurst(object, Vec4{1.0f, 0.45f, 0.35f, 1.0f}, 12, 1.5f);
       return object.AddComponent<Stopper>();
     }
@@ -296,11 +302,36 @@ LevelSceneParts BuildLevelScene(engine::Scene& scene, const LevelFile& level,
   }
   parts.editor = &editor;
 
+  // The world's setting round the board, and what moves in it at rest (every
+  // world's, the others hidden, when a tool asks for every look).
+  Object& ambientObject = scene.CreateObject("Ambient");
+  auto& ambient = ambientObject.AddComponent<AmbientMotion>();
+  std::vector<Setting> settings;
+  for (int world = 0; world < kBiomeCount; ++world) {
+    if (world == own || !looks.empty()) settings.push_back(MakeSetting(world, level.size));
+  }
+  const auto addPart = [&](Object& parent, const SettingPart& part) -> Object& {
+    Object& object =
+        AddTextured(scene, parent, part.name.c_str(), part.mesh, part.texture, Vec4{1.0f}, part.at);
+    auto& material = object.GetComponent<engine::MeshRenderer>()->material;
+    material.lit = part.lit;
+    // After the board, which hides much of it; the sky last.
+    material.order = part.lit ? 1 : 2;
+    if (part.move.kind != AmbientKind::Still) ambient.Add(object, part.move);
+    return object;
+  };
+  std::vector<Object*> settingRoots;
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    Object& root = scene.CreateObject("Setting");
+    for (const SettingPart& part : settings[i].parts) addPart(root, part);
+    settingRoots.push_back(&root);
+  }
+
   for (const LevelBlock& block : level.blocks) map.startingBlocks.push_back(&BuildBlock(scene, block, biome));
 
   std::vector<SpecialField*> fields;
   for (const LevelField& field : level.fields) {
-    fields.push_back(&BuildField(scene, field));
+    fields.push_back(&BuildField(scene, field, ambient));
     map.startingSpecialFields.push_back(fields.back());
   }
   for (std::size_t i = 0; i < level.fields.size(); ++i) {
@@ -327,11 +358,18 @@ LevelSceneParts BuildLevelScene(engine::Scene& scene, const LevelFile& level,
   parts.effects = &effects;
 
   Object& soundObject = scene.CreateObject("Sound");
-  parts.sound = &AddSoundManager(soundObject);
+  parts.sound = &AddSoundManager(soundObject, own);
 
   Object& cameraObject = scene.CreateObject("Camera");
   auto& camera = cameraObject.AddComponent<engine::Camera>();
   camera.background = biome.colours.background;
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    Object& sky = addPart(cameraObject, settings[i].sky);
+    const bool shown = settings.size() == 1 || static_cast<int>(i) == own;
+    if (!looks.empty()) editor.settings.push_back({settingRoots[i], &sky});
+    settingRoots[i]->SetActive(shown);
+    sky.SetActive(shown);
+  }
   // Framed on the board and its map roads, with every resting wrecking ball
   // and its chain out of sight.
   auto& framing = cameraObject.AddComponent<BoardFraming>();

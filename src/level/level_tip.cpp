@@ -184,6 +184,8 @@ TipOverlay& BuildTipOverlay(Object& canvas, ShapeLayout& layout, const LevelTip&
   layout.Add(*panel.GetComponent<engine::RectTransform>(),
              Placement::At({0.5f, 0.0f}, panelSize, {0.0f, kPanelBottom + height * 0.5f}),
              Placement::At({0.5f, 0.0f}, panelSize, {0.0f, kMargin + height * 0.5f}));
+  overlay.uprightTop = kPanelBottom + height;
+  overlay.sidewaysTop = kMargin + height;
   kit::Fill(panel, {0.05f, 0.06f, 0.09f, 0.9f}, 44.0f).raycastTarget = false;
   overlay.panel = &panel;
   const auto align = picture ? engine::Text::Align::Left : engine::Text::Align::Centre;

@@ -27,6 +27,10 @@ class TipOverlay : public engine::ComponentOf<TipOverlay> {
   // The sentence as shown, one entry a line.
   const std::vector<std::string>& Lines() const { return lines; }
   std::vector<std::string> lines;
+  // How high the panel reaches from the screen's foot, in canvas units,
+  // upright and sideways: the board is framed above it.
+  float uprightTop = 0.0f;
+  float sidewaysTop = 0.0f;
 
   void RemapReferences(const engine::CloneMap& map) override;
 

@@ -60,9 +60,10 @@ std::shared_ptr<const engine::Mesh> QuarryActive() {
 }
 
 std::shared_ptr<const engine::Mesh> MarshActive() {
-  // A ring round the dome.
+  // A lily pad on the dome: a leaf with its notch, nothing like the
+  // teleporters' rings.
   MeshKit kit;
-  kit.Ring({0, kTileTop - 0.03f, 0}, 0.27f, 0.35f, 0.06f, 0.0f, 2.0f * kPi, 32);
+  kit.Ring({0, kTileTop - 0.03f, 0}, 0.0f, 0.33f, 0.055f, kPi * 0.5f + 0.45f, kPi * 2.5f - 0.45f, 28);
   return kit.Build();
 }
 

@@ -146,7 +146,16 @@ void BoardFraming::Fit(IVec2 screen) {
   const float aspect = screen.x > 0 && screen.y > 0
                            ? static_cast<float>(screen.x) / static_cast<float>(screen.y)
                            : 9.0f / 16.0f;
-  const BoardView view = FrameBoard(outline, hidden, aspect, (area ? area : BoardArea)(screen));
+  engine::Rect area = (this->area ? this->area : BoardArea)(screen);
+  const engine::Vec2 canvas = CanvasSizeFor(screen);
+  const float foot = IsLandscape(screen) ? footSideways : footUpright;
+  if (foot > 0.0f && canvas.y > 0.0f) {
+    const float share = area.min.y + foot / canvas.y;
+    // Never less than half the area: a tall panel on a small screen
+    // overlaps the board rather than squeezing it away.
+    area.min.y = std::min(std::max(area.min.y, share), (area.min.y + area.max.y) * 0.5f);
+  }
+  const BoardView view = FrameBoard(outline, hidden, aspect, area);
   GetObject().SetLocalPosition(view.position);
   GetObject().SetLocalRotation(view.rotation);
   if (auto* camera = GetComponent<engine::Camera>()) camera->fieldOfView = view.fieldOfView;

@@ -63,6 +63,11 @@ class BoardFraming : public engine::ComponentOf<BoardFraming, ScreenFitted> {
   // The part of the screen the board fills, for a screen of that size (the
   // level's display leaves BoardArea; the editor's leaves its own).
   engine::Rect (*area)(engine::IVec2 screen) = BoardArea;
+  // Canvas units kept free at the foot of the board's area, upright and
+  // sideways, for a panel lying there (a level's tip): the board is framed
+  // above it, so the panel covers none of it.
+  float footUpright = 0.0f;
+  float footSideways = 0.0f;
 
  protected:
   void Fit(engine::IVec2 screen) override;

@@ -244,6 +244,46 @@ std::shared_ptr<const engine::Mesh> StopperMarkMesh() {
   return mesh;
 }
 
+namespace {
+// Where the post stands: the cell's corner nearest the player (on the
+// screen, its lower left), in the gap the four tiles round a corner leave.
+constexpr Vec2 kPostAt{-0.485f, -0.485f};
+constexpr float kPostTop = 0.42f;
+constexpr float kSignRadius = 0.13f;
+// The sign faces the player's view, which looks down at about 58 degrees:
+// a point `p` on its face, `lift` in front of it.
+Vec3 OnSign(Vec2 p, float lift) {
+  const Vec3 centre{kPostAt.x, kPostTop, kPostAt.y};
+  const Vec3 normal{0.0f, 0.85f, -0.53f};
+  const Vec3 up{0.0f, 0.53f, 0.85f};
+  return centre + Vec3{1.0f, 0.0f, 0.0f} * p.x + up * p.y + normal * lift;
+}
+}  // namespace
+
+std::shared_ptr<const engine::Mesh> StopperPostMesh() {
+  static const auto mesh = [] {
+    MeshKit kit;
+    kit.Cylinder({kPostAt.x, 0.0f, kPostAt.y}, 0.018f, kPostTop, 8);
+    std::vector<Vec3> face;
+    for (const Vec2& p : RegularPolygon(8, kSignRadius, kPi / 8.0f)) face.push_back(OnSign(p, 0.0f));
+    kit.Polygon(face, OnSign({0.0f, 0.0f}, 1.0f) - OnSign({0.0f, 0.0f}, 0.0f));
+    return kit.Build();
+  }();
+  return mesh;
+}
+
+std::shared_ptr<const engine::Mesh> StopperPostMarkMesh() {
+  static const auto mesh = [] {
+    MeshKit kit;
+    const Vec3 normal = OnSign({0.0f, 0.0f}, 1.0f) - OnSign({0.0f, 0.0f}, 0.0f);
+    kit.Polygon({OnSign({-0.085f, -0.025f}, 0.004f), OnSign({0.085f, -0.025f}, 0.004f),
+                 OnSign({0.085f, 0.025f}, 0.004f), OnSign({-0.085f, 0.025f}, 0.004f)},
+                normal);
+    return kit.Build();
+  }();
+  return mesh;
+}
+
 std::shared_ptr<const engine::Mesh> TeleporterPadMesh() { return RotorDiscMesh(); }
 
 std::shared_ptr<const engine::Mesh> TeleporterRingMesh() {

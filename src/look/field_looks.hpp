@@ -56,6 +56,11 @@ std::shared_ptr<const engine::Mesh> RotorDiscMesh();
 std::shared_ptr<const engine::Mesh> RotorArrowsMesh(bool clockwise);
 std::shared_ptr<const engine::Mesh> StopperMesh();
 std::shared_ptr<const engine::Mesh> StopperMarkMesh();
+// A little stop sign on a post at the cell's front corner, higher than any
+// tile: it still shows when a tile rests on the stopper and hides its pad.
+// `plate` draws the sign's red face and post, `mark` its white band.
+std::shared_ptr<const engine::Mesh> StopperPostMesh();
+std::shared_ptr<const engine::Mesh> StopperPostMarkMesh();
 std::shared_ptr<const engine::Mesh> TeleporterPadMesh();
 std::shared_ptr<const engine::Mesh> TeleporterRingMesh();
 std::shared_ptr<const engine::Mesh> TeleporterSymbolMesh(int pair);

@@ -66,7 +66,9 @@ void Band(MeshKit& kit, const std::vector<PathPoint>& path, float width, float o
     const Vec2 p = Xz(path[k].at) + left[k] * (offset + side * width * 0.5f);
     return Flat(p, path[k].at.y - (top ? 0.0f : thickness));
   };
-  const Vec2 sideUv = PaintUv(paint.value_or(Paint::Asphalt));
+  // A road's sides are kerbs of concrete, lighter than its asphalt: a dark
+  // side read as a seam wherever two tiles' roads meet.
+  const Vec2 sideUv = PaintUv(paint.value_or(Paint::Concrete));
   // The markings' v kept clear of the picture's plain colours above and
   // below them.
   const auto uv = [&](float u, float v) { return paint ? PaintUv(*paint) : Vec2{u, 0.015f + v * 0.94f}; };
@@ -80,10 +82,15 @@ void Band(MeshKit& kit, const std::vector<PathPoint>& path, float width, float o
                {sideUv, sideUv, sideUv, sideUv}, out);
     }
   }
+  // The ends: a road's wear its markings, as the top does where it stops, so
+  // that where two tiles' roads meet at different heights the step reads as
+  // the road going on, not as a dark seam.
   for (const std::size_t k : {std::size_t{0}, count - 1}) {
     const Vec3 out = Flat(tangent[k] * (k == 0 ? -1.0f : 1.0f), 0.0f);
+    const Vec2 left = paint ? sideUv : uv(0, path[k].v);
+    const Vec2 right = paint ? sideUv : uv(1, path[k].v);
     kit.Quad({corner(k, 1, false), corner(k, -1, false), corner(k, -1, true), corner(k, 1, true)},
-             {sideUv, sideUv, sideUv, sideUv}, out);
+             {left, right, right, left}, out);
   }
 }
 

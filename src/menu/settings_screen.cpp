@@ -9,7 +9,9 @@
 #include "progress/catalogue.hpp"
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
+#include "sound/music.hpp"
 #include "ui/picture_kit.hpp"
+#include "ui/scroll_page.hpp"
 #include "ui/star_line.hpp"
 #include "ui/ui_kit.hpp"
 
@@ -21,6 +23,8 @@ void SettingsScreen::RemapReferences(const engine::CloneMap& map) {
   map.Remap(confirmPage);
   map.Remap(soundBtn);
   map.Remap(soundTxt);
+  map.Remap(musicBtn);
+  map.Remap(musicTxt);
   map.Remap(howToPlayBtn);
   map.Remap(resetBtn);
   map.Remap(backBtn);
@@ -39,6 +43,17 @@ void SettingsScreen::OnEnable() {
       ShowSound();
     });
   }
+  if (musicBtn) {
+    musicBtn->OnClick().AddListener([this] {
+      if (MusicPlayer* music = MusicPlayer::Instance()) {
+        music->SwitchMusic();
+      } else {
+        engine::Engine::Current().GetPrefs().SetFloat(MusicPlayer::kMusicKey,
+                                                      MusicPlayer::On() ? 0.0f : 1.0f);
+      }
+      ShowSound();
+    });
+  }
   if (howToPlayBtn) howToPlayBtn->OnClick().AddListener([this] { ShowPage(howToPlayPage.Get()); });
   if (resetBtn) resetBtn->OnClick().AddListener([this] { ShowPage(confirmPage.Get()); });
   if (confirmResetBtn) confirmResetBtn->OnClick().AddListener([this] { ResetProgress(); });
@@ -48,8 +63,9 @@ void SettingsScreen::OnEnable() {
 }
 
 void SettingsScreen::OnDisable() {
-  for (engine::Button* button : {soundBtn.Get(), howToPlayBtn.Get(), resetBtn.Get(), backBtn.Get(),
-                                 howToPlayBackBtn.Get(), confirmResetBtn.Get(), cancelResetBtn.Get()}) {
+  for (engine::Button* button :
+       {soundBtn.Get(), musicBtn.Get(), howToPlayBtn.Get(), resetBtn.Get(), backBtn.Get(),
+        howToPlayBackBtn.Get(), confirmResetBtn.Get(), cancelResetBtn.Get()}) {
     if (button) button->OnClick().RemoveAllListeners();
   }
 }
@@ -80,12 +96,13 @@ void SettingsScreen::ShowPage(engine::Object* page) {
 
 void SettingsScreen::ShowSound() {
   if (soundTxt) soundTxt->text = engine::AudioListener::Volume() < 0.1f ? kSoundOff : kSoundOn;
+  if (musicTxt) musicTxt->text = MusicPlayer::On() ? kMusicOn : kMusicOff;
 }
 
 std::vector<engine::Button*> SettingsScreen::PageButtons() const {
   if (HowToPlayShown()) return {howToPlayBackBtn.Get()};
   if (ConfirmShown()) return {confirmResetBtn.Get(), cancelResetBtn.Get()};
-  return {soundBtn.Get(), howToPlayBtn.Get(), resetBtn.Get(), backBtn.Get()};
+  return {soundBtn.Get(), musicBtn.Get(), howToPlayBtn.Get(), resetBtn.Get(), backBtn.Get()};
 }
 
 void SettingsScreen::ShowFocus() {
@@ -206,7 +223,7 @@ SettingsScreen& BuildSettingsScreen(Object& panel, engine::Button* menuSoundBtn)
   const GamePictures& pictures = SharedPictures();
 
   // The settings page.
-  Object& settings = Page(panel, "Settings page", 1220);  // room for four lines of About
+  Object& settings = Page(panel, "Settings page", 1410);  // room for four lines of About
   screen.settingsPage = &settings;
   kit::Label(settings, "title", {0.5f, 1.0f}, {900, 120}, {0, -100}, "Settings", 84.0f);
   // One button under the other, 190 units apart.
@@ -221,6 +238,9 @@ SettingsScreen& BuildSettingsScreen(Object& panel, engine::Button* menuSoundBtn)
   engine::Text* soundLabel = nullptr;
   screen.soundBtn = addButton("Sound", SettingsScreen::kSoundOn, kit::kQuietButton, &soundLabel);
   screen.soundTxt = soundLabel;
+  engine::Text* musicLabel = nullptr;
+  screen.musicBtn = addButton("Music", SettingsScreen::kMusicOn, kit::kQuietButton, &musicLabel);
+  screen.musicTxt = musicLabel;
   screen.howToPlayBtn = addButton("How to play", "How to play", kit::kQuietButton);
   screen.resetBtn = addButton("Reset progress", "Reset progress", kit::kQuietButton);
   screen.backBtn = addButton("Back", "Back", kit::kButton);
@@ -257,6 +277,10 @@ SettingsScreen& BuildSettingsScreen(Object& panel, engine::Button* menuSoundBtn)
   }
   screen.howToPlayBackBtn = &kit::TextButton(howTo, "How to play back", "Back", {0.5f, 0.0f},
                                              {kButtonWidth, kButtonHeight}, {0, 120});
+  // Pages taller than the screen scroll; their Back stays on it.
+  settings.AddComponent<ScrollPage>().pinned.push_back(screen.backBtn->GetComponent<engine::RectTransform>());
+  howTo.AddComponent<ScrollPage>().pinned.push_back(
+      screen.howToPlayBackBtn->GetComponent<engine::RectTransform>());
 
   // The reset confirmation.
   Object& confirm = Page(panel, "Reset page", 760);

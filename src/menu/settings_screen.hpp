@@ -1,5 +1,6 @@
 // The settings screen over the menu: the sound switch (the menu bar's own
-// sound button, so the two never disagree), the How to play page, resetting
+// sound button, so the two never disagree), the music's switch beside it,
+// the How to play page, resetting
 // the progress after a confirmation (the old save file is kept aside), and
 // the About line. Back or Escape closes the page on top. Touch and mouse tap
 // its buttons; Up and Down (or W and S) choose one, Space (or, on the
@@ -22,6 +23,8 @@ class SettingsScreen : public engine::ComponentOf<SettingsScreen> {
   engine::Ref<engine::Object> confirmPage;
   engine::Ref<engine::Button> soundBtn;
   engine::Ref<engine::Text> soundTxt;
+  engine::Ref<engine::Button> musicBtn;
+  engine::Ref<engine::Text> musicTxt;
   engine::Ref<engine::Button> howToPlayBtn;
   engine::Ref<engine::Button> resetBtn;
   engine::Ref<engine::Button> backBtn;
@@ -34,6 +37,8 @@ class SettingsScreen : public engine::ComponentOf<SettingsScreen> {
 
   static constexpr const char* kSoundOn = "Sound: on";
   static constexpr const char* kSoundOff = "Sound: off";
+  static constexpr const char* kMusicOn = "Music: on";
+  static constexpr const char* kMusicOff = "Music: off";
 
   void Open();
   bool IsOpen() const { return GetObject().ActiveSelf(); }

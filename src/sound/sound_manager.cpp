@@ -1,6 +1,7 @@
 #include "sound/sound_manager.hpp"
 
 #include "engine/engine.hpp"
+#include "sound/music.hpp"
 
 namespace tilepath {
 
@@ -48,7 +49,19 @@ engine::AudioSource* SoundManager::SourceFor(SoundType type) const {
 
 void SoundManager::RequestSound(SoundType type) {
   if (engine::AudioListener::Volume() == 0.0f) return;
-  if (engine::AudioSource* source = SourceFor(type)) source->Play();
+  engine::AudioSource* source = SourceFor(type);
+  if (!source) return;
+  if (MusicPlayer* music = MusicPlayer::Instance()) music->Duck();
+  if (type == SoundType::Slide && slideVariants.size() > 1) {
+    // Another variant than the last, picked by a fixed pseudo-random walk.
+    variantState_ ^= variantState_ << 13;
+    variantState_ ^= variantState_ >> 17;
+    variantState_ ^= variantState_ << 5;
+    const std::size_t step = 1 + variantState_ % (slideVariants.size() - 1);
+    lastVariant_ = (lastVariant_ + step) % slideVariants.size();
+    source->clip = slideVariants[lastVariant_];
+  }
+  source->Play();
 }
 
 void SoundManager::SwitchVolume() {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/audio.hpp"
 #include "engine/object.hpp"
@@ -20,6 +22,9 @@ class SoundManager : public engine::ComponentOf<SoundManager> {
   engine::Ref<engine::AudioSource> successSound;
   engine::Ref<engine::AudioSource> bumpSound;
   engine::Ref<engine::AudioSource> starSound;
+  // Clips the slide source takes in turn, in an order that never plays the
+  // same one twice running (empty: it keeps its clip).
+  std::vector<std::shared_ptr<const engine::AudioClip>> slideVariants;
 
   // The sound manager created last, or nullptr once its scene is gone.
   static SoundManager* SoundManagerInstance();
@@ -39,6 +44,10 @@ class SoundManager : public engine::ComponentOf<SoundManager> {
 
  protected:
   void Awake() override;
+
+ private:
+  std::uint32_t variantState_ = 0x2545F491u;
+  std::size_t lastVariant_ = 0;
 };
 
 }  // namespace tilepath

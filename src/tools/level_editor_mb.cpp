@@ -49,6 +49,13 @@ void LevelEditorMb::SetBiome(std::int32_t id) {
     SetMeshOfChild(block->GetObject(), 1, blockActives[index]);
   }
   if (Map* map = engine.FindComponent<Map>()) SetMeshOfChild(map->GetObject(), 0, maps[index]);
+  if (!settings.empty()) {
+    for (std::size_t world = 0; world < settings.size(); ++world) {
+      for (const engine::Ref<engine::Object>& part : settings[world]) {
+        if (engine::Object* object = part.Get()) object->SetActive(world == index);
+      }
+    }
+  }
   if (index >= colours.size()) return;
 
   const BiomeColours& look = colours[index];

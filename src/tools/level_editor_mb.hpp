@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/object.hpp"
+#include "engine/ref.hpp"
 #include "engine/render.hpp"
 #include "look/biome_colours.hpp"
 
@@ -25,12 +26,16 @@ class LevelEditorMb : public engine::ComponentOf<LevelEditorMb> {
   // Per world index: its colours. A world without an entry keeps the colours
   // as they are.
   std::vector<BiomeColours> colours;
+  // Per world index: the objects of its setting round the board (the scenery
+  // and the sky), shown only in that world's look. A world without an entry
+  // hides every other world's setting.
+  std::vector<std::vector<engine::Ref<engine::Object>>> settings;
   // Where ScreenShot writes; empty: the engine's data folder.
   std::string captureFolder;
 
   // Gives every block and the board the meshes of world `id`, and the scene
   // that world's colours (blocks, board, map roads, the camera's
-  // background); a block's third child (its roads) keeps its mesh. An id
+  // background) and its setting; a block's third child (its roads) keeps its mesh. An id
   // without an entry in all three mesh lists changes nothing and logs one
   // line.
   void SetBiome(std::int32_t id);

@@ -1,6 +1,7 @@
 // The game at rest costs almost nothing: over the shipped content, the idle
-// menu and a level with nothing moving are drawn a handful of times in 300
-// frames, while a slide is drawn in every frame it moves.
+// menu is drawn a handful of times in 300 frames and a level with nothing
+// moving but its setting's slow life only at that life's own low rate, while
+// a slide is drawn in every frame it moves.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +15,7 @@
 #include "engine/engine.hpp"
 #include "engine/headless/headless_platform.hpp"
 #include "engine/log.hpp"
+#include "look/ambient_motion.hpp"
 #include "progress/overlord.hpp"
 #include "support/headless_engine.hpp"
 
@@ -53,11 +55,20 @@ class DrawnFrames : public ::testing::Test {
 };
 
 TEST_F(DrawnFrames, TheMenuAndALevelAtRestAreDrawnAHandfulOfTimes) {
-  // Levels without a tip: a tip's looping picture is drawn as it moves.
-  for (const int scene : {0, 2, 40}) {
+  engine_->OpenScene(0);
+  EXPECT_LE(DrawnIn(300), 5) << "the menu";
+  // Levels without a tip (a tip's looping picture is drawn as it moves):
+  // 300 frames are 5 s, in which the setting moves kRate times a second.
+  const auto ambientSteps = static_cast<long long>(5.0f * tilepath::AmbientMotion::kRate);
+  // Meadow's fields stand still; the Marsh's water and reeds move.
+  for (const auto& [scene, moves] : {std::pair{2, false}, std::pair{40, true}}) {
     SCOPED_TRACE("scene " + std::to_string(scene));
     engine_->OpenScene(scene);
-    EXPECT_LE(DrawnIn(300), 5);
+    const long long drawn = DrawnIn(300);
+    EXPECT_LE(drawn, moves ? ambientSteps + 5 : 5);
+    if (moves) {
+      EXPECT_GE(drawn, ambientSteps / 2) << "the setting stands still";
+    }
   }
 }
 

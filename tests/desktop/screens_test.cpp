@@ -95,28 +95,30 @@ Found Find(const Picture& p, const std::function<bool(Rgb)>& kind, int fromY = 0
   return found;
 }
 
-bool Grass(Rgb c) { return c.g > c.r + 40 && c.g > c.b + 40; }
 // The loose pieces' warm tops (the display's point signs are a purer yellow
 // and live in the display).
 bool PieceTop(Rgb c) { return c.r > 230 && c.g > 180 && c.g < 225 && c.b > 80 && c.b < 140; }
-bool Dark(Rgb c) { return std::max({c.r, c.g, c.b}) < 70; }
 bool NearBlack(Rgb c) { return std::max({c.r, c.g, c.b}) < 12; }
+
+// The median brightness (0 to 255) of a rectangle of the picture: what
+// most of it shows, whatever text or buttons lie over a part.
+double MedianLight(const Picture& p, int x0, int y0, int x1, int y1) {
+  std::vector<int> lights;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const Rgb c = p.At(x, y);
+      lights.push_back(c.r + c.g + c.b);
+    }
+  }
+  if (lights.empty()) return 0.0;
+  std::nth_element(lights.begin(), lights.begin() + static_cast<std::ptrdiff_t>(lights.size() / 2),
+                   lights.end());
+  return lights[lights.size() / 2] / 3.0;
+}
 // The buttons' orange yellow (the point signs are a lighter yellow).
 bool ButtonYellow(Rgb c) { return c.r > 220 && c.g > 165 && c.g < 200 && c.b > 40 && c.b < 100; }
 bool LevelButtonBlue(Rgb c) { return c.b > 180 && c.r < 120 && c.g > 100 && c.g < 190; }
 bool BarGreen(Rgb c) { return c.g > 150 && c.r < 140 && c.b < 150 && c.g > c.r + 40; }
-
-// The most common colour: the background.
-Rgb Background(const Picture& p) {
-  std::vector<long long> histogram(1 << 15, 0);  // 5 bits a channel
-  for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3) {
-    ++histogram[static_cast<std::size_t>((p.rgb[i] >> 3) << 10 | (p.rgb[i + 1] >> 3) << 5 |
-                                         (p.rgb[i + 2] >> 3))];
-  }
-  const auto top = std::max_element(histogram.begin(), histogram.end()) - histogram.begin();
-  return {static_cast<int>(top >> 10 & 31) * 8 + 4, static_cast<int>(top >> 5 & 31) * 8 + 4,
-          static_cast<int>(top & 31) * 8 + 4};
-}
 
 class Screens : public ::testing::Test {
  protected:
@@ -197,33 +199,27 @@ TEST_F(Screens, ALevelAtStartShowsTheWholeBoardUnderItsDisplay) {
     if (p.Empty()) continue;
     const Area free = BoardArea(w);
     const int displayBottom = free.top;
-    // The display: a dark band along the top (upright) or dark columns at
-    // the sides (sideways); upright, nothing dark in the lowest part.
+    // The display: a band along the top (upright) or columns at the sides
+    // (sideways), a dark shade over the world's setting showing through
+    // them: most of it (all but its texts and buttons) darker than any
+    // lit part of the setting (sky, fields) left unshaded.
+    constexpr double kShaded = 135.0;
     if (w.Sideways()) {
-      EXPECT_GE(Find(p, Dark, 0, -1, 0, w.width / 20).count, w.height * (w.width / 20) / 2) << w.size;
-      EXPECT_GE(Find(p, Dark, 0, -1, w.width - w.width / 20).count, w.height * (w.width / 20) / 2) << w.size;
+      const int column = w.width / 20;
+      EXPECT_LT(MedianLight(p, 0, 0, column, w.height), kShaded) << w.size;
+      EXPECT_LT(MedianLight(p, w.width - column, 0, w.width, w.height), kShaded) << w.size;
     } else {
-      EXPECT_GE(Find(p, Dark, 0, w.height / 20).count, w.width * (w.height / 20) / 5) << w.size;
-      EXPECT_EQ(Find(p, Dark, w.height * 85 / 100).count, 0) << w.size;
+      EXPECT_LT(MedianLight(p, 0, 0, w.width, w.height / 20), kShaded) << w.size;
     }
-    // The board: grass well inside the part the display leaves it, around
-    // its middle.
-    const Found grass = Find(p, Grass);
-    ASSERT_GE(grass.count, static_cast<long long>(w.width) * w.height / 50) << w.size;
-    EXPECT_GE(grass.minX, free.left + w.width / 100) << w.size;
-    EXPECT_LE(grass.maxX, free.right - w.width / 100) << w.size;
-    EXPECT_GT(grass.minY, displayBottom) << w.size;
-    EXPECT_LE(grass.maxY, w.height - w.height / 100) << w.size;
-    EXPECT_NEAR(grass.centreX, w.width / 2.0, w.width * 0.05) << w.size;
-    // Everything that is not background lies inside the frame as well.
-    const Rgb sky = Background(p);
-    const auto notSky = [&](Rgb c) {
-      return std::abs(c.r - sky.r) + std::abs(c.g - sky.g) + std::abs(c.b - sky.b) > 40;
-    };
-    const Found board = Find(p, notSky, displayBottom, -1, free.left, free.right);
-    EXPECT_GT(board.minX, free.left) << w.size;
-    EXPECT_LT(board.maxX, free.right - 1) << w.size;
-    EXPECT_LT(board.maxY, w.height - 1) << w.size;
+    // The board: the pieces' tops well inside the part the display leaves
+    // it, around its middle (the setting fills the rest of the screen).
+    const Found pieces = Find(p, PieceTop);
+    ASSERT_GE(pieces.count, static_cast<long long>(w.width) * w.height / 1000) << w.size;
+    EXPECT_GE(pieces.minX, free.left + w.width / 100) << w.size;
+    EXPECT_LE(pieces.maxX, free.right - w.width / 100) << w.size;
+    EXPECT_GT(pieces.minY, displayBottom) << w.size;
+    EXPECT_LE(pieces.maxY, w.height - w.height / 100) << w.size;
+    EXPECT_NEAR(pieces.centreX, w.width / 2.0, w.width * 0.05) << w.size;
     // The two pieces' tops.
     EXPECT_GE(Find(p, PieceTop, displayBottom).count, static_cast<long long>(w.width) * w.height / 1000)
         << w.size;
@@ -273,8 +269,11 @@ TEST_F(Screens, ASolvedLevelShowsTheEndMenuInsteadOfTheDisplay) {
     EXPECT_GT(buttons.maxX - buttons.minX, (buttons.maxY - buttons.minY) * 2) << w.size << ": not a button";
     EXPECT_NEAR((buttons.minX + buttons.maxX) / 2.0, w.width / 2.0, w.width / 50.0)
         << w.size << ": not in the middle";
-    // The level's display has gone up and out: nothing dark along the top.
-    EXPECT_LT(Find(p, Dark, 0, w.height / 20).count, w.width * (w.height / 20) / 50) << w.size;
+    // The level's display has gone up and out: the top is no longer darkened
+    // against the setting below it.
+    const int strip = w.height / 20;
+    EXPECT_GT(MedianLight(p, 0, 0, w.width, strip), 0.85 * MedianLight(p, 0, strip, w.width, 2 * strip))
+        << w.size;
   }
 }
 

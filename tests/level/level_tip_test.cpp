@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/level_choice.hpp"
 #include "app/level_session.hpp"
@@ -80,7 +81,10 @@ class TipPlacement : public test::HeadlessEngine {
   ~TipPlacement() override { tilepath::Overlord::saveData.reset(); }
 };
 
-TEST_F(TipPlacement, TheTipLiesOverTheLowerPartOfTheBoardClearOfTheDisplay) {
+// The tip's panel lies in the lower part of the board's area, clear of the
+// hint button, and the board is framed above it: every cell and map road
+// (the exit road of the first level) shows over the panel, none under it.
+TEST_F(TipPlacement, TheTipLiesUnderTheBoardClearOfTheDisplay) {
   std::string error;
   const auto list = tilepath::LoadCatalogue(engine::JoinPath(kContent, "catalogue.json"), error);
   ASSERT_TRUE(list) << error;
@@ -108,6 +112,19 @@ TEST_F(TipPlacement, TheTipLiesOverTheLowerPartOfTheBoardClearOfTheDisplay) {
     const bool apart = panel.max.x <= hint.min.x || hint.max.x <= panel.min.x || panel.max.y <= hint.min.y ||
                        hint.max.y <= panel.min.y;
     EXPECT_TRUE(apart) << "clear of the hint button";
+    ASSERT_NE(parts.board.camera, nullptr);
+    std::vector<engine::Vec3> seen;
+    for (const tilepath::LevelMapRoad& road : file->mapRoads) {
+      seen.push_back({static_cast<float>(road.at.x) + 0.5f, 0.0f, static_cast<float>(road.at.y) + 0.5f});
+    }
+    for (const float x : {0.0f, static_cast<float>(file->size.x)}) {
+      for (const float z : {0.0f, static_cast<float>(file->size.y)}) seen.push_back({x, 0.0f, z});
+    }
+    for (const engine::Vec3& point : seen) {
+      const engine::Vec3 at = parts.board.camera->WorldToScreenPoint(point);
+      EXPECT_GT(at.y, panel.max.y) << "under the tip: " << point.x << ", " << point.z;
+      EXPECT_LT(at.y, size.y);
+    }
   }
 }
 

@@ -14,7 +14,9 @@
 #include "menu/menu_manager.hpp"
 #include "menu/menu_scene.hpp"
 #include "progress/overlord.hpp"
+#include "sound/music.hpp"
 #include "support/headless_engine.hpp"
+#include "ui/scroll_page.hpp"
 
 namespace {
 
@@ -130,13 +132,87 @@ TEST_F(SettingsScreenTest, ItsSoundSwitchAndTheBarsButtonAreOneSwitch) {
   EXPECT_EQ(Bar().soundBtnRenderer->picture, Bar().soundBtnOn);
 }
 
+// The music's own switch: off and on beside the sound, which it leaves
+// alone, and remembered when the menu is built again.
+TEST_F(SettingsScreenTest, ItsMusicSwitchIsRememberedAndLeavesTheSoundAlone) {
+  OpenMenu();
+  Tap(*Bar().settingsBtn);
+  EXPECT_EQ(Screen().musicTxt->text, SettingsScreen::kMusicOn) << "on at first run";
+  Tap(*Screen().musicBtn);
+  EXPECT_EQ(Screen().musicTxt->text, SettingsScreen::kMusicOff);
+  EXPECT_FALSE(tilepath::MusicPlayer::On());
+  EXPECT_EQ(engine::AudioListener::Volume(), 1.0f) << "the sound stays on";
+  ASSERT_NE(tilepath::MusicPlayer::Instance(), nullptr);
+  EXPECT_FALSE(tilepath::MusicPlayer::Instance()->source->IsPlaying());
+  OpenMenu();
+  Tap(*Bar().settingsBtn);
+  EXPECT_EQ(Screen().musicTxt->text, SettingsScreen::kMusicOff) << "remembered";
+  Tap(*Screen().musicBtn);
+  EXPECT_TRUE(tilepath::MusicPlayer::On());
+  engine_->Step();
+  EXPECT_TRUE(tilepath::MusicPlayer::Instance()->source->IsPlaying());
+}
+
+// Held sideways (844 x 390 CSS pixels) and on a 1920 x 1080 monitor, How to
+// play and Settings are taller than the screen: each opens at its top (the
+// title on the screen), scrolls by a drag and by the wheel as far as its foot
+// and no further, and its Back stays on the screen all the while.
+TEST_F(SettingsScreenTest, TallPagesScrollByDragAndWheelWithBackOnScreen) {
+  for (const engine::IVec2 size : {engine::IVec2{1688, 780}, engine::IVec2{1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(size.x) + "x" + std::to_string(size.y));
+    platform_.SetScreenSize(size);
+    OpenMenu();
+    const engine::Rect screen{{0.0f, 0.0f}, engine::Vec2(size)};
+    const auto onScreen = [&](engine::RectTransform& rect) {
+      const engine::Rect at = rect.ScreenRect();
+      return at.min.y >= screen.min.y && at.max.y <= screen.max.y && at.min.x >= 0.0f &&
+             at.max.x <= screen.max.x;
+    };
+    Tap(*Bar().settingsBtn);
+    const std::pair<engine::Object*, engine::Button*> pages[] = {
+        {Screen().settingsPage.Get(), Screen().backBtn.Get()},
+        {Screen().howToPlayPage.Get(), Screen().howToPlayBackBtn.Get()}};
+    for (const auto& [page, back] : pages) {
+      if (page == Screen().howToPlayPage.Get()) Tap(*Screen().howToPlayBtn);
+      ASSERT_TRUE(page->ActiveSelf());
+      auto* scroll = page->GetComponent<tilepath::ScrollPage>();
+      ASSERT_NE(scroll, nullptr);
+      auto& rect = *page->GetComponent<engine::RectTransform>();
+      auto& backRect = *back->GetComponent<engine::RectTransform>();
+      EXPECT_GT(scroll->Reach(), 0.0f) << page->Name() << " fits: nothing to test";
+      EXPECT_LE(rect.ScreenRect().max.y, screen.max.y) << "the title is above the screen";
+      EXPECT_GT(rect.ScreenRect().max.y, screen.max.y * 0.9f) << "it does not open at its top";
+      EXPECT_TRUE(onScreen(backRect));
+      // A finger drags the page up, in small steps, far past its foot.
+      const engine::Vec2 from = engine::Vec2(size) * engine::Vec2{0.2f, 0.3f};
+      platform_.InputAt(0).TouchDown(1, from);
+      for (int i = 1; i <= 20; ++i) platform_.InputAt(i).TouchMove(1, from + engine::Vec2{0.0f, 60.0f * i});
+      platform_.InputAt(21).TouchUp(1, from + engine::Vec2{0.0f, 1200.0f});
+      for (int i = 0; i < 23; ++i) engine_->Step();
+      EXPECT_FLOAT_EQ(scroll->Scrolled(), scroll->Reach()) << "not dragged to its foot";
+      EXPECT_GE(rect.ScreenRect().min.y, screen.min.y) << "dragged past its foot";
+      EXPECT_TRUE(onScreen(backRect));
+      EXPECT_TRUE(page->ActiveSelf()) << "a drag pressed a button";
+      // The wheel takes it back up.
+      platform_.InputAt(0).Scroll(3.0f);
+      engine_->Step();
+      EXPECT_NEAR(scroll->Scrolled(),
+                  std::max(0.0f, scroll->Reach() - 3.0f * tilepath::ScrollPage::kWheelLine), 0.01f);
+      EXPECT_TRUE(onScreen(backRect));
+    }
+    Press(engine::Key::Escape);
+    Press(engine::Key::Escape);
+  }
+}
+
 TEST_F(SettingsScreenTest, KeysChooseAButtonAndEnterPressesIt) {
   OpenMenu();
   Tap(*Bar().settingsBtn);
   EXPECT_FALSE(Screen().focusRing->ActiveSelf()) << "no glow before a key is used";
   Press(engine::Key::Down);
   EXPECT_TRUE(Screen().focusRing->ActiveSelf());
-  Press(engine::Key::Down);
+  Press(engine::Key::Down);  // Music
+  Press(engine::Key::Down);  // How to play
   Press(engine::Key::Enter);
   EXPECT_TRUE(Screen().HowToPlayShown());
   Press(engine::Key::Up);  // the page's only button: Back
@@ -150,8 +226,9 @@ TEST_F(SettingsScreenTest, EveryButtonIsAtLeast44CssPixelsOnAPhone) {
   Tap(*Bar().settingsBtn);
   const float cssPixel = 2.0f;
   for (engine::Button* button :
-       {Screen().soundBtn.Get(), Screen().howToPlayBtn.Get(), Screen().resetBtn.Get(), Screen().backBtn.Get(),
-        Screen().howToPlayBackBtn.Get(), Screen().confirmResetBtn.Get(), Screen().cancelResetBtn.Get()}) {
+       {Screen().soundBtn.Get(), Screen().musicBtn.Get(), Screen().howToPlayBtn.Get(),
+        Screen().resetBtn.Get(), Screen().backBtn.Get(), Screen().howToPlayBackBtn.Get(),
+        Screen().confirmResetBtn.Get(), Screen().cancelResetBtn.Get()}) {
     const engine::Vec2 size = button->GetComponent<engine::RectTransform>()->ScreenRect().Size();
     EXPECT_GE(std::min(size.x, size.y), 44.0f * cssPixel) << button->GetObject().Name();
   }

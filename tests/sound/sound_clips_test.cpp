@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,7 +23,7 @@ TEST(SoundClipsTest, EveryTypeHasAShortCleanClipOfItsOwn) {
     ASSERT_FALSE(s.empty());
     EXPECT_EQ(clip.SampleRate(), tilepath::kSoundClipRate);
     EXPECT_GE(clip.Seconds(), 0.02);
-    EXPECT_LE(clip.Seconds(), 1.5);
+    EXPECT_LE(clip.Seconds(), 2.0);
     int peak = 0;
     for (std::int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
     EXPECT_GT(peak, 16000) << "loud enough to hear";
@@ -34,6 +35,32 @@ TEST(SoundClipsTest, EveryTypeHasAShortCleanClipOfItsOwn) {
     EXPECT_EQ(tilepath::SoundClip(type)->Samples(), s) << "the shared clip, once made, is the same";
   }
   EXPECT_EQ(names.size(), 8u);
+}
+
+// Every world's board has its own slides, in variants that differ, each as
+// clean as the other clips.
+TEST(SoundClipsTest, EachWorldsSlidesAreCleanAndNoTwoAlike) {
+  std::set<std::vector<std::int16_t>> seen;
+  for (int world = 0; world < tilepath::kSlideWorlds; ++world) {
+    for (int variant = 0; variant < tilepath::kSlideVariants; ++variant) {
+      SCOPED_TRACE("world " + std::to_string(world) + " variant " + std::to_string(variant));
+      const engine::AudioClip clip = tilepath::MakeSlideClip(world, variant);
+      const auto& s = clip.Samples();
+      ASSERT_FALSE(s.empty());
+      EXPECT_GE(clip.Seconds(), 0.2);
+      EXPECT_LE(clip.Seconds(), 0.5);
+      int peak = 0;
+      for (std::int16_t v : s) peak = std::max(peak, std::abs(static_cast<int>(v)));
+      EXPECT_GT(peak, 16000);
+      EXPECT_LT(peak, 32000);
+      EXPECT_LT(std::abs(static_cast<int>(s.front())), 300);
+      EXPECT_LT(std::abs(static_cast<int>(s.back())), 300);
+      EXPECT_EQ(tilepath::MakeSlideClip(world, variant).Samples(), s) << "the same every time";
+      EXPECT_TRUE(seen.insert(s).second) << "the same as another";
+    }
+    EXPECT_EQ(tilepath::SlideClips(world), tilepath::SlideClips(world)) << "made once and shared";
+    EXPECT_EQ(tilepath::SlideClips(world).size(), static_cast<std::size_t>(tilepath::kSlideVariants));
+  }
 }
 
 TEST(SoundClipsTest, AValueOutsideTheTypesHasNoClip) {

@@ -1,6 +1,7 @@
 #include "sound/sound_manager.hpp"
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,9 +42,12 @@ class SoundManagerTest : public DataFolder, public test::HeadlessEngine {
   }
   SoundManager& OpenSoundScene() { return OpenSoundScene(engine_); }
 
+  // The sounds heard, leaving out the music (it starts in the first frame).
   std::vector<std::string> Heard() {
     std::vector<std::string> objects;
-    for (const auto& play : platform_.Recorder().Plays()) objects.push_back(play.object);
+    for (const auto& play : platform_.Recorder().Plays()) {
+      if (play.object != "MusicSound") objects.push_back(play.object);
+    }
     return objects;
   }
   std::optional<float> StoredVolume() {
@@ -125,9 +129,27 @@ TEST_F(SoundManagerTest, RequestsInOneFrameRestartOneSourceOrPlayTogether) {
   manager.RequestSound(SoundType::Slide);
   manager.RequestSound(SoundType::Success);
   EXPECT_EQ(Heard(), (std::vector<std::string>{"SlideSound", "SlideSound", "SuccessSound"}));
-  EXPECT_EQ(platform_.Recorder().TrackedSources(), 2u) << "the second slide restarted the first one's source";
+  EXPECT_EQ(platform_.Recorder().TrackedSources(), 3u)
+      << "the second slide restarted the first one's source (the third is the music's)";
   EXPECT_TRUE(manager.slideSound->IsPlaying());
   EXPECT_TRUE(manager.successSound->IsPlaying()) << "different types play together";
+}
+
+// Repeated slides take the board's variants in turn, never one twice running.
+TEST_F(SoundManagerTest, SlidesTakeEveryVariantNeverTheSameTwiceRunning) {
+  SoundManager& manager = OpenSoundScene();
+  ASSERT_GE(manager.slideVariants.size(), 2u);
+  std::set<const engine::AudioClip*> used;
+  const engine::AudioClip* last = nullptr;
+  for (int i = 0; i < 40; ++i) {
+    manager.RequestSound(SoundType::Slide);
+    const engine::AudioClip* clip = manager.slideSound->clip.get();
+    EXPECT_NE(clip, last) << "request " << i;
+    used.insert(clip);
+    last = clip;
+  }
+  EXPECT_EQ(used.size(), manager.slideVariants.size());
+  EXPECT_EQ(static_cast<long long>(Heard().size()), 40);
 }
 
 TEST_F(SoundManagerTest, OutOfRangeTypesAndMissingSourcesPlayNothing) {

@@ -2,6 +2,10 @@
 
 #include <stb_image.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+
 namespace test {
 
 Picture LoadPicture(const std::filesystem::path& path) {
@@ -13,6 +17,18 @@ Picture LoadPicture(const std::filesystem::path& path) {
     stbi_image_free(pixels);
   }
   return picture;
+}
+
+double LargestColourShare(const Picture& picture) {
+  if (picture.Empty()) return 0.0;
+  std::unordered_map<std::uint32_t, std::size_t> counts;
+  std::size_t most = 0;
+  for (std::size_t i = 0; i + 2 < picture.rgb.size(); i += 3) {
+    const auto colour = static_cast<std::uint32_t>(picture.rgb[i]) << 16 |
+                        static_cast<std::uint32_t>(picture.rgb[i + 1]) << 8 | picture.rgb[i + 2];
+    most = std::max(most, ++counts[colour]);
+  }
+  return static_cast<double>(most) / static_cast<double>(picture.rgb.size() / 3);
 }
 
 }  // namespace test

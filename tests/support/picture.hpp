@@ -27,4 +27,8 @@ struct Picture {
 // An empty picture when the file is missing or not an image.
 Picture LoadPicture(const std::filesystem::path& path);
 
+// The share (0 to 1) of the picture's pixels that have its commonest colour,
+// exactly; 0 for an empty picture.
+double LargestColourShare(const Picture& picture);
+
 }  // namespace test

@@ -327,6 +327,9 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
   opaque_.clear();
   transparent_.clear();
   Collect(engine, view, opaque_, transparent_);
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.renderer->material.order < b.renderer->material.order;
+  });
   std::stable_sort(transparent_.begin(), transparent_.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
   // The scene's programs are made when there is first something to draw with

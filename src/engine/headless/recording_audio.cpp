@@ -23,6 +23,7 @@ void RecordingAudio::Play(const AudioSource& source) {
   voice.source = &source;
   voice.start = Now();
   voice.seconds = source.clip ? source.clip->Seconds() : 0.0;
+  voice.loops = source.loop;
   voice.stopped = false;
 }
 
@@ -50,7 +51,7 @@ const RecordingAudio::Voice* RecordingAudio::Find(const AudioSource& source) con
 
 bool RecordingAudio::IsPlaying(const AudioSource& source) const {
   const Voice* voice = Find(source);
-  return voice && !voice->stopped && Now() - voice->start < voice->seconds;
+  return voice && !voice->stopped && (voice->loops || Now() - voice->start < voice->seconds);
 }
 
 void RecordingAudio::Release(const AudioSource& source) { voices_.erase(&source); }

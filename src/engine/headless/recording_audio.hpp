@@ -1,6 +1,6 @@
 // Sound output of the headless platform: nothing is heard, but plays are
 // written down so that tests can check what would have been heard. A source
-// counts as playing from its Play until Stop, or until its clip's length of
+// counts as playing from its Play until Stop, or (unless it loops) until its clip's length of
 // engine time has passed. A long headless run plays without end, so only the
 // latest plays are kept in full (at least kKeptPlays of them); every play is
 // counted, per clip and in all.
@@ -50,6 +50,7 @@ class RecordingAudio : public AudioBackend {
     double start = 0.0;
     double seconds = 0.0;
     bool stopped = false;
+    bool loops = false;  // plays until stopped
   };
   const Voice* Find(const AudioSource& source) const;
 

@@ -3,6 +3,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
+
 #include "engine/log.hpp"
 #include "engine/openal/quiet_sound_libraries.hpp"
 
@@ -135,8 +137,14 @@ void OpenAlAudio::Play(const AudioSource& source) {
     voice.clipId = source.clip->Id();
   }
   alSourcef(voice.name, AL_GAIN, source.volume > 0.0f ? source.volume : 0.0f);
+  alSourcei(voice.name, AL_LOOPING, source.loop ? AL_TRUE : AL_FALSE);
   alSourceRewind(voice.name);
   alSourcePlay(voice.name);
+}
+
+void OpenAlAudio::UpdateVolume(const AudioSource& source) {
+  if (!IsOpen()) return;
+  if (const Voice* voice = Find(source)) alSourcef(voice->name, AL_GAIN, std::max(source.volume, 0.0f));
 }
 
 void OpenAlAudio::Stop(const AudioSource& source) {

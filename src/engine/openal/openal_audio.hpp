@@ -28,6 +28,7 @@ class OpenAlAudio : public AudioBackend {
   void Close();
 
   void Play(const AudioSource& source) override;
+  void UpdateVolume(const AudioSource& source) override;
   void Stop(const AudioSource& source) override;
   bool IsPlaying(const AudioSource& source) const override;
   void SetListenerVolume(float volume) override;

@@ -118,6 +118,11 @@ void SdlInput::Translate(const SDL_Event& event, InputEvents& out) {
         out.TouchUp(kMouseFingerId, FromWindow(event.button.x, event.button.y));
       }
       return;
+    case SDL_MOUSEWHEEL: {
+      const float lines = static_cast<float>(event.wheel.y);
+      out.Scroll(event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -lines : lines);
+      return;
+    }
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID || !mouseDown_) return;
       out.TouchMove(kMouseFingerId, FromWindow(event.motion.x, event.motion.y));

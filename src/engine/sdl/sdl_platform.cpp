@@ -231,29 +231,59 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
 
 // The window and its context, trying each kind of context in turn; the kind
 // it got, or nullptr with `lastError`.
+namespace {
+
+// Edges are smoothed by multisampling where the driver offers it (4 samples,
+// which every OpenGL ES 3.0 device has); without, the window opens all the
+// same. A renderer in software pays for every sample on its processor: there
+// it would double the time of a frame of a level (measured with llvmpipe on
+// 2 cores at 1080x1920: 58 ms without, 108 ms with), so it draws without.
+constexpr int kEdgeSamples[] = {4, 0};
+
+bool DrawsInSoftware() {
+  const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!renderer) return false;
+  const std::string name(renderer);
+  return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+         name.find("SwiftShader") != std::string::npos;
+}
+
+}  // namespace
+
 const ContextKind* SdlPlatform::Impl::OpenWindow(const SdlConfig& config, std::string& lastError) {
   for (const ContextKind& candidate : kContextKinds) {
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, candidate.profile);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, candidate.major);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, candidate.minor);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    window =
-        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.size.x,
-                         config.size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
+    for (const int samples : kEdgeSamples) {
+      SDL_GL_ResetAttributes();
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, candidate.profile);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, candidate.major);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, candidate.minor);
+      SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+      SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+      SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+      SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+      window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                config.size.x, config.size.y,
+                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      if (!window) {
+        lastError = SDL_GetError();
+        continue;
+      }
+      context = SDL_GL_CreateContext(window);
+      if (context && samples > 0 && SDL_GL_MakeCurrent(window, context) == 0 && DrawsInSoftware()) {
+        SDL_GL_DeleteContext(context);
+        context = nullptr;
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        continue;  // the same without samples
+      }
+      if (context) return &candidate;
       lastError = SDL_GetError();
-      continue;
+      SDL_DestroyWindow(window);
+      window = nullptr;
     }
-    context = SDL_GL_CreateContext(window);
-    if (context) return &candidate;
-    lastError = SDL_GetError();
-    SDL_DestroyWindow(window);
-    window = nullptr;
   }
   return nullptr;
 }

@@ -311,6 +311,17 @@ struct WebPlatform::Impl {
     return EM_TRUE;
   }
 
+  // The wheel over the canvas: lines away from the player (a page's deltas
+  // in pixels count about 40 to a line).
+  static EM_BOOL OnWheel(int, const EmscriptenWheelEvent* event, void* data) {
+    Impl& p = *static_cast<Impl*>(data);
+    const double perLine = event->deltaMode == DOM_DELTA_PIXEL  ? 40.0
+                           : event->deltaMode == DOM_DELTA_PAGE ? 0.1
+                                                                : 1.0;
+    p.pending.Scroll(static_cast<float>(-event->deltaY / perLine));
+    return EM_TRUE;
+  }
+
   static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* data) {
     Impl& p = *static_cast<Impl*>(data);
     p.input.CancelAll(p.pending);
@@ -350,6 +361,7 @@ struct WebPlatform::Impl {
     emscripten_set_mousemove_callback(kCanvas, self, EM_TRUE, OnMouse);
     // Let go anywhere: the drag ends even outside the canvas.
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnMouse);
+    emscripten_set_wheel_callback(kCanvas, self, EM_TRUE, OnWheel);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnKey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, OnBlur);

@@ -1,0 +1,61 @@
+// A calm loop of music for each world, made by code like the sounds: a soft
+// pad, a bass and a plucked tune in the world's own key, mode and pace,
+// played round and round under the game's sounds. It has its own switch
+// ("Music" in the preferences, on unless switched off), dips under every
+// game sound and comes back up, and is silent with the sound switch off.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/audio.hpp"
+#include "engine/object.hpp"
+#include "engine/ref.hpp"
+
+namespace tilepath {
+
+// The loop of world `world` (worlds past the sixth reuse the loops in
+// turn): seamless from its end back to its start. The same world always
+// gives the same samples.
+engine::AudioClip MakeMusicClip(int world);
+// The same, made once per run when it first plays.
+std::shared_ptr<const engine::AudioClip> MusicClip(int world);
+
+class MusicPlayer : public engine::ComponentOf<MusicPlayer> {
+ public:
+  // The preference that keeps the switch: 0 (off) or 1 (on).
+  static constexpr const char* kMusicKey = "Music";
+  // The music's loudness under the sounds, and its share of that while a
+  // sound plays.
+  static constexpr float kVolume = 0.3f;
+  static constexpr float kDucked = 0.35f;
+  // Seconds to fade in at the start, to come back up after a sound.
+  static constexpr float kFadeIn = 1.5f;
+  static constexpr float kRecover = 0.8f;
+
+  engine::Ref<engine::AudioSource> source;
+
+  // The music player created last, or nullptr once its scene is gone.
+  static MusicPlayer* Instance();
+  // Whether the switch is on (read from the preferences).
+  static bool On();
+  // Toggles the switch, remembers it and starts or stops the music.
+  void SwitchMusic();
+  // A game sound starts: dip under it.
+  void Duck();
+  // The volume the music plays at now (0 when silent).
+  float Level() const { return level_; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  void Begin();
+  float level_ = 0.0f;   // of kVolume, 0 to 1
+  float target_ = 1.0f;  // what `level_` moves towards
+  bool playing_ = false;
+};
+
+}  // namespace tilepath
