@@ -4,6 +4,7 @@
 #include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "level/level_play_scene.hpp"
+#include "menu/daily_screen.hpp"
 #include "menu/menu_scene.hpp"
 #include "tools/level_editor_mb.hpp"
 #include "tools/screen_recorder.hpp"
@@ -57,7 +58,15 @@ std::vector<engine::SceneEntry> GameScenes(GameContent& content, const std::stri
   std::vector<engine::SceneEntry> scenes;
   scenes.push_back({"menu", [&content, captureDir](engine::Scene& scene) {
                       AddScreenRecorder(scene, captureDir);
-                      tilepath::BuildMenuScene(scene, content.list, content.DailyScene());
+                      const tilepath::MenuSceneParts parts =
+                          tilepath::BuildMenuScene(scene, content.list, content.DailyScene());
+                      if (parts.daily) {
+                        parts.daily->today = static_cast<std::int32_t>(tilepath::DayNumber(Today()));
+                        parts.daily->play = [&content](const tilepath::DailyLevel& level) {
+                          content.chosenDaily = level;
+                        };
+                        if (content.lastDaily) parts.daily->Prepared(*content.lastDaily);
+                      }
                     }});
   for (const auto& world : content.list.worlds) {
     for (const auto& level : world.levels) {
@@ -77,11 +86,37 @@ std::vector<engine::SceneEntry> GameScenes(GameContent& content, const std::stri
                         }});
     }
   }
-  scenes.push_back({"daily", [&content, captureDir](engine::Scene& scene) {
-                      AddScreenRecorder(scene, captureDir);
-                      BuildDailyScene(scene, content.DailyScene(), content.list, content.daily, Today(),
-                                      captureDir);
-                    }});
+  scenes.push_back(
+      {"daily", [&content, captureDir](engine::Scene& scene) {
+         AddScreenRecorder(scene, captureDir);
+         std::optional<tilepath::DailyLevel> chosen = std::move(content.chosenDaily);
+         content.chosenDaily.reset();
+         // Opened without the daily screen (a scene given on the
+         // command line): today's level, made here at once.
+         if (!chosen && !content.daily) {
+           std::string error;
+           chosen = tilepath::GenerateDaily(Today(), error);
+           if (!chosen) {
+             engine::Log(error);
+             return;
+           }
+         }
+         if (chosen) {
+           content.lastDaily = chosen;
+           content.daily =
+               MakeDailyContent(*chosen, content.DailyScene(), content.list, [&content](int world) {
+                 const tilepath::LevelFile* first = nullptr;
+                 if (static_cast<std::size_t>(world) < content.list.worlds.size() &&
+                     !content.list.worlds[static_cast<std::size_t>(world)].levels.empty()) {
+                   std::string error;
+                   first = content.Level(content.list.worlds[static_cast<std::size_t>(world)].levels.front(),
+                                         error);
+                 }
+                 return first;
+               });
+         }
+         BuildDailyScene(scene, content.list, *content.daily, captureDir);
+       }});
   // The level editor, and the scene that tries what it makes.
   tilepath::EditorScenes::editor = static_cast<int>(scenes.size());
   scenes.push_back({"editor", [&content, captureDir](engine::Scene& scene) {

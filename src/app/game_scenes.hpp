@@ -22,8 +22,12 @@ struct GameContent {
   std::vector<std::optional<tilepath::LevelFile>> levels;
   // The folder the level files are read from.
   std::string contentDir;
-  // The daily puzzle's level while its scene is played.
+  // The daily puzzle's level while its scene is played (built again as it
+  // is on Restart and Undo), and the day's level the menu's daily screen
+  // made for the scene about to open.
   std::unique_ptr<DailyContent> daily;
+  std::optional<tilepath::DailyLevel> chosenDaily;
+  std::optional<tilepath::DailyLevel> lastDaily;  // the one played last
   // The daily puzzle's scene: the last, after every level.
   std::int32_t DailyScene() const { return static_cast<std::int32_t>(levels.size()) + 1; }
 

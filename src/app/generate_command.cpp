@@ -100,12 +100,6 @@ std::string CheckerFault(const tilepath::GeneratedLevel& level, int world) {
 
 }  // namespace
 
-std::string GeneratedLevelText(const tilepath::GeneratedLevel& level, int world, const std::string& origin) {
-  return tilepath::LevelFileText(level.level, "Generated for world " + std::to_string(world) + " (" + origin +
-                                                  "): shortest solution " + std::to_string(level.optimum) +
-                                                  (level.optimum == 1 ? " move." : " moves."));
-}
-
 bool WriteGeneratedContent(const std::string& dir, int world, const std::vector<std::string>& texts,
                            const std::vector<int>& optima, std::vector<std::string>& files,
                            std::string& error) {
@@ -205,7 +199,7 @@ int RunGenerateCommand(const std::vector<std::string>& args, const std::string&)
     // Never expected: the generator's own proof and the checker agree.
     if (const std::string fault = CheckerFault(level, world); !fault.empty())
       return line.Fail("a generated level fails the checker: " + fault, 1);
-    texts.push_back(GeneratedLevelText(level, world, origin));
+    texts.push_back(tilepath::GeneratedLevelText(level, world, origin));
     optima.push_back(level.optimum);
   }
   if (parsed.out.empty()) {
@@ -384,8 +378,7 @@ int RunDailyCommand(const std::vector<std::string>& args, const std::string&) {
   if (!daily) return line.Fail(error, 1);
   if (const std::string fault = CheckerFault(daily->level, daily->plan.world); !fault.empty())
     return line.Fail("the day's level fails the checker: " + fault, 1);
-  const std::string text =
-      GeneratedLevelText(daily->level, daily->plan.world, "daily " + tilepath::FormatDate(date));
+  const std::string text = tilepath::DailyLevelText(*daily);
   if (parsed.out.empty()) {
     std::fputs(text.c_str(), stdout);
   } else {

@@ -17,9 +17,6 @@ int RunGenerateCommand(const std::vector<std::string>& args, const std::string& 
 int RunGradeCommand(const std::vector<std::string>& args, const std::string& defaultContentDir);
 int RunDailyCommand(const std::vector<std::string>& args, const std::string& defaultContentDir);
 
-// The level file's text of a generated level, with its one comment line.
-std::string GeneratedLevelText(const tilepath::GeneratedLevel& level, int world, const std::string& origin);
-
 // Writes `texts` (level files of world `world`) into `dir` as
 // levels/wW/NN.json with a catalogue.json that lists worlds 0 to W: world W
 // holds the levels (repeated in turn to fill its twelve places), every

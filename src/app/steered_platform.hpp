@@ -94,7 +94,7 @@ class SteeredPlatform : public engine::Platform {
   bool StoringFiles() const override { return inner_.StoringFiles(); }
   bool CloseRequested() const override { return inner_.CloseRequested(); }
   engine::AudioBackend* Audio() override { return inner_.Audio(); }
-  bool ShareText(const std::string& text) override { return inner_.ShareText(text); }
+  engine::ShareResult ShareText(const std::string& text) override { return inner_.ShareText(text); }
   std::string ClipboardText() override { return inner_.ClipboardText(); }
   std::string PageAddress() const override { return inner_.PageAddress(); }
   void LoadPrefs(engine::Prefs& prefs) override { inner_.LoadPrefs(prefs); }

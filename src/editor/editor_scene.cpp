@@ -391,7 +391,7 @@ void EditorControler::Share() {
     session.message = "Not shared: " + error;
   } else {
     const std::string link = LevelLink(*text);
-    session.message = engine::Engine::Current().GetPlatform().ShareText(link)
+    session.message = engine::Engine::Current().GetPlatform().ShareText(link) != engine::ShareResult::Failed
                           ? "Shared: " + link
                           : "This device cannot share; the level's code: " + *text;
   }

@@ -26,6 +26,10 @@ struct CaptureResult {
   std::string capped;
 };
 
+// How a line of text went out: through the system's share sheet (the
+// player picks where it goes), copied to the clipboard, or not at all.
+enum class ShareResult { Sheet, Clipboard, Failed };
+
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -86,9 +90,10 @@ class Platform {
   // read once the engine has opened them, written back as the engine ends.
   virtual void LoadPrefs(Prefs& /*prefs*/) {}
   virtual void SavePrefs(Prefs& /*prefs*/) {}
-  // Hands text on for the person to pass along: the system's share sheet
-  // where there is one, else the clipboard. False when there is neither.
-  virtual bool ShareText(const std::string& /*text*/) { return false; }
+  // Hands one line of text (a result, a level's link) to the player to pass
+  // along: the system's share sheet where there is one, else the clipboard;
+  // says which, or Failed when there is neither.
+  virtual ShareResult ShareText(const std::string& /*text*/) { return ShareResult::Failed; }
   // The clipboard's text (at most kMaxClipboardBytes of it); "" when it is
   // empty or cannot be read.
   static constexpr std::size_t kMaxClipboardBytes = 16384;

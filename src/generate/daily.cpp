@@ -155,6 +155,10 @@ std::optional<DailyLevel> GenerateDaily(const CalendarDate& date, std::string& e
   return search.Level();
 }
 
+std::string DailyLevelText(const DailyLevel& daily) {
+  return GeneratedLevelText(daily.level, daily.plan.world, "daily " + FormatDate(daily.plan.date));
+}
+
 std::string DailyShareLine(const CalendarDate& date, int stars, int moves, int par) {
   std::string line = "Tilepath " + FormatDate(date) + " ";
   for (int i = 0; i < 3; ++i) line += i < stars ? "\u2605" : "\u2606";

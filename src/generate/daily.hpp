@@ -71,6 +71,10 @@ class DailySearch {
 // The day's level at once; nothing (with `error`) only if every try failed.
 std::optional<DailyLevel> GenerateDaily(const CalendarDate& date, std::string& error);
 
+// The day's level file as `tilepath daily` prints it, byte for byte the same
+// on every platform.
+std::string DailyLevelText(const DailyLevel& daily);
+
 // "Tilepath 2026-12-31 ★★★ 7 moves, par 7": the line a player shares.
 std::string DailyShareLine(const CalendarDate& date, int stars, int moves, int par);
 

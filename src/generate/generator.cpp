@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "format/level_writer.hpp"
 #include "generate/grade.hpp"
 #include "generate/random.hpp"
 #include "generate/symmetry.hpp"
@@ -590,6 +591,12 @@ GenerateResult GenerateLevels(const GenerateOptions& options) {
   while (!generator.Step()) {
   }
   return generator.Result();
+}
+
+std::string GeneratedLevelText(const GeneratedLevel& level, int world, const std::string& origin) {
+  return LevelFileText(level.level, "Generated for world " + std::to_string(world) + " (" + origin +
+                                        "): shortest solution " + std::to_string(level.optimum) +
+                                        (level.optimum == 1 ? " move." : " moves."));
 }
 
 }  // namespace tilepath

@@ -98,6 +98,10 @@ class LevelGenerator {
 // Runs a LevelGenerator to its end.
 GenerateResult GenerateLevels(const GenerateOptions& options);
 
+// The level file's text of a generated level, with its one comment line
+// saying where it came from (`origin`: "seed 1", "daily 2027-01-01").
+std::string GeneratedLevelText(const GeneratedLevel& level, int world, const std::string& origin);
+
 // The move range's sizes of board, for options without a size.
 engine::IVec2 DefaultSize(int maxMoves, std::uint32_t choice);
 

@@ -34,6 +34,7 @@ void MenuManager::RemapReferences(const engine::CloneMap& map) {
   map.Remap(uiManager);
   for (auto& panel : worldPanels) map.Remap(panel);
   map.Remap(settingsScreen);
+  map.Remap(dailyScreen);
 }
 
 std::int32_t MenuManager::PanelCount() const {
@@ -65,6 +66,7 @@ void MenuManager::Start() {
 void MenuManager::Update() {
   if (engine::Input::Current().GetKeyDown(engine::Key::Escape)) {
     if (settingsScreen && settingsScreen->Back()) return;
+    if (dailyScreen && dailyScreen->Back()) return;
     RememberPanel();
     engine::Engine::Current().Quit();
   }
@@ -76,7 +78,8 @@ void MenuManager::SubscribeStreams() {
                            .Merge(uiManager->MenuWPBtnStream())
                            .Where([this](const bool&) {
                              return WorldPanel::MovingPanels() < 2 &&
-                                    !(settingsScreen && settingsScreen->IsOpen());
+                                    !(settingsScreen && settingsScreen->IsOpen()) &&
+                                    !(dailyScreen && dailyScreen->IsOpen());
                            })
                            .Subscribe([this](const bool& left) { ChangePanel(left); }));
   }
@@ -159,7 +162,10 @@ void MenuManager::HandleMenuButton(ButtonType button) {
       if (settingsScreen) settingsScreen->Open();
       break;
     case ButtonType::Daily:
-      if (dailyScene > 0) {
+      if (dailyScreen) {
+        RememberPanel();
+        dailyScreen->Open();
+      } else if (dailyScene > 0) {
         RequestSound(SoundType::ButtonClick);
         ExitMenu(dailyScene);
         return;

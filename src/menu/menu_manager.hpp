@@ -13,6 +13,7 @@
 
 #include "engine/object.hpp"
 #include "engine/stream.hpp"
+#include "menu/daily_screen.hpp"
 #include "menu/menu_input_manager.hpp"
 #include "menu/menu_ui_manager.hpp"
 #include "menu/settings_screen.hpp"
@@ -33,8 +34,10 @@ class MenuManager : public engine::ComponentOf<MenuManager> {
   // Opened by the settings button; while it is open, Escape closes it and
   // slides leave the worlds alone.
   engine::Ref<SettingsScreen> settingsScreen;
-  // The scene of the daily puzzle, opened by the Daily button; -1 for none.
+  // The scene of the daily puzzle, opened by the Daily button (through the
+  // daily screen when there is one); -1 for none.
   std::int32_t dailyScene = -1;
+  engine::Ref<DailyScreen> dailyScreen;
 
   // Index of the world panel on screen.
   std::int32_t ActiveWorldPanelIndex() const { return activeWorldPanelIndex; }

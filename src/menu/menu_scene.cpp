@@ -13,6 +13,7 @@
 #include "engine/render.hpp"
 #include "engine/ui.hpp"
 #include "look/screen_layout.hpp"
+#include "menu/daily_screen.hpp"
 #include "menu/level_button.hpp"
 #include "menu/menu_input_manager.hpp"
 #include "menu/menu_manager.hpp"
@@ -442,6 +443,13 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
   settings.AddComponent<SettingsPanel>();
   SettingsScreen& settingsScreen = BuildSettingsScreen(settings, parts.ui->soundBtn.Get());
   settings.SetActive(false);
+  if (dailyScene > 0) {
+    Object& daily = kit::Stretched(canvas, "Daily panel");
+    kit::Fill(daily, kWorldLockShade);
+    parts.daily = &BuildDailyScreen(daily, layout);
+    parts.daily->dailyScene = dailyScene;
+    daily.SetActive(false);
+  }
 
   Object& input = scene.CreateObject("Menu input");
   parts.input = &input.AddComponent<MenuInputManager>();
@@ -457,6 +465,7 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
   for (WorldPanel* panel : parts.panels) manager.worldPanels.emplace_back(panel);
   manager.settingsScreen = &settingsScreen;
   manager.dailyScene = dailyScene;
+  manager.dailyScreen = parts.daily;
   parts.manager = &manager;
 
   AddMenuNotice(scene).worldList = &worlds;

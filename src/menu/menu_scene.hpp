@@ -14,6 +14,7 @@
 
 namespace tilepath {
 
+class DailyScreen;
 class MenuManager;
 class MenuUIManager;
 class MenuInputManager;
@@ -26,6 +27,7 @@ struct MenuSceneParts {
   MenuUIManager* ui = nullptr;
   MenuInputManager* input = nullptr;
   MenuParticleManager* particles = nullptr;
+  DailyScreen* daily = nullptr;  // none without a daily puzzle
   std::vector<WorldPanel*> panels;
 };
 
@@ -41,7 +43,8 @@ inline constexpr float kSlideShareOfWidth = 0.08f;
 // Creates the menu's objects and components in `scene` (while it is being
 // built). `worlds` must outlive the scene: the controller reads it. With a
 // `dailyScene` (the scene index of the daily puzzle) the bar has a Daily
-// button that opens it.
+// button that opens the daily screen (menu/daily_screen.hpp), whose Play
+// and calendar open that scene.
 MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std::int32_t dailyScene = -1);
 
 // Draws the pictures the menu shows first (its own, and the shared stars)

@@ -15,6 +15,10 @@
 #include "engine/engine.hpp"
 #include "engine/headless/headless_platform.hpp"
 #include "engine/log.hpp"
+#include "format/level_writer.hpp"
+#include "generate/daily.hpp"
+#include "level/game_controler.hpp"
+#include "level/level_tip.hpp"
 #include "progress/overlord.hpp"
 #include "support/headless_engine.hpp"
 #include "support/tiny_world.hpp"
@@ -147,3 +151,55 @@ TEST(GameScenes, LevelFilesReadWhenTheirScenesAreBuilt) {
 }
 
 }  // namespace
+
+// The daily scene plays the day's level the daily screen made, builds the
+// same again on a restart, and a field kind the player has not met (no
+// points in the first level of its world) brings that level's tip.
+TEST(GameScenes, TheDailySceneBuildsTheChosenLevelWithTheTipOfAKindNotMet) {
+  engine::SetLogEcho(false);
+  std::string error;
+  const auto content = app::LoadGameContent(TILEPATH_CONTENT_DIR, error);
+  ASSERT_TRUE(content) << error;
+  // The first day from 2027-01-04 whose level is the rotors' world's.
+  std::int64_t day = tilepath::DayNumber({2027, 1, 4});
+  while (tilepath::PlanDaily(tilepath::DateOfDay(day)).world != 1) ++day;
+  const auto chosen = tilepath::GenerateDaily(tilepath::DateOfDay(day), error);
+  ASSERT_TRUE(chosen) << error;
+  const tilepath::LevelFile* rotors = content->Level(content->list.worlds.at(1).levels.at(0), error);
+  ASSERT_TRUE(rotors && rotors->tip) << error;
+
+  test::TempFolder data;
+  engine::HeadlessPlatform platform;
+  engine::Engine engine(platform, engine::EngineConfig{.dataFolder = data.Path()});
+  engine.SetSceneList(app::GameScenes(*content));
+  const struct {
+    std::vector<tilepath::LevelSaveData> played;
+    bool tip;
+  } cases[] = {{{}, true}, {{{0, 1, 3}, {2, 1, 3}}, true}, {{{1, 1, 2}}, false}};
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.tip ? "rotors not met" : "rotors met");
+    ForgetProgress();
+    tilepath::Overlord::saveData = std::make_unique<tilepath::GameSaveData>();
+    tilepath::Overlord::saveData->levelSaveDatas = each.played;
+    content->chosenDaily = chosen;
+    for (const bool restart : {false, true}) {
+      engine.OpenScene(content->DailyScene());
+      engine.Step();
+      EXPECT_FALSE(content->chosenDaily) << "taken by the scene";
+      const auto* controler = engine.FindComponent<tilepath::GameControler>();
+      ASSERT_NE(controler, nullptr);
+      EXPECT_EQ(controler->dailyDay, day);
+      EXPECT_EQ(controler->levelData->movesTo3, chosen->level.optimum);
+      ASSERT_TRUE(content->daily);
+      // The chosen level itself (a generated level has no tip of its own).
+      tilepath::LevelFile bare = content->daily->file;
+      bare.tip.reset();
+      EXPECT_EQ(tilepath::LevelFileText(bare), tilepath::LevelFileText(chosen->level.level))
+          << (restart ? "the same level again" : "the chosen level");
+      const auto* tip = engine.FindComponent<tilepath::TipOverlay>();
+      EXPECT_EQ(tip != nullptr, each.tip);
+      if (tip && each.tip) EXPECT_EQ(content->daily->file.tip->text, rotors->tip->text);
+    }
+  }
+  ForgetProgress();
+}

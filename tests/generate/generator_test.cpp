@@ -127,7 +127,7 @@ TEST(Generator, SameOptionsGiveTheSameBytes) {
   small.size = {4, 4};
   const tilepath::GenerateResult pinned = tilepath::GenerateLevels(small);
   ASSERT_EQ(pinned.levels.size(), 1u);
-  const std::string text = app::GeneratedLevelText(pinned.levels[0], 1, "seed 1");
+  const std::string text = tilepath::GeneratedLevelText(pinned.levels[0], 1, "seed 1");
   EXPECT_EQ(Fnv1a(text), 0xDD4C8C7B4D36E9B5ull) << text;
 }
 

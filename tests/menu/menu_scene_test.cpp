@@ -3,13 +3,18 @@
 // preferences in a temporary data folder.
 #include "menu/menu_scene.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/audio.hpp"
 #include "engine/files.hpp"
+#include "generate/daily.hpp"
+#include "menu/daily_screen.hpp"
 #include "menu/menu_manager.hpp"
+#include "progress/daily_record.hpp"
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
 #include "support/headless_engine.hpp"
@@ -94,6 +99,13 @@ class MenuSceneTest : public ::testing::Test {
     if (!engine_) Boot();
     engine_->OpenScene(0);
     Frames(1);
+  }
+  // A tap at the centre of `button` (down in one frame, up in the next).
+  void Tap(const engine::Button& button) {
+    const engine::Rect rect = button.GetComponent<engine::RectTransform>()->ScreenRect();
+    platform_->InputAt(0).TouchDown(0, rect.Centre());
+    platform_->InputAt(1).TouchUp(0, rect.Centre());
+    Frames(3);
   }
   void Frames(int count) {
     for (int i = 0; i < count; ++i) engine_->Step();
@@ -350,27 +362,131 @@ TEST_F(MenuSceneTest, ALevelButtonStartsItsSceneAndTheMenuRemembersTheWorld) {
   EXPECT_EQ(engine_->ActiveSceneIndex(), 13);
 }
 
-TEST_F(MenuSceneTest, TheDailyButtonOpensTheDailyPuzzleByATap) {
+// Today in the daily tests: a Wednesday.
+const std::int32_t kToday = static_cast<std::int32_t>(tilepath::DayNumber({2027, 1, 6}));
+
+TEST_F(MenuSceneTest, TheDailyButtonOpensTheDailyScreenWhoseDaysPlayByATap) {
   // Without a daily scene there is no button.
   OpenMenu();
   EXPECT_FALSE(Ui().dailyBtn);
+  EXPECT_FALSE(Manager().dailyScreen);
   dailyScene_ = kWorlds * tilepath::kLevelsPerWorld + 1;
-  for (const engine::IVec2 screen : {engine::IVec2{390, 844}, engine::IVec2{844, 390}}) {
+  // Yesterday three stars, the day before two, a week ago one: a streak of
+  // two, today still to play.
+  tilepath::DailyRecord record;
+  tilepath::RecordDaily(record, kToday - 7, 1, 20);
+  tilepath::RecordDaily(record, kToday - 2, 2, 9);
+  tilepath::RecordDaily(record, kToday - 1, 3, 7);
+  std::string error;
+  ASSERT_TRUE(tilepath::SaveDailyRecord(folder_.File(tilepath::kDailyFileName), record, error)) << error;
+  // What the daily scene is handed, two days ago's level (made afresh here).
+  const tilepath::CalendarDate twoDaysAgo = tilepath::DateOfDay(kToday - 2);
+  const auto expected = tilepath::GenerateDaily(twoDaysAgo, error);
+  ASSERT_TRUE(expected) << error;
+  for (const engine::IVec2 screen : {engine::IVec2{390, 844}, engine::IVec2{844, 390},
+                                     engine::IVec2{360, 640}, engine::IVec2{1920, 1080}}) {
     SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
     SetProgress(99);
     Boot(screen);
     OpenMenu();
     ASSERT_TRUE(Ui().dailyBtn);
-    const engine::Rect rect = Ui().dailyBtn->GetComponent<engine::RectTransform>()->ScreenRect();
-    EXPECT_GE(rect.min.x, 0.0f);
-    EXPECT_GE(rect.min.y, 0.0f);
-    EXPECT_LE(rect.max.x, static_cast<float>(screen.x));
-    EXPECT_LE(rect.max.y, static_cast<float>(screen.y));
-    platform_->InputAt(0).TouchDown(0, rect.Centre());
-    platform_->InputAt(1).TouchUp(0, rect.Centre());
-    Frames(90);
+    tilepath::DailyScreen& daily = *Manager().dailyScreen;
+    daily.today = kToday;
+    std::optional<tilepath::DailyLevel> handed;
+    daily.play = [&handed](const tilepath::DailyLevel& level) { handed = level; };
+    Tap(*Ui().dailyBtn);
+    ASSERT_TRUE(daily.IsOpen());
+    EXPECT_EQ(engine_->ActiveSceneIndex(), 0);
+    EXPECT_EQ(daily.streakTxt->text, "Streak: 2 days");
+    EXPECT_EQ(daily.todayLine->GetText(), "Today's puzzle is waiting");
+    EXPECT_FALSE(daily.shareBtn->GetObject().ActiveInHierarchy());
+    // The calendar: the last 30 days, today last, with their stars.
+    EXPECT_EQ(daily.dayStars[29]->StarCount(), 0);
+    EXPECT_EQ(daily.dayStars[28]->StarCount(), 3);
+    EXPECT_EQ(daily.dayStars[27]->StarCount(), 2);
+    EXPECT_EQ(daily.dayStars[22]->StarCount(), 1);
+    EXPECT_EQ(daily.dayLabels[29]->text, "6");
+    EXPECT_EQ(daily.dayLabels[0]->text, "8");  // 2026-12-08
+    // Every button on the screen, none under another, a finger's size.
+    std::vector<engine::Rect> rects;
+    for (const auto& button : daily.dayBtns)
+      rects.push_back(button->GetComponent<engine::RectTransform>()->ScreenRect());
+    // (Share only once today is played.)
+    for (engine::Button* button : {daily.playBtn.Get(), daily.backBtn.Get()})
+      rects.push_back(button->GetComponent<engine::RectTransform>()->ScreenRect());
+    const float finger = 40.0f * static_cast<float>(std::min(screen.x, screen.y)) / 390.0f;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_GE(rects[i].min.x, 0.0f) << i;
+      EXPECT_GE(rects[i].min.y, 0.0f) << i;
+      EXPECT_LE(rects[i].max.x, static_cast<float>(screen.x)) << i;
+      EXPECT_LE(rects[i].max.y, static_cast<float>(screen.y)) << i;
+      EXPECT_GE(std::min(rects[i].Size().x, rects[i].Size().y), finger) << i;
+      for (std::size_t j = 0; j < i; ++j) {
+        const bool apart = rects[i].max.x <= rects[j].min.x || rects[j].max.x <= rects[i].min.x ||
+                           rects[i].max.y <= rects[j].min.y || rects[j].max.y <= rects[i].min.y;
+        EXPECT_TRUE(apart) << i << " over " << j;
+      }
+    }
+    // Today's level is being made, a step a frame, from the opening.
+    EXPECT_EQ(daily.Searching(), kToday);
+    // Two days ago: "Thinking…" while its level is made, then its scene.
+    Tap(*daily.dayBtns[27]);
+    EXPECT_TRUE(daily.Thinking());
+    EXPECT_EQ(daily.Searching(), kToday - 2);
+    int frames = 0;
+    while (engine_->ActiveSceneIndex() != dailyScene_ && frames < 2000) {
+      Frames(1);
+      ++frames;
+    }
     EXPECT_EQ(engine_->ActiveSceneIndex(), dailyScene_);
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->plan.date, twoDaysAgo);
+    EXPECT_EQ(tilepath::DailyLevelText(*handed), tilepath::DailyLevelText(*expected));
   }
+}
+
+TEST_F(MenuSceneTest, TheDailyScreenSharesTodaysResultAndSaysHow) {
+  dailyScene_ = kWorlds * tilepath::kLevelsPerWorld + 1;
+  tilepath::DailyRecord record;
+  tilepath::RecordDaily(record, kToday, 2, 11);
+  std::string error;
+  ASSERT_TRUE(tilepath::SaveDailyRecord(folder_.File(tilepath::kDailyFileName), record, error)) << error;
+  const auto today = tilepath::GenerateDaily(tilepath::DateOfDay(kToday), error);
+  ASSERT_TRUE(today) << error;
+  const std::string line = tilepath::DailyShareLine(tilepath::DateOfDay(kToday), 2, 11, today->level.optimum);
+  SetProgress(99);
+  Boot({390, 844});
+  OpenMenu();
+  tilepath::DailyScreen& daily = *Manager().dailyScreen;
+  daily.today = kToday;
+  Tap(*Ui().dailyBtn);
+  EXPECT_EQ(daily.streakTxt->text, "Streak: 1 day");
+  EXPECT_EQ(daily.todayLine->GetText(), "Today \u2605\u2605 in 11 moves");
+  ASSERT_TRUE(daily.shareBtn->GetObject().ActiveInHierarchy());
+  // A tap while today's level (its par) is still being made says so and
+  // shares nothing.
+  Tap(*daily.shareBtn);
+  EXPECT_TRUE(platform_->Shared().empty());
+  for (int frames = 0; daily.Searching() && frames < 2000; ++frames) Frames(1);
+  ASSERT_EQ(daily.ShareLine(), line);
+  const struct {
+    engine::ShareResult result;
+    std::string says;
+  } cases[] = {{engine::ShareResult::Clipboard, tilepath::DailyScreen::kCopiedText},
+               {engine::ShareResult::Failed, tilepath::DailyScreen::kShareFailedText},
+               {engine::ShareResult::Sheet, ""}};
+  for (const auto& each : cases) {
+    platform_->SetShareResult(each.result);
+    Frames(200);  // the last confirmation has gone
+    Tap(*daily.shareBtn);
+    EXPECT_EQ(platform_->Shared().back(), line);
+    EXPECT_EQ(daily.toast->Shown(), each.says);
+  }
+  EXPECT_EQ(platform_->Shared().size(), 3u);
+  EXPECT_EQ(engine_->ActiveSceneIndex(), 0);
+  // Back closes the screen; the menu is as it was.
+  Tap(*daily.backBtn);
+  EXPECT_FALSE(daily.IsOpen());
 }
 
 TEST_F(MenuSceneTest, OnlyThePanelOnScreenRunsTheGainHooksFromTheOldestRecord) {

@@ -993,6 +993,199 @@ async function loadingScreen() {
   });
 }
 
+// The daily levels of a fixed week, Monday to Sunday, made in the page and by
+// the desktop program (`tilepath daily --date`): byte for byte the same. The
+// time each took in the page is a figure (the aim: 2 s at most a day).
+const DAILY_WEEK = ['2027-01-04', '2027-01-05', '2027-01-06', '2027-01-07', '2027-01-08', '2027-01-09', '2027-01-10'];
+async function dailyWeek() {
+  if (!options.tilepath) return ['no desktop program to compare with (--tilepath)'];
+  return withBrowser(async (browser) => {
+    const { page, load, errors } = await openGame(browser);
+    await load();
+    const problems = [...errors];
+    const times = [];
+    for (const date of DAILY_WEEK) {
+      const desktop = execFileSync(options.tilepath, ['daily', '--date', date], {
+        encoding: 'utf8',
+        timeout: STEP_TIMEOUT_MS,
+        stdio: ['ignore', 'pipe', 'pipe'],
+      });
+      const made = JSON.parse(
+        await page.evaluate(
+          `(() => { const t0 = performance.now();` +
+            ` const text = Module.ccall('tilepath_daily_level', 'string', ['string'], [${JSON.stringify(date)}]);` +
+            ` const ms = performance.now() - t0;` +
+            ` const slice = Module.ccall('tilepath_daily_slowest_step_ms', 'number', ['string'], [${JSON.stringify(date)}]);` +
+            ` return JSON.stringify({ text, ms, slice }); })()`,
+        ),
+      );
+      times.push(made.ms);
+      console.log(
+        `      daily ${date}: ${(made.ms / 1000).toFixed(2)} s in the page, ${made.text.length} bytes; ` +
+          `its longest step (one frame's slice on the daily screen) ${made.slice.toFixed(1)} ms`,
+      );
+      if (!made.text) problems.push(`${date}: the page made no level`);
+      else if (made.text !== desktop) {
+        const at = [...made.text].findIndex((c, i) => c !== desktop[i]);
+        problems.push(`${date}: the page's level differs from the desktop's from character ${at}`);
+      }
+    }
+    console.log(`      daily: slowest ${(Math.max(...times) / 1000).toFixed(2)} s, mean ${(times.reduce((a, b) => a + b, 0) / times.length / 1000).toFixed(2)} s a day (aim: 2 s)`);
+    return problems;
+  });
+}
+
+// --- the daily screen, by real taps ---
+
+// A daily record's bytes (src/progress/daily_record.hpp): CBOR of
+// {"DailyRecord": [[day, stars, moves], ...]}, oldest first.
+function dailyRecordBytes(results) {
+  const uint = (major, n) => {
+    const m = major << 5;
+    if (n < 24) return [m | n];
+    if (n < 256) return [m | 24, n];
+    if (n < 65536) return [m | 25, n >> 8, n & 255];
+    return [m | 26, (n >>> 24) & 255, (n >>> 16) & 255, (n >>> 8) & 255, n & 255];
+  };
+  const key = [...Buffer.from('DailyRecord')];
+  const bytes = [...uint(5, 1), ...uint(3, key.length), ...key, ...uint(4, results.length)];
+  for (const triple of results) bytes.push(...uint(4, 3), ...triple.flatMap((n) => uint(0, n)));
+  return bytes;
+}
+
+// A place the probe reports (drawing-buffer pixels, y up) as a CSS point.
+const cssAt = (where, heightCss) => ({ x: where.x / SCALE, y: heightCss - where.y / SCALE });
+
+// The page's calendar date as days since 1970-01-01.
+const PAGE_TODAY =
+  '(() => { const d = new Date(); return Math.round(Date.UTC(d.getFullYear(), d.getMonth(), d.getDate()) / 864e5); })()';
+
+// A fresh game with `results` in its daily record, on the menu at `viewport`;
+// the daily screen opened by a tap on the Daily button.
+async function openDailyScreen(browser, { results, viewport, init = null, shot = null }) {
+  const opened = await openGame(browser, { init });
+  const { page, tab, load, screenshot, errors } = opened;
+  await load();
+  if (viewport) {
+    await tab.setViewportSize(viewport);
+    const want = [viewport.width * SCALE, viewport.height * SCALE];
+    await page.waitFor(`a ${want} drawing buffer`, (s) => JSON.stringify(s.size) === JSON.stringify(want));
+  }
+  const height = (viewport ?? VIEWPORT).height;
+  let state = await page.sceneShown(MENU_SCENE);
+  const today = await page.evaluate(PAGE_TODAY);
+  const problems = [...errors];
+  if (state.game.menu?.daily?.today !== today) problems.push(`the game's today is ${state.game.menu?.daily?.today}, the page's ${today}`);
+  const bytes = dailyRecordBytes(results(today));
+  await page.evaluate(`FS.writeFile("/data/daily.dqx", new Uint8Array(${JSON.stringify(bytes)}))`);
+  const button = state.game.menu?.daily?.button;
+  if (!button) return { ...opened, problems: [...problems, 'the menu shows no Daily button'], today, height };
+  await page.tap(cssAt(button, height));
+  state = await page.waitFor('the daily screen', (s) => s.game.menu?.daily?.open);
+  await page.frames(3);
+  if (shot) await screenshot(shot);
+  return { ...opened, problems, today, height, state };
+}
+
+async function dailyScreenPlays() {
+  return withBrowser(async (browser) => {
+    const problems = [];
+    for (const [viewport, shot] of [
+      [VIEWPORT, 'daily.png'],
+      [{ width: VIEWPORT.height, height: VIEWPORT.width }, 'daily-landscape.png'],
+    ]) {
+      const at = `${viewport.width}x${viewport.height}`;
+      const results = (today) => [
+        [today - 9, 1, 21],
+        [today - 2, 2, 9],
+        [today - 1, 3, 7],
+      ];
+      const opened = await openDailyScreen(browser, { results, viewport, shot });
+      const { page, height, today } = opened;
+      problems.push(...opened.problems.map((p) => `${at}: ${p}`));
+      const daily = (await page.probe()).game.menu?.daily;
+      if (!daily?.open) {
+        problems.push(`${at}: the daily screen did not open`);
+        continue;
+      }
+      if (daily.streak !== 'Streak: 2 days') problems.push(`${at}: the streak says "${daily.streak}"`);
+      const want = Array(30).fill(0);
+      [want[20], want[27], want[28]] = [1, 2, 3];
+      if (JSON.stringify(daily.stars) !== JSON.stringify(want)) problems.push(`${at}: the calendar's stars are ${daily.stars}`);
+      for (const [i, where] of daily.days.entries()) {
+        const c = cssAt(where, height);
+        if (!where || c.x < 0 || c.y < 0 || c.x > viewport.width || c.y > height) problems.push(`${at}: day ${i} is at ${JSON.stringify(where)}`);
+      }
+      // Yesterday's puzzle, made again from its date: the level opens.
+      await page.tap(cssAt(daily.days[28], height));
+      const state = await page.waitFor('the daily puzzle', (s) => s.game.level && !s.game.changingScene, 60000);
+      if (state.game.level.dailyDay !== today - 1) problems.push(`${at}: the puzzle of day ${state.game.level.dailyDay} opened, not yesterday's`);
+      await opened.context.close();
+    }
+    return problems;
+  });
+}
+
+// The share sheet when the page has one (stubbed: headless Chromium has
+// none), else the clipboard, for real; each with what the game says.
+async function dailyShare() {
+  return withBrowser(async (browser) => {
+    const problems = [];
+    const line = /^Tilepath \d{4}-\d\d-\d\d \u2605\u2605\u2606 11 moves, par \d+$/;
+    const results = (today) => [[today, 2, 11]];
+    const sheet = () => {
+      window.tilepathSheet = [];
+      Navigator.prototype.share = function (data) {
+        window.tilepathSheet.push(data.text);
+        return Promise.resolve();
+      };
+      Navigator.prototype.canShare = () => true;
+    };
+    const noSheet = () => {
+      delete Navigator.prototype.share;
+      delete Navigator.prototype.canShare;
+    };
+    for (const [via, init] of [
+      ['sheet', sheet],
+      ['clipboard', noSheet],
+    ]) {
+      const opened = await openDailyScreen(browser, { results, init, shot: via === 'sheet' ? 'daily-played.png' : null });
+      const { page, context, tab, height } = opened;
+      problems.push(...opened.problems.map((p) => `${via}: ${p}`));
+      if (via === 'clipboard') await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: options.url });
+      // Today's par comes with its level, made as the screen opened.
+      const daily = (await page.waitFor('today\'s level', (s) => s.game.menu?.daily?.shareLine, 60000)).game.menu.daily;
+      if (!line.test(daily.shareLine)) problems.push(`${via}: the line to share is "${daily.shareLine}"`);
+      if (!daily.share) {
+        problems.push(`${via}: no Share button`);
+        continue;
+      }
+      await tab.bringToFront();
+      await page.tap(cssAt(daily.share, height));
+      let shared = null;
+      for (const end = Date.now() + STEP_TIMEOUT_MS; !shared?.done && Date.now() < end; await sleep(20)) {
+        shared = JSON.parse(await page.evaluate('JSON.stringify(Module.tilepathLastShare || null)'));
+      }
+      await page.frames(3);
+      const toast = (await page.probe()).game.menu?.daily?.toast;
+      if (!shared) problems.push(`${via}: nothing was shared`);
+      else if (shared.via !== via || shared.text !== daily.shareLine) problems.push(`${via}: the page shared ${JSON.stringify(shared)}`);
+      if (via === 'sheet') {
+        const sheetGot = await page.evaluate('JSON.stringify(window.tilepathSheet)');
+        if (sheetGot !== JSON.stringify([daily.shareLine])) problems.push(`the sheet got ${sheetGot}`);
+        if (toast !== '') problems.push(`over the sheet the game says "${toast}"`);
+      } else {
+        if (toast !== 'Result copied') problems.push(`after a copy the game says "${toast}"`);
+        const copied = await tab.evaluate(() => navigator.clipboard.readText()).catch((e) => `(unreadable: ${e.message})`);
+        if (copied !== daily.shareLine) problems.push(`the clipboard holds "${copied}"`);
+        if (shared?.error) problems.push(`the copy failed: ${shared.error}`);
+      }
+      await context.close();
+    }
+    return problems;
+  });
+}
+
 // Counts, in window.tilepathGlCalls, the WebGL calls that touch the drawing
 // buffer: draws and clears. A frame that makes none leaves the canvas's
 // picture as it was, and costs the browser nothing to show.
@@ -1533,6 +1726,9 @@ check('offline: a reload starts the game, a level is solved, the progress stays'
 check('a new build replaces the installed one whole, the progress kept', newBuildReplacesTheOld);
 check('started from the home screen the menu has no exit button', asInstalledApp);
 check('the loading screen follows the bytes; a failed load says what and retries', loadingScreen);
+check('the daily levels of a week: the page makes the desktop\'s, byte for byte (figures)', dailyWeek);
+check('the Daily button opens the daily screen: streak, calendar; a tapped day plays (upright, sideways)', dailyScreenPlays);
+check('Share: through the sheet where there is one, else copied to the clipboard, and said', dailyShare);
 storageChecks(check, {
   launch, PHONE, Page, url: options.url, tilepath: options.tilepath, contentDir: CONTENT_DIR,
   checkMenu, findBoxes, cssCentre, BAR_BUTTON, VIEWPORT, MENU_SCENE, shots: options.shots,

@@ -37,9 +37,10 @@ class HeadlessPlatform : public Platform {
   bool TakeRedrawRequest() override { return std::exchange(redrawRequested_, false); }
   // Scripted: every reading is one step after the one before.
   double WorkSeconds() override { return workSeconds_ += workStep_; }
-  bool ShareText(const std::string& text) override {
+  // Keeps the text and answers as SetShareResult says (the clipboard at first).
+  ShareResult ShareText(const std::string& text) override {
     shared_.push_back(text);
-    return true;
+    return shareResult_;
   }
   std::string ClipboardText() override { return clipboard_; }
   // What ShareText was given, in order; what ClipboardText gives.
@@ -54,6 +55,7 @@ class HeadlessPlatform : public Platform {
   void SetFrameDuration(double seconds) { frameDuration_ = seconds; }
   // As a platform whose system closes the game (an installed web app).
   void SetOffersQuit(bool offers) { offersQuit_ = offers; }
+  void SetShareResult(ShareResult result) { shareResult_ = result; }
   // As a screen nobody sees (a hidden browser tab), or one that lost its
   // picture (the next frame is drawn whatever it shows).
   void SetScreenHidden(bool hidden) { screenHidden_ = hidden; }
@@ -94,6 +96,7 @@ class HeadlessPlatform : public Platform {
   double workStep_ = 0.001;
   std::vector<std::string> writtenFiles_;
   std::vector<std::string> shared_;
+  ShareResult shareResult_ = ShareResult::Clipboard;
   std::string clipboard_;
   RecordingAudio audio_;
 };

@@ -434,6 +434,10 @@ void SdlPlatform::SavePrefs(Prefs& prefs) {
 
 AudioBackend* SdlPlatform::Audio() { return &impl_->audio; }
 
+ShareResult SdlPlatform::ShareText(const std::string& text) {
+  return SDL_SetClipboardText(text.c_str()) == 0 ? ShareResult::Clipboard : ShareResult::Failed;
+}
+
 double SdlPlatform::LastPacingWait() const { return impl_->lastPacingWait; }
 
 bool SdlPlatform::FullScreen() const {
@@ -446,8 +450,6 @@ std::string SdlPlatform::GlVersion() const {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   return version ? version : "unknown";
 }
-
-bool SdlPlatform::ShareText(const std::string& text) { return SDL_SetClipboardText(text.c_str()) == 0; }
 
 std::string SdlPlatform::ClipboardText() {
   if (!SDL_HasClipboardText()) return "";

@@ -48,7 +48,7 @@ class SdlPlatform : public Platform {
   // screen (silent when there is none).
   AudioBackend* Audio() override;
   // The system's clipboard.
-  bool ShareText(const std::string& text) override;
+  ShareResult ShareText(const std::string& text) override;
   std::string ClipboardText() override;
   // The window's size and place ("WindowX", "WindowY", "WindowWidth",
   // "WindowHeight"), with SdlConfig::rememberWindow.

@@ -35,20 +35,6 @@ EM_JS(void, tilepath_web_audio_resume, (), {
   if (context.state == 'suspended') context.resume();
 });
 
-// 1 when the text went to the share sheet or the clipboard.
-EM_JS(int, tilepath_web_share, (const char* text), {
-  var shared = UTF8ToString(text);
-  if (navigator.share) {
-    navigator.share({url : shared}).catch(function(){});
-    return 1;
-  }
-  if (navigator.clipboard && navigator.clipboard.writeText) {
-    navigator.clipboard.writeText(shared).catch(function(){});
-    return 1;
-  }
-  return 0;
-});
-
 // What the player pastes into the page's prompt; "" when they cancel.
 EM_JS(char*, tilepath_web_paste, (int maxBytes), {
   var text = window.prompt('Paste a level code or link') || '';
@@ -94,6 +80,41 @@ EM_JS(int, tilepath_web_context_flag, (const char* name), {
 EM_JS(int, tilepath_web_context_text_is, (const char* name, const char* text), {
   var value = (Module['tilepathContextAttributes'] || {})[UTF8ToString(name)];
   return typeof value == 'string' && value == UTF8ToString(text) ? 1 : 0;
+});
+
+// 0: the share sheet opens, 1: copied to the clipboard, 2: neither is there.
+// A link goes to the sheet as its address, any other text as text. Both
+// finish later (the player may close the sheet, the browser may refuse
+// the copy): Module.tilepathLastShare says how it ended.
+EM_JS(int, tilepath_web_share_text, (const char* line), {
+  var text = UTF8ToString(line);
+  var record = {text : text, via : '', done : false, error : ''};
+  Module['tilepathLastShare'] = record;
+  var ended = function(error) {
+    record.done = true;
+    if (error) record.error = String(error && error.name ? error.name : error);
+  };
+  try {
+    var link = (text.indexOf('https://') == 0 || text.indexOf('http://') == 0) && text.indexOf(' ') < 0;
+    var data = link ? {url : text} : {text : text};
+    if (typeof navigator.share == 'function' && (!navigator.canShare || navigator.canShare(data))) {
+      record.via = 'sheet';
+      navigator.share(data).then(
+          function() { ended(''); }, ended);
+      return 0;
+    }
+    if (navigator.clipboard && typeof navigator.clipboard.writeText == 'function') {
+      record.via = 'clipboard';
+      navigator.clipboard.writeText(text).then(
+          function() { ended(''); }, ended);
+      return 1;
+    }
+  } catch (error) {
+    ended(error);
+  }
+  record.via = 'none';
+  record.done = true;
+  return 2;
 });
 
 EM_JS(void, tilepath_web_mark, (const char* what), {
@@ -472,6 +493,17 @@ AudioBackend* WebPlatform::Audio() { return &impl_->audio; }
 // home screen is closed by the phone: the page never offers to quit.
 bool WebPlatform::OffersQuit() const { return false; }
 
+ShareResult WebPlatform::ShareText(const std::string& text) {
+  switch (tilepath_web_share_text(text.c_str())) {
+    case 0:
+      return ShareResult::Sheet;
+    case 1:
+      return ShareResult::Clipboard;
+    default:
+      return ShareResult::Failed;
+  }
+}
+
 // --- the frame loop ---
 
 namespace {
@@ -536,8 +568,6 @@ int RunInBrowser(EngineConfig config, const std::function<void(Engine&)>& setup)
   emscripten_set_main_loop_arg(RunFrame, &game, 0, EM_FALSE);
   return 0;
 }
-
-bool WebPlatform::ShareText(const std::string& text) { return tilepath_web_share(text.c_str()) != 0; }
 
 std::string WebPlatform::ClipboardText() {
   char* text = tilepath_web_paste(static_cast<int>(kMaxClipboardBytes));

@@ -66,9 +66,11 @@ class WebPlatform : public Platform {
   // quit leaves the page's closing screen.
   bool OffersQuit() const override;
   // The share sheet (Web Share API) where the browser has one, else the
-  // clipboard; Paste asks the player for the text (a browser lets a page
-  // read its clipboard only through a promise).
-  bool ShareText(const std::string& text) override;
+  // clipboard. Either finishes after the call: the page keeps how in
+  // Module.tilepathLastShare ({text, via, done, error}). Paste asks the
+  // player for the text (a browser lets a page read its clipboard only
+  // through a promise).
+  ShareResult ShareText(const std::string& text) override;
   std::string ClipboardText() override;
   std::string PageAddress() const override;
 
