@@ -198,7 +198,9 @@ TEST(GameScenes, TheDailySceneBuildsTheChosenLevelWithTheTipOfAKindNotMet) {
           << (restart ? "the same level again" : "the chosen level");
       const auto* tip = engine.FindComponent<tilepath::TipOverlay>();
       EXPECT_EQ(tip != nullptr, each.tip);
-      if (tip && each.tip) EXPECT_EQ(content->daily->file.tip->text, rotors->tip->text);
+      if (tip && each.tip) {
+        EXPECT_EQ(content->daily->file.tip->text, rotors->tip->text);
+      }
     }
   }
   ForgetProgress();
