@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "engine/engine.hpp"
-#include "engine/files.hpp"
 #include "engine/log.hpp"
 #include "progress/daily_record.hpp"
 #include "progress/overlord.hpp"
@@ -248,22 +247,14 @@ void GameControler::DailyCompleted() {
   std::int32_t before = 0;
   const std::string& folder = engine::Engine::Current().DataFolder();
   if (!folder.empty()) {
-    const std::string path = engine::JoinPath(folder, kDailyFileName);
+    // A record that cannot be read or locked is left as it is: this result
+    // is not kept.
     std::string error;
-    // Read and written under the folder's lock, so that another running game
-    // finishing a daily puzzle at once loses nothing; without the lock
-    // nothing is written. A record that cannot be read is left as it is:
-    // this result is not kept.
-    const engine::FolderLock lock(folder);
-    if (!lock.Locked()) {
-      engine::Log("The daily record was not saved: another game holds the data folder");
-    } else if (std::optional<DailyRecord> record = LoadDailyRecord(path, error)) {
-      for (const DailyResult& result : record->results)
-        before = result.day == dailyDay ? result.stars : before;
-      RecordDaily(*record, dailyDay, gained, moveCount);
-      if (!SaveDailyRecord(path, *record, error)) engine::Log("The daily record was not saved: " + error);
+    if (const std::optional<std::int32_t> earlier =
+            RecordDailyInFolder(folder, dailyDay, gained, moveCount, error)) {
+      before = *earlier;
     } else {
-      engine::Log("The daily record was not read: " + error);
+      engine::Log("The daily record was not saved: " + error);
     }
   }
   levelCompleted = true;

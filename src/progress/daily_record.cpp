@@ -153,4 +153,21 @@ bool SaveDailyRecord(const std::string& path, const DailyRecord& record, std::st
   return written.ok();
 }
 
+std::optional<std::int32_t> RecordDailyInFolder(const std::string& folder, std::int32_t day,
+                                                std::int32_t stars, std::int32_t moves, std::string& error) {
+  const engine::FolderLock lock(folder);
+  if (!lock.Locked()) {
+    error = "another game holds the data folder " + folder;
+    return std::nullopt;
+  }
+  const std::string path = engine::JoinPath(folder, kDailyFileName);
+  std::optional<DailyRecord> record = LoadDailyRecord(path, error);
+  if (!record) return std::nullopt;
+  std::int32_t before = 0;
+  for (const DailyResult& result : record->results) before = result.day == day ? result.stars : before;
+  RecordDaily(*record, day, stars, moves);
+  if (!SaveDailyRecord(path, *record, error)) return std::nullopt;
+  return before;
+}
+
 }  // namespace tilepath

@@ -67,4 +67,12 @@ std::array<int, kCalendarDays> DailyCalendar(const DailyRecord& record, std::int
 std::optional<DailyRecord> LoadDailyRecord(const std::string& path, std::string& error);
 bool SaveDailyRecord(const std::string& path, const DailyRecord& record, std::string& error);
 
+// Notes a finished daily puzzle in the record file of `folder`: read, raised
+// and written again under the folder's lock (engine::FolderLock), so that two
+// games finishing daily puzzles at once keep both results; without the lock,
+// or when the file cannot be read, nothing is written and `error` says why.
+// Gives the day's stars as they were before, 0 when the day was not played.
+std::optional<std::int32_t> RecordDailyInFolder(const std::string& folder, std::int32_t day,
+                                                std::int32_t stars, std::int32_t moves, std::string& error);
+
 }  // namespace tilepath

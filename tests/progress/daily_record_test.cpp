@@ -4,6 +4,9 @@
 #include "progress/daily_record.hpp"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -138,6 +141,49 @@ TEST(DailyRecord, TheFileBesideTheSave) {
   EXPECT_FALSE(tilepath::LoadDailyRecord(path, error));
   EXPECT_EQ(error.rfind(path + ": not a", 0), 0u) << error;
   EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+// Two running games finishing daily puzzles at once keep every result, and a
+// game killed while it writes leaves the old record or the new one, never a
+// broken file.
+TEST(DailyRecord, TwoGamesAtOnceAndAKilledOneLoseNothing) {
+  test::ScratchFolder scratch("daily-two-games");
+  const std::string folder = scratch.Path().string();
+  constexpr int kDaysEach = 40;
+  const pid_t other = fork();
+  ASSERT_GE(other, 0);
+  const int parity = other == 0 ? 1 : 0;
+  bool ok = true;
+  for (int i = 0; i < kDaysEach; ++i) {
+    std::string error;
+    ok = tilepath::RecordDailyInFolder(folder, kDay - 2 * i - parity, 1 + i % 3, 5 + i, error).has_value() &&
+         ok;
+  }
+  if (other == 0) _exit(ok ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_TRUE(ok && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string error;
+  const auto record = tilepath::LoadDailyRecord((scratch.Path() / tilepath::kDailyFileName).string(), error);
+  ASSERT_TRUE(record) << error;
+  EXPECT_EQ(record->results.size(), static_cast<std::size_t>(2 * kDaysEach));
+
+  for (int round = 0; round < 20; ++round) {
+    const pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      for (int i = 0;; ++i) {
+        std::string ignored;
+        tilepath::RecordDailyInFolder(folder, kDay - (i % 300), 1 + i % 3, 1 + i, ignored);
+      }
+    }
+    usleep(static_cast<useconds_t>(200 + 370 * round));
+    kill(writer, SIGKILL);
+    waitpid(writer, &status, 0);
+    const auto after = tilepath::LoadDailyRecord((scratch.Path() / tilepath::kDailyFileName).string(), error);
+    ASSERT_TRUE(after) << "round " << round << ": " << error;
+    EXPECT_GE(after->results.size(), static_cast<std::size_t>(2 * kDaysEach));
+  }
 }
 
 }  // namespace
