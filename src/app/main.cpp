@@ -180,6 +180,27 @@ Stop FinishScreenshot(const app::CliOptions& options, engine::Engine& engine) {
   return std::nullopt;
 }
 
+// Reads the game's own options into `options`; the exit status when the
+// command line was --help, --version or wrong (its line starting with
+// `prefix`), nothing when the game is to run.
+std::optional<int> ReadGameOptions(const std::vector<std::string>& args, app::CliOptions& options,
+                                   const std::string& prefix) {
+  std::string error;
+  switch (app::ParseCli(args, options, error)) {
+    case app::CliAction::Help:
+      std::fputs(app::CliUsage().c_str(), stdout);
+      return 0;
+    case app::CliAction::Version:
+      std::printf("%s\n", app::VersionLine().c_str());
+      return 0;
+    case app::CliAction::Error:
+      return Fail(prefix + error + " (see --help)", 2);
+    case app::CliAction::Run:
+      break;
+  }
+  return std::nullopt;
+}
+
 int Run(const app::CliOptions& options) {
   if (!options.headless && !app::HasDisplay()) {
     std::fprintf(stderr, "%s\n", app::kNoDisplayLine);
@@ -285,19 +306,7 @@ int RunEdit(std::vector<std::string> args) {
     }
   }
   app::CliOptions options;
-  std::string error;
-  switch (app::ParseCli(rest, options, error)) {
-    case app::CliAction::Help:
-      std::fputs(app::CliUsage().c_str(), stdout);
-      return 0;
-    case app::CliAction::Version:
-      std::printf("%s\n", app::VersionLine().c_str());
-      return 0;
-    case app::CliAction::Error:
-      return Fail("edit: " + error + " (see --help)", 2);
-    case app::CliAction::Run:
-      break;
-  }
+  if (const std::optional<int> exit = ReadGameOptions(rest, options, "edit: ")) return *exit;
   if (options.levelScene || options.demo) return Fail("edit: the editor takes no --level-scene or --demo", 2);
   options.edit = true;
   return Run(options);
@@ -317,18 +326,6 @@ int main(int argc, char** argv) {
     }
   }
   app::CliOptions options;
-  std::string error;
-  switch (app::ParseCli(args, options, error)) {
-    case app::CliAction::Help:
-      std::fputs(app::CliUsage().c_str(), stdout);
-      return 0;
-    case app::CliAction::Version:
-      std::printf("%s\n", app::VersionLine().c_str());
-      return 0;
-    case app::CliAction::Error:
-      return Fail(error + " (see --help)", 2);
-    case app::CliAction::Run:
-      break;
-  }
+  if (const std::optional<int> exit = ReadGameOptions(args, options, "")) return *exit;
   return Run(options);
 }
