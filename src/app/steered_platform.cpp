@@ -67,6 +67,34 @@ std::string FrameReport(const FrameTimes& frames, const FrameTimes& busy) {
   return report;
 }
 
+std::string LongFrameReport(const std::string& what, const LongFrame& frame) {
+  const engine::FrameProfile& profile = frame.profile;
+  std::string report = what + ": " + Milliseconds(frame.seconds) + " (frame " + std::to_string(profile.frame);
+  if (!profile.built.empty()) report += ", '" + profile.built + "' built";
+  if (!profile.activated.empty()) report += ", '" + profile.activated + "' activated";
+  report += ")";
+  // The steps that took time, longest first, and what the platform took
+  // besides (reading input, presenting the frame).
+  std::vector<int> steps;
+  double counted = 0.0;
+  for (int step = 0; step < engine::FrameProfile::StepCount; ++step) {
+    counted += profile.seconds[step];
+    if (profile.seconds[step] >= 0.0005) steps.push_back(step);
+  }
+  std::sort(steps.begin(), steps.end(),
+            [&](int a, int b) { return profile.seconds[a] > profile.seconds[b]; });
+  char number[32];
+  const char* separator = ": ";
+  for (const int step : steps) {
+    std::snprintf(number, sizeof number, " %.2f", profile.seconds[step] * 1000.0);
+    report += separator + std::string(engine::FrameProfile::StepName(step)) + number;
+    separator = ", ";
+  }
+  std::snprintf(number, sizeof number, " %.2f ms", std::max(0.0, frame.seconds - counted) * 1000.0);
+  report += separator + std::string("the rest") + number;
+  return report;
+}
+
 std::string DrawnReport(long long drawn, long long skipped) {
   return "frames drawn: " + std::to_string(drawn) + ", skipped: " + std::to_string(skipped);
 }
@@ -94,6 +122,7 @@ double SteeredPlatform::BeginFrame(engine::InputEvents& events) {
     const double seconds = std::chrono::duration<double>(now - frameStart_).count();
     frames_.Add(seconds);
     if (pacingWait_) busy_.Add(std::max(0.0, seconds - waited_));
+    KeepLongest(std::max(0.0, seconds - waited_));
   }
   started_ = true;
   frameStart_ = now;
@@ -108,12 +137,34 @@ double SteeredPlatform::BeginFrame(engine::InputEvents& events) {
 
 void SteeredPlatform::EndFrame() {
   inner_.EndFrame();
-  waited_ = pacingWait_ ? pacingWait_() : 0.0;
+  EndMeasuredFrame();
 }
 
 void SteeredPlatform::EndUndrawnFrame() {
   inner_.EndUndrawnFrame();
+  EndMeasuredFrame();
+}
+
+void SteeredPlatform::EndMeasuredFrame() {
   waited_ = pacingWait_ ? pacingWait_() : 0.0;
+  if (profiled_) ended_ = profiled_->LastFrameProfile();
+}
+
+void SteeredPlatform::KeepLongest(double busySeconds) {
+  if (busySeconds > longest_.seconds) longest_ = {busySeconds, ended_};
+  if (!ended_.built.empty()) opening_ = true;
+  if (!ended_.activated.empty()) {
+    opening_ = true;
+    openingFramesLeft_ = kOpeningFramesAfterActivation;
+    ++sceneChanges_;
+  } else if (openingFramesLeft_ > 0) {
+    --openingFramesLeft_;
+  }
+  if (opening_ && busySeconds > longestOpening_.seconds) longestOpening_ = {busySeconds, ended_};
+  if (openingFramesLeft_ == 0) {
+    opening_ = false;
+    openingFramesLeft_ = -1;
+  }
 }
 
 }  // namespace app
