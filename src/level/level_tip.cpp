@@ -5,6 +5,10 @@
 #include <functional>
 #include <memory>
 
+#include "engine/engine.hpp"
+#include "engine/font.hpp"
+#include "engine/input.hpp"
+#include "look/biomes.hpp"
 #include "ui/picture_kit.hpp"
 #include "ui/ui_kit.hpp"
 
@@ -32,6 +36,24 @@ constexpr float kPanelBottom = 260.0f;
 constexpr Vec4 kTileColour{0.93f, 0.86f, 0.70f, 1.0f};
 constexpr Vec4 kFieldColour{0.55f, 0.80f, 1.0f, 1.0f};
 constexpr Vec4 kFingerColour{1.0f, 1.0f, 1.0f, 0.85f};
+
+// The hand on the board: large beside a cell, its fingertip (in the hand
+// picture, 0.46 across and 0.945 up) on the path.
+constexpr float kBoardHandSize = 300.0f;
+constexpr Vec2 kFingertip{0.46f, 0.945f};
+constexpr float kBoardHandAlpha = 0.95f;
+// One calm round of the drag, in seconds: in, press, drag, hold, out, rest.
+constexpr float kTeachIn = 0.35f;
+constexpr float kTeachDrag = 1.0f;
+constexpr float kTeachHold = 0.35f;
+constexpr float kTeachOut = 0.3f;
+constexpr float kTeachRound = 2.8f;
+// The short line and the room kept round it.
+constexpr float kTeachFontSize = 60.0f;
+constexpr float kTeachLineHeight = 96.0f;
+constexpr float kTeachPadding = 40.0f;
+constexpr float kTeachGap = 16.0f;
+constexpr float kTeachLeastScale = 0.65f;
 
 // One picture on the stage, moved by the picture's clip.
 struct Actor {
@@ -141,25 +163,216 @@ engine::AnimationClip TipClip(Object& stage, const std::string& name) {
   return clip;
 }
 
+// The hand and its line, hidden until the swipe to show is known. Neither
+// takes a touch.
+void BuildBoardTeaching(Object& root, TipOverlay& overlay) {
+  const GamePictures& pictures = SharedPictures();
+  Object& hand = kit::Placed(root, "teaching hand", {0.5f, 0.5f}, Vec2(kBoardHandSize), {0, 0});
+  auto& rect = *hand.GetComponent<engine::RectTransform>();
+  rect.pivot = kFingertip;
+  // A dark rim round the white hand, so that it reads on every ground.
+  Object& rim = kit::Stretched(hand, "rim", Vec2(-12.0f), Vec2(-12.0f));
+  kit::PictureOn(rim, pictures.hand, {0.05f, 0.06f, 0.09f, 0.45f}).raycastTarget = false;
+  Object& face = kit::Stretched(hand, "face");
+  kit::PictureOn(face, pictures.hand, kit::kWhite).raycastTarget = false;
+  overlay.finger = &rect;
+  hand.SetActive(false);
+
+  Object& line = kit::Placed(root, "teaching line", {0.5f, 0.5f}, {400, kTeachLineHeight}, {0, 0});
+  kit::Fill(line, {0.05f, 0.06f, 0.09f, 0.78f}, kTeachLineHeight * 0.5f).raycastTarget = false;
+  overlay.teachText = &kit::Label(line, "text", {0.5f, 0.5f}, {400, kTeachLineHeight}, {0, 0}, "",
+                                  kTeachFontSize, kit::kGold);
+  overlay.teachText->GetComponent<engine::RectTransform>()->Stretch();
+  overlay.teachLine = line.GetComponent<engine::RectTransform>();
+  line.SetActive(false);
+}
+
 }  // namespace
 
 void TipOverlay::RemapReferences(const engine::CloneMap& map) {
   map.Remap(input);
   map.Remap(this->map);
   map.Remap(panel);
+  map.Remap(hint);
+  map.Remap(finger);
+  map.Remap(teachLine);
+  map.Remap(teachText);
 }
 
 void TipOverlay::Start() {
   if (map) {
     subscriptions_.Add(map->moveStartedStream().Subscribe([this](const engine::Signal&) {
       if (panel) panel->SetActive(false);
+      StopTeaching();
     }));
   }
   if (!input) return;
   // Any swipe, whether or not it moves something: the player has begun.
   subscriptions_.Add(input->SwipeStream().Subscribe([this](const engine::IVec2&) {
     if (panel) panel->SetActive(false);
+    StopTeaching();
   }));
+}
+
+void TipOverlay::Update() {
+  if (done_) return;
+  // The first touch anywhere: the player has begun.
+  for (const engine::Touch& touch : engine::Input::Current().Touches()) {
+    if (touch.phase == engine::TouchPhase::Began) {
+      StopTeaching();
+      return;
+    }
+  }
+  if (!Shown()) {
+    StopTeaching();
+    return;
+  }
+  if (Teaching() || !hint || !finger) return;
+  const std::optional<LevelHint>& ready = hint->Ready();
+  if (!ready) return;
+  if (ready->kind != LevelHint::Kind::Move) {
+    done_ = true;
+    return;
+  }
+  BeginTeaching(ready->Direction());
+}
+
+void TipOverlay::BeginTeaching(engine::IVec2 swipe) {
+  if (!map) return;
+  // The slide to show: the longest the swipe makes (the first of equals).
+  for (const Map::Slide& slide : map->PreviewSlides(swipe)) {
+    const auto length = [](const Map::Slide& s) {
+      return std::abs(s.to.x - s.from.x) + std::abs(s.to.y - s.from.y);
+    };
+    if (!slide_ || length(slide) > length(*slide_)) slide_ = slide;
+  }
+  if (!slide_) {
+    done_ = true;
+    return;
+  }
+  swipe_ = swipe;
+  if (teachText) {
+    const char* way = swipe.x > 0 ? "right" : swipe.x < 0 ? "left" : swipe.y > 0 ? "up" : "down";
+    teachText->text = std::string("Swipe ") + way;
+  }
+  finger->GetObject().SetActive(true);
+  if (teachLine) teachLine->GetObject().SetActive(true);
+  PlaceLine();
+  StartTask(Teach());
+}
+
+void TipOverlay::StopTeaching() {
+  done_ = true;
+  StopAllTasks();
+  if (finger) finger->GetObject().SetActive(false);
+  if (teachLine) teachLine->GetObject().SetActive(false);
+}
+
+engine::Vec2 TipOverlay::OnScreen(engine::IVec2 cell) const {
+  const engine::Camera* camera = engine::Camera::Main();
+  if (!camera) return engine::Vec2(0.0f);
+  // On the loose tile's top, where the player's finger would lie on it.
+  const engine::Vec3 at(static_cast<float>(cell.x) + 0.5f, kBlockBaseHeight,
+                        static_cast<float>(cell.y) + 0.5f);
+  return engine::Vec2(camera->WorldToScreenPoint(at));
+}
+
+engine::Vec2 TipOverlay::DragFrom() const { return slide_ ? OnScreen(slide_->from) : engine::Vec2(0.0f); }
+engine::Vec2 TipOverlay::DragTo() const { return slide_ ? OnScreen(slide_->to) : engine::Vec2(0.0f); }
+engine::Vec2 TipOverlay::Fingertip() const {
+  return finger ? engine::Vec2(finger->Position()) : engine::Vec2(0.0f);
+}
+
+// The line goes into the widest room of the board's part of the screen that
+// no cell or map road reaches: under the board (over the tip's panel), over
+// it, or beside it.
+void TipOverlay::PlaceLine() {
+  engine::Engine& engine = engine::Engine::Current();
+  const engine::Camera* camera = engine::Camera::Main();
+  engine::Canvas* canvas = teachLine ? teachLine->GetCanvas() : nullptr;
+  if (!teachLine || !teachText || !camera || !canvas || !panel) return;
+  const engine::IVec2 screen = engine.ScreenSize();
+  const Vec2 size(screen);
+  const float scale = canvas->Scale();
+  const engine::Font* font = engine::Font::Default();
+  const float textWidth = font ? font->Measure(teachText->text, kTeachFontSize)
+                               : kTeachFontSize * 0.55f * static_cast<float>(teachText->text.size());
+  const Vec2 units{textWidth + 2.0f * kTeachPadding, kTeachLineHeight};
+  teachLine->Place({0.5f, 0.5f}, units);
+  const Vec2 pixels = units * scale + Vec2(2.0f * kTeachGap * scale);
+
+  const engine::Rect area = BoardArea(screen);
+  engine::Rect room{area.min * size, area.max * size};
+  const engine::Rect panelRect = panel->GetComponent<engine::RectTransform>()->ScreenRect();
+  room.min.y = std::max(room.min.y, panelRect.max.y);
+  engine::Rect board{Vec2(size), Vec2(0.0f)};
+  for (const engine::Vec3& point : keepClear) {
+    const Vec2 at(camera->WorldToScreenPoint(point));
+    board.min = glm::min(board.min, at);
+    board.max = glm::max(board.max, at);
+  }
+  board.min = glm::max(board.min, room.min);
+  board.max = glm::min(board.max, room.max);
+  // The four rooms round the board, each with the line's centre in it.
+  struct Room {
+    engine::Rect rect;
+  };
+  const Room rooms[] = {
+      {{{room.min.x, room.min.y}, {room.max.x, board.min.y}}},
+      {{{room.min.x, board.max.y}, {room.max.x, room.max.y}}},
+      {{{room.min.x, room.min.y}, {board.min.x, room.max.y}}},
+      {{{board.max.x, room.min.y}, {room.max.x, room.max.y}}},
+  };
+  // How large the line may stand in a room (1: as built).
+  const auto fit = [&](const Room& room) {
+    const Vec2 share = glm::max(room.rect.Size(), Vec2(0.0f)) / pixels;
+    return std::min(share.x, share.y);
+  };
+  // Under the board, where the room is kept for it, when it fits there (as
+  // it does upright); else in the roomiest other, made smaller if it must.
+  const Room* best = &rooms[0];
+  for (const Room& candidate : rooms) {
+    if (fit(*best) < 1.0f && fit(candidate) > fit(*best)) best = &candidate;
+  }
+  const float grow = std::min(fit(*best), 1.0f);
+  Vec2 centre = best->rect.Centre();
+  if (best == &rooms[0]) {
+    centre = {board.Centre().x, best->rect.min.y + pixels.y * grow * 0.5f};  // just over the panel
+  } else if (best == &rooms[1]) {
+    centre.y = best->rect.min.y + pixels.y * grow * 0.5f;  // near the board, over its head
+  }
+  if (grow < kTeachLeastScale) {
+    // No room for it anywhere: it stands on the panel's top edge, over no cell.
+    centre = {panelRect.Centre().x, panelRect.max.y};
+  }
+  teachLine->GetObject().SetLocalScale(engine::Vec3(std::max(grow, kTeachLeastScale)));
+  teachLine->SetPosition(engine::Vec3(centre, 0.0f));
+}
+
+engine::Task TipOverlay::Teach() {
+  float t = 0.0f;
+  while (finger && slide_) {
+    const float phase = std::fmod(t, kTeachRound);
+    const float dragged = std::clamp((phase - kTeachIn) / kTeachDrag, 0.0f, 1.0f);
+    const float along = dragged * dragged * (3.0f - 2.0f * dragged);
+    const Vec2 from = DragFrom();
+    const Vec2 to = DragTo();
+    finger->SetPosition(engine::Vec3(from + (to - from) * along, 0.0f));
+    // In, pressed down onto the tile, dragged, held, lifted away.
+    const float fadeIn = std::clamp(phase / kTeachIn, 0.0f, 1.0f);
+    const float lifted = kTeachIn + kTeachDrag + kTeachHold;
+    const float fadeOut = std::clamp(1.0f - (phase - lifted) / kTeachOut, 0.0f, 1.0f);
+    const float alpha = kBoardHandAlpha * std::min(fadeIn, fadeOut);
+    for (std::size_t i = 0; i < finger->GetObject().ChildCount(); ++i) {
+      if (auto* image = finger->GetObject().Child(i).GetComponent<engine::Image>()) {
+        image->colour.a = alpha * (i == 0 ? 0.45f : 1.0f);
+      }
+    }
+    const float press = 1.0f + 0.12f * (1.0f - fadeIn);
+    finger->GetObject().SetLocalScale(engine::Vec3(press));
+    co_await engine::NextFrame();
+    t += engine::Time::DeltaTime();
+  }
 }
 
 TipOverlay& BuildTipOverlay(Object& canvas, ShapeLayout& layout, const LevelTip& tip,
@@ -202,6 +415,10 @@ TipOverlay& BuildTipOverlay(Object& canvas, ShapeLayout& layout, const LevelTip&
     auto& animator = stage.AddComponent<engine::Animator>();
     animator.states["TipLoop"] = TipClip(stage, tip.picture);
     animator.defaultState = "TipLoop";
+  }
+  if (picture) {
+    BuildBoardTeaching(root, overlay);
+    overlay.teachRoom = kTeachLineHeight + 2.0f * kTeachGap;
   }
   return overlay;
 }
