@@ -28,7 +28,6 @@ constexpr float kPanelWidth = 1010.0f;
 constexpr float kStageWidth = 360.0f;
 constexpr float kStageHeight = 200.0f;
 constexpr float kStageScale = 0.8f;
-constexpr float kSpread = 0.55f;
 constexpr float kTileSide = 110.0f;
 constexpr float kMargin = 30.0f;
 // Above the hint button at the bottom of the screen.
@@ -55,16 +54,16 @@ constexpr float kTeachPadding = 40.0f;
 constexpr float kTeachGap = 16.0f;
 constexpr float kTeachLeastScale = 0.65f;
 
-// One picture on the stage, moved by the picture's clip.
+// One picture on the stage, moved by the picture's clip. The stage is
+// kStageWidth x kStageHeight, (0, 0) at its centre; every clip keeps what it
+// draws inside it.
 struct Actor {
   engine::Ref<engine::RectTransform> rect;
   engine::Ref<engine::Image> image;
   Vec2 size;
 
-  // The clips below are written for a stage 600 wide; kSpread fits them
-  // into the narrower one beside the sentence.
   void At(Vec2 at) const {
-    if (rect) rect->Place({0.5f, 0.5f}, size, {at.x * kSpread, at.y});
+    if (rect) rect->Place({0.5f, 0.5f}, size, at);
   }
   void Alpha(float a) const {
     if (image) image->colour.a = a;
@@ -73,9 +72,10 @@ struct Actor {
 
 Actor AddActor(Object& stage, const std::string& name, std::shared_ptr<const engine::Texture> picture,
                Vec4 colour, Vec2 size, Vec2 at) {
-  Object& object = kit::Placed(stage, name, {0.5f, 0.5f}, size, {at.x * kSpread, at.y});
+  Object& object = kit::Placed(stage, name, {0.5f, 0.5f}, size, at);
   Actor actor{object.GetComponent<engine::RectTransform>(),
               &kit::PictureOn(object, std::move(picture), colour), size};
+  actor.image->raycastTarget = false;
   return actor;
 }
 
@@ -85,6 +85,21 @@ void Curve(engine::AnimationClip& clip, std::vector<engine::AnimationClip::Key> 
   clip.AddCurve(std::move(keys), std::move(apply));
 }
 
+// Where things stand on the stage: a tile's centre against the stage's
+// left or right end, and a wall standing at the right end.
+constexpr float kStageInset = 20.0f;  // clear of the panel's rounded corners
+constexpr float kWallWidth = 24.0f;
+constexpr float kLeftmost = -kStageWidth * 0.5f + kStageInset + kTileSide * 0.5f;
+constexpr float kRightmost = kStageWidth * 0.5f - kStageInset - kTileSide * 0.5f;
+constexpr float kWallAt = kStageWidth * 0.5f - kStageInset - kWallWidth * 0.5f;
+// A tile stopped by a wall at `wall` touches it.
+constexpr float AgainstWall(float wall) { return wall - kWallWidth * 0.5f - kTileSide * 0.5f; }
+constexpr Vec4 kWallColour{0.45f, 0.45f, 0.5f, 1.0f};
+
+Actor AddWall(Object& stage, float x) {
+  return AddActor(stage, "wall", nullptr, kWallColour, {kWallWidth, kTileSide}, {x, 0});
+}
+
 // The looping picture of `name`, played on `stage`.
 engine::AnimationClip TipClip(Object& stage, const std::string& name) {
   const GamePictures& pictures = SharedPictures();
@@ -92,71 +107,106 @@ engine::AnimationClip TipClip(Object& stage, const std::string& name) {
   engine::AnimationClip clip;
   clip.loop = true;
   if (name == "swipe") {
-    // A hand drags right and the loose tile slides after it to the wall.
-    const Actor wall =
-        AddActor(stage, "wall", nullptr, {0.45f, 0.45f, 0.5f, 1.0f}, {24, kTileSide}, {250, 0});
-    wall.image->raycastTarget = false;
-    const Actor tile = AddActor(stage, "tile", pictures.tile, kTileColour, tileSize, {-160, 0});
-    const Actor finger = AddActor(stage, "hand", pictures.hand, kFingerColour, {120, 120}, {-200, -40});
-    Curve(clip, {{0.0f, -160.0f}, {0.6f, -160.0f}, {1.1f, 160.0f}, {2.2f, 160.0f}}, [tile](float x) {
+    // A hand drags right and the loose tile slides after it until it stops
+    // against the wall.
+    AddWall(stage, kWallAt);
+    const float stop = AgainstWall(kWallAt);
+    const Actor tile = AddActor(stage, "tile", pictures.tile, kTileColour, tileSize, {kLeftmost, 0});
+    constexpr float kHand = 110.0f;
+    constexpr float kHandY = -kStageHeight * 0.5f + kStageInset + kHand * 0.5f;
+    const float handFrom = -kStageWidth * 0.5f + kStageInset + kHand * 0.5f;
+    const Actor finger =
+        AddActor(stage, "hand", pictures.hand, kFingerColour, Vec2(kHand), {handFrom, kHandY});
+    Curve(clip, {{0.0f, kLeftmost}, {0.6f, kLeftmost}, {1.1f, stop}, {2.2f, stop}}, [tile](float x) {
       tile.At({x, 0.0f});
     });
-    Curve(clip, {{0.0f, -200.0f}, {0.2f, -200.0f}, {0.7f, 120.0f}, {2.2f, 120.0f}}, [finger](float x) {
-      finger.At({x, -40.0f});
-    });
+    Curve(clip, {{0.0f, handFrom}, {0.2f, handFrom}, {0.7f, stop - 20.0f}, {2.2f, stop - 20.0f}},
+          [finger](float x) {
+            finger.At({x, kHandY});
+          });
     Curve(clip, {{0.0f, 0.0f}, {0.15f, 0.9f}, {0.7f, 0.9f}, {0.9f, 0.0f}, {2.2f, 0.0f}},
           [finger](float a) { finger.Alpha(a); });
   } else if (name == "rotor") {
-    // The tile slides across the rotor and comes out turned.
-    AddActor(stage, "rotor", pictures.rotor, kFieldColour, tileSize, {0, 0});
-    const Actor tile = AddActor(stage, "tile", pictures.tile, kTileColour, tileSize, {-230, 0});
+    // The tile slides across the rotor, comes out turned and slides on to
+    // the wall.
+    AddActor(stage, "rotor", pictures.rotor, kFieldColour, tileSize, {-20, 0});
+    AddWall(stage, kWallAt);
+    const float stop = AgainstWall(kWallAt);
+    const Actor tile = AddActor(stage, "tile", pictures.tile, kTileColour, tileSize, {kLeftmost, 0});
     engine::Ref<engine::Image> image = tile.image;
     auto across = pictures.tile;
     auto upright = pictures.tileTurned;
-    Curve(clip, {{0.0f, -230.0f}, {0.4f, -230.0f}, {1.4f, 230.0f}, {2.4f, 230.0f}}, [tile](float x) {
+    Curve(clip, {{0.0f, kLeftmost}, {0.4f, kLeftmost}, {1.4f, stop}, {2.4f, stop}}, [tile](float x) {
       tile.At({x, 0.0f});
     });
-    Curve(clip, {{0.0f, 0.0f}, {0.9f, 0.0f}, {0.9001f, 1.0f}, {2.4f, 1.0f}},
+    Curve(clip, {{0.0f, 0.0f}, {0.8f, 0.0f}, {0.8001f, 1.0f}, {2.4f, 1.0f}},
           [image, across, upright](float t) {
             if (image) image->picture = t < 0.5f ? across : upright;
           });
   } else if (name == "stopper") {
-    // The tile would slide to the wall, but the stopper holds it.
+    // The tile would slide on to the wall, but the stopper holds it.
     AddActor(stage, "stopper", pictures.stopper, kFieldColour, tileSize, {0, 0});
-    const Actor tile = AddActor(stage, "tile", pictures.tile, kTileColour, tileSize, {-230, 0});
-    Curve(clip, {{0.0f, -230.0f}, {0.4f, -230.0f}, {0.9f, 0.0f}, {2.2f, 0.0f}}, [tile](float x) {
+    AddWall(stage, kWallAt);
+    const Actor tile = AddActor(stage, "tile", pictures.tile, kTileColour, tileSize, {kLeftmost, 0});
+    Curve(clip, {{0.0f, kLeftmost}, {0.4f, kLeftmost}, {0.9f, 0.0f}, {2.2f, 0.0f}}, [tile](float x) {
       tile.At({x, 0.0f});
     });
   } else if (name == "teleporter") {
-    // The tile comes to rest on one teleporter and stands on the other.
-    AddActor(stage, "near", pictures.teleporter, kFieldColour, tileSize, {-90, 0});
-    AddActor(stage, "far", pictures.teleporter, kFieldColour, tileSize, {230, 0});
-    const Actor tile = AddActor(stage, "tile", pictures.tile, kTileColour, tileSize, {-260, 0});
-    Curve(
-        clip,
-        {{0.0f, -260.0f}, {0.4f, -260.0f}, {0.8f, -90.0f}, {1.2f, -90.0f}, {1.2001f, 230.0f}, {2.4f, 230.0f}},
-        [tile](float x) {
-          tile.At({x, 0.0f});
-        });
+    // The tile comes to rest on one teleporter, against a wall, and stands
+    // on the other.
+    constexpr float kNear = -40.0f;
+    const float wall = kNear + kTileSide * 0.5f + kWallWidth * 0.5f;
+    AddActor(stage, "near", pictures.teleporter, kFieldColour, tileSize, {kNear, 0});
+    AddActor(stage, "far", pictures.teleporter, kFieldColour, tileSize, {kRightmost, 0});
+    AddWall(stage, wall);
+    const Actor tile = AddActor(stage, "tile", pictures.tile, kTileColour, tileSize, {kLeftmost, 0});
+    Curve(clip,
+          {{0.0f, kLeftmost},
+           {0.4f, kLeftmost},
+           {0.8f, kNear},
+           {1.2f, kNear},
+           {1.2001f, kRightmost},
+           {2.4f, kRightmost}},
+          [tile](float x) {
+            tile.At({x, 0.0f});
+          });
     Curve(clip, {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.2f, 0.2f}, {1.5f, 1.0f}, {2.4f, 1.0f}},
           [tile](float a) { tile.Alpha(a); });
   } else if (name == "wreckingBall") {
-    // The ball drops on the tile resting under it, and the tile is gone.
-    const Actor tile = AddActor(stage, "tile", pictures.tile, kTileColour, tileSize, {0, -20});
-    const Actor ball =
-        AddActor(stage, "ball", pictures.wreckingBall, {0.75f, 0.78f, 0.85f, 1.0f}, {120, 120}, {0, 200});
+    // The ball hangs on its rope from the stage's top, drops on the tile
+    // resting under it, and the tile is gone; the ball rises again.
+    constexpr float kBall = 100.0f;
+    constexpr float kTop = kStageHeight * 0.5f - kStageInset;
+    constexpr float kTileY = -kStageHeight * 0.5f + kStageInset + kTileSide * 0.5f;
+    // The ball picture's rope ends 0.96 up it, its ball is centred 0.36 up.
+    constexpr float kResting = kTop - kBall * 0.5f;
+    const float dropped = kTileY - (0.36f - 0.5f) * kBall;
+    const Actor tile = AddActor(stage, "tile", pictures.tile, kTileColour, tileSize, {0, kTileY});
+    const Vec4 steel{0.75f, 0.78f, 0.85f, 1.0f};
+    const Actor rope = AddActor(stage, "rope", nullptr, steel, {6, 1}, {0, kTop});
+    const Actor ball = AddActor(stage, "ball", pictures.wreckingBall, steel, Vec2(kBall), {0, kResting});
     Curve(clip,
-          {{0.0f, 260.0f}, {0.5f, 260.0f}, {0.9f, 0.0f}, {1.6f, 0.0f}, {1.6001f, 260.0f}, {2.4f, 260.0f}},
-          [ball](float y) {
+          {{0.0f, kResting},
+           {0.5f, kResting},
+           {0.9f, dropped},
+           {1.6f, dropped},
+           {2.3f, kResting},
+           {2.4f, kResting}},
+          [ball, rope](float y) {
             ball.At({0.0f, y});
+            // From the stage's top down to the picture's own rope.
+            const float ropeFoot = y + (0.96f - 0.5f) * kBall;
+            const float length = std::max(kTop - ropeFoot, 0.0f);
+            if (rope.rect) rope.rect->Place({0.5f, 0.5f}, {6.0f, length}, {0.0f, kTop - length * 0.5f});
           });
     Curve(clip, {{0.0f, 1.0f}, {0.9f, 1.0f}, {1.0f, 0.0f}, {2.2f, 0.0f}, {2.4f, 1.0f}},
           [tile](float a) { tile.Alpha(a); });
   } else if (name == "belt") {
-    // After the swipe, the belt carries the resting tile on by a cell.
+    // After the swipe, the belt carries the resting tile on by a cell, the
+    // way its chevrons point (left).
     AddActor(stage, "belt", pictures.belt, kFieldColour, {250, 120}, {0, 0});
-    const Actor tile = AddActor(stage, "tile", pictures.tile, kTileColour, tileSize, {-110, 0});
-    Curve(clip, {{0.0f, -110.0f}, {0.7f, -110.0f}, {1.3f, 110.0f}, {2.4f, 110.0f}}, [tile](float x) {
+    const Actor tile = AddActor(stage, "tile", pictures.tile, kTileColour, tileSize, {62, 0});
+    Curve(clip, {{0.0f, 62.0f}, {0.7f, 62.0f}, {1.3f, -62.0f}, {2.4f, -62.0f}}, [tile](float x) {
       tile.At({x, 0.0f});
     });
   }
