@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "engine/engine.hpp"
@@ -307,7 +308,6 @@ void TipOverlay::BeginTeaching(engine::IVec2 swipe) {
   }
   finger->GetObject().SetActive(true);
   if (teachLine) teachLine->GetObject().SetActive(true);
-  PlaceLine();
   StartTask(Teach());
 }
 
@@ -363,36 +363,34 @@ void TipOverlay::PlaceLine() {
   }
   board.min = glm::max(board.min, room.min);
   board.max = glm::min(board.max, room.max);
-  // The four rooms round the board, each with the line's centre in it.
-  struct Room {
-    engine::Rect rect;
-  };
-  const Room rooms[] = {
-      {{{room.min.x, room.min.y}, {room.max.x, board.min.y}}},
-      {{{room.min.x, board.max.y}, {room.max.x, room.max.y}}},
-      {{{room.min.x, room.min.y}, {board.min.x, room.max.y}}},
-      {{{board.max.x, room.min.y}, {room.max.x, room.max.y}}},
+  // The four rooms round the board.
+  const engine::Rect rooms[] = {
+      {{room.min.x, room.min.y}, {room.max.x, board.min.y}},
+      {{room.min.x, board.max.y}, {room.max.x, room.max.y}},
+      {{room.min.x, room.min.y}, {board.min.x, room.max.y}},
+      {{board.max.x, room.min.y}, {room.max.x, room.max.y}},
   };
   // How large the line may stand in a room (1: as built).
-  const auto fit = [&](const Room& room) {
-    const Vec2 share = glm::max(room.rect.Size(), Vec2(0.0f)) / pixels;
+  const auto fit = [&](const engine::Rect& candidate) {
+    const Vec2 share = glm::max(candidate.Size(), Vec2(0.0f)) / pixels;
     return std::min(share.x, share.y);
   };
   // Under the board, where the room is kept for it, when it fits there (as
   // it does upright); else in the roomiest other, made smaller if it must.
-  const Room* best = &rooms[0];
-  for (const Room& candidate : rooms) {
-    if (fit(*best) < 1.0f && fit(candidate) > fit(*best)) best = &candidate;
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < std::size(rooms); ++i) {
+    if (fit(rooms[best]) < 1.0f && fit(rooms[i]) > fit(rooms[best])) best = i;
   }
-  const float grow = std::min(fit(*best), 1.0f);
-  Vec2 centre = best->rect.Centre();
-  if (best == &rooms[0]) {
-    centre = {board.Centre().x, best->rect.min.y + pixels.y * grow * 0.5f};  // just over the panel
-  } else if (best == &rooms[1]) {
-    centre.y = best->rect.min.y + pixels.y * grow * 0.5f;  // near the board, over its head
+  const float grow = std::min(fit(rooms[best]), 1.0f);
+  Vec2 centre = rooms[best].Centre();
+  if (best == 0) {
+    centre = {board.Centre().x, rooms[0].min.y + pixels.y * grow * 0.5f};  // just over the panel
+  } else if (best == 1) {
+    centre.y = rooms[1].min.y + pixels.y * grow * 0.5f;  // near the board, over its head
   }
   if (grow < kTeachLeastScale) {
-    // No room for it anywhere: it stands on the panel's top edge, over no cell.
+    // No room for it anywhere (a screen of very few pixels): it stands on
+    // the panel's top edge.
     centre = {panelRect.Centre().x, panelRect.max.y};
   }
   teachLine->GetObject().SetLocalScale(engine::Vec3(std::max(grow, kTeachLeastScale)));
@@ -407,6 +405,7 @@ engine::Task TipOverlay::Teach() {
     const float along = dragged * dragged * (3.0f - 2.0f * dragged);
     const Vec2 from = DragFrom();
     const Vec2 to = DragTo();
+    PlaceLine();  // again each frame: the window may turn, the board be framed anew
     finger->SetPosition(engine::Vec3(from + (to - from) * along, 0.0f));
     // In, pressed down onto the tile, dragged, held, lifted away.
     const float fadeIn = std::clamp(phase / kTeachIn, 0.0f, 1.0f);

@@ -151,6 +151,25 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
   return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
 
+// The teaching line lies on the screen, clear of the tip's panel, of every
+// cell and of every map road.
+void ExpectLineClear(const tilepath::PlayableLevelParts& parts, const tilepath::LevelFile& file,
+                     engine::IVec2 screen, const std::string& what) {
+  const engine::Camera& camera = *parts.board.camera;
+  const engine::Rect line = parts.tip->teachLine->ScreenRect();
+  const engine::Rect whole({0, 0}, engine::Vec2(screen));
+  EXPECT_TRUE(whole.Contains(line.min) && whole.Contains(line.max)) << what;
+  EXPECT_FALSE(Overlap(line, parts.tip->panel->GetComponent<engine::RectTransform>()->ScreenRect())) << what;
+  for (int x = 0; x < file.size.x; ++x) {
+    for (int y = 0; y < file.size.y; ++y) {
+      EXPECT_FALSE(Overlap(line, CellOnScreen(camera, x, y))) << what << ": cell " << x << ", " << y;
+    }
+  }
+  for (const tilepath::LevelMapRoad& road : file.mapRoads) {
+    EXPECT_FALSE(Overlap(line, CellOnScreen(camera, road.at.x, road.at.y))) << what << ": map road";
+  }
+}
+
 // On the first level of every world, at every shape of screen: once the
 // hint's search has its answer, a hand drags from the loose tile the first
 // swipe of a shortest solution slides, in that swipe's way on the screen, to
@@ -196,20 +215,7 @@ TEST_F(TipPlacement, TheHandDragsTheRealTileTheFirstSwipeSlidesUntilAFingerComes
         EXPECT_NEAR(off.x * drag.y - off.y * drag.x, 0.0f, glm::length(drag) * 2.0f) << what;
       }
 
-      const engine::Vec2 size(screen);
-      const engine::Rect line = tip->teachLine->ScreenRect();
-      EXPECT_TRUE(engine::Rect({0, 0}, size).Contains(line.min) &&
-                  engine::Rect({0, 0}, size).Contains(line.max))
-          << what;
-      EXPECT_FALSE(Overlap(line, tip->panel->GetComponent<engine::RectTransform>()->ScreenRect())) << what;
-      for (int x = 0; x < file->size.x; ++x) {
-        for (int y = 0; y < file->size.y; ++y) {
-          EXPECT_FALSE(Overlap(line, CellOnScreen(camera, x, y))) << what << ": cell " << x << ", " << y;
-        }
-      }
-      for (const tilepath::LevelMapRoad& road : file->mapRoads) {
-        EXPECT_FALSE(Overlap(line, CellOnScreen(camera, road.at.x, road.at.y))) << what << ": map road";
-      }
+      ExpectLineClear(parts, *file, screen, what);
 
       // A finger comes down on the tile and swipes: the hand goes, the tile
       // slides where it was shown going.
@@ -221,6 +227,28 @@ TEST_F(TipPlacement, TheHandDragsTheRealTileTheFirstSwipeSlidesUntilAFingerComes
       Frames(200);
       EXPECT_FALSE(tip->Teaching()) << what << ": never again";
     }
+  }
+}
+
+// The window turns while the hand teaches: the line finds its room again.
+TEST_F(TipPlacement, TheTeachingLineFindsItsRoomAgainWhenTheWindowTurns) {
+  std::string error;
+  const auto list = tilepath::LoadCatalogue(engine::JoinPath(kContent, "catalogue.json"), error);
+  ASSERT_TRUE(list) << error;
+  const tilepath::WorldData& world = list->worlds.front();
+  const tilepath::LevelData& level = world.levels.front();
+  const auto file = tilepath::LoadLevelFile(engine::JoinPath(kContent, level.file), error);
+  ASSERT_TRUE(file) << error;
+  platform_.SetScreenSize({390, 844});
+  tilepath::PlayableLevelParts parts;
+  Open(
+      [&](engine::Scene& scene) { parts = tilepath::BuildPlayableLevel(scene, *file, level, world, *list); });
+  for (int frame = 0; frame < 600 && !parts.tip->Teaching(); ++frame) Frames(1);
+  ASSERT_TRUE(parts.tip->Teaching());
+  for (const engine::IVec2 screen : {engine::IVec2{844, 390}, engine::IVec2{390, 844}}) {
+    platform_.SetScreenSize(screen);
+    Frames(3);
+    ExpectLineClear(parts, *file, screen, std::to_string(screen.x) + "x" + std::to_string(screen.y));
   }
 }
 
