@@ -234,6 +234,7 @@ void BuildBoardTeaching(Object& root, TipOverlay& overlay) {
   overlay.teachText = &kit::Label(line, "text", {0.5f, 0.5f}, {400, kTeachLineHeight}, {0, 0}, "",
                                   kTeachFontSize, kit::kGold);
   overlay.teachText->GetComponent<engine::RectTransform>()->Stretch();
+  overlay.teachText->raycastTarget = false;
   overlay.teachLine = line.GetComponent<engine::RectTransform>();
   line.SetActive(false);
 }
