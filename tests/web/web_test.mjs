@@ -1700,13 +1700,25 @@ onPhone('the hint\'s search on the worst shipped board: frames to its answer (fi
   await openScene(page, sceneOfLevel('levels/w5/11.json'));
   await page.waitFor('the board at rest', (s) => s.game.level && !s.game.level.boardMoving);
   await tab.keyboard.press('ArrowRight');
+  // A tap on Hint as soon as the board rests after the swipe: the player
+  // who asks at once waits longest.
+  await page.waitFor('the board at rest after the swipe', (s) => s.game.level?.moves === 1 && !s.game.level.boardMoving);
+  const unit = VIEWPORT.width / 1080;
+  const at = { x: VIEWPORT.width / 2, y: VIEWPORT.height - 150 * unit };
+  await page.touch('touchStart', [{ ...at, id: 1 }]);
+  await page.touch('touchEnd', []);
   const state = await page.waitFor(
     'the hint for the board after the swipe',
-    (s) => s.game.level?.moves === 1 && s.game.level.hint?.ready,
+    (s) => s.game.level?.moves === 1 && s.game.level.hint?.arrow,
   );
-  const frames = state.game.level.hint.searchFrames;
-  console.log(`      hint on levels/w5/11.json after R: answer after ${frames} frames (target 15)`);
-  return typeof frames === 'number' && frames > 0 ? [] : [`the probe gives no frames: ${JSON.stringify(state.game.level)}`];
+  const { searchFrames, waitFrames } = state.game.level.hint;
+  console.log(
+    `      hint on levels/w5/11.json after R: search ${searchFrames} frames from rest; ` +
+      `a tap at rest showed "Thinking…" for ${waitFrames} frames (target 15)`,
+  );
+  return typeof searchFrames === 'number' && searchFrames > 0
+    ? []
+    : [`the probe gives no frames: ${JSON.stringify(state.game.level)}`];
 });
 
 onPhone('every character the game drew is in its font (the web build\'s subset)', async ({ page }) => {
