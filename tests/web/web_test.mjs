@@ -1706,6 +1706,7 @@ onPhone('the hint\'s search on the worst shipped board: frames to its answer (fi
   const unit = VIEWPORT.width / 1080;
   const at = { x: VIEWPORT.width / 2, y: VIEWPORT.height - 150 * unit };
   await page.touch('touchStart', [{ ...at, id: 1 }]);
+  await page.frames(2);
   await page.touch('touchEnd', []);
   const state = await page.waitFor(
     'the hint for the board after the swipe',
