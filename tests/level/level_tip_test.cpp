@@ -2,7 +2,8 @@
 // its tip from the start and drops it at the first swipe; a level without a
 // tip shows none; the tip lies over the lower part of the board, clear of the
 // display, upright and held sideways; its sentence, as drawn, lies beside its
-// picture and inside its panel.
+// picture and inside its panel, and so does all its picture draws; a tip
+// with a picture teaches the first swipe on the board with a hand.
 #include "level/level_tip.hpp"
 
 #include <gtest/gtest.h>
