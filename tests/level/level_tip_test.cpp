@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/level_choice.hpp"
@@ -65,6 +66,24 @@ TEST(LevelTip, TheFirstLevelOfEveryWorldShowsItsTipUntilTheFirstSwipe) {
     // The first swipe, whatever it moves, ends the tip.
     session.Press(engine::Key::Up);
     EXPECT_FALSE(tip->Shown());
+  }
+}
+
+// A swipe made with the keys ends the hand's teaching, whether it moves
+// the tile (right) or nothing (left, into the board's edge).
+TEST(LevelTip, AKeySwipeEndsTheHandsTeaching) {
+  engine::SetLogEcho(false);
+  const auto resolved = Resolve(0, 1);
+  ASSERT_TRUE(resolved);
+  for (const auto& [key, moves] :
+       {std::pair{engine::Key::Right, true}, std::pair{engine::Key::Left, false}}) {
+    app::LevelSession session(*resolved, "", kContent);
+    ASSERT_TRUE(session.Open());
+    tilepath::TipOverlay* tip = session.Tip();
+    ASSERT_NE(tip, nullptr);
+    ASSERT_TRUE(session.RunUntil([tip] { return tip->Teaching(); }));
+    EXPECT_EQ(session.Press(key).counted, moves);
+    EXPECT_FALSE(tip->Teaching()) << (moves ? "a move" : "no move");
   }
 }
 
