@@ -95,6 +95,8 @@ void MenuManager::SubscribeStreams() {
     const auto world = static_cast<std::int32_t>(i);
     subscriptions_.Add(panel->UnlockClickStream().Subscribe(
         [this, world](const engine::Signal&) { HandleWorldUnlock(world); }));
+    subscriptions_.Add(panel->OpeningStream().Subscribe(
+        [this, world](const engine::Signal&) { HandleWorldOpening(world); }));
   }
 }
 
@@ -115,6 +117,11 @@ void MenuManager::SetUpWorldPanels() {
         RecordsOfWorld(change ? change->levelSaveDatas : save.levelSaveDatas, i);
     panel->SetUp(world.levels, world, i == activeWorldPanelIndex, i < activeWorldPanelIndex, isUnlocked,
                  currentGlobalPoints, lastGlobalPoints, current, previous);
+    // Unlocked where the menu did not see it (a level of it entered): it
+    // opens when the player first sees it.
+    const bool shown =
+        std::find(save.unlocksShown.begin(), save.unlocksShown.end(), i) != save.unlocksShown.end();
+    if (isUnlocked && !shown) panel->AwaitOpening(world.ScoreToUnlock, i == activeWorldPanelIndex);
   }
 }
 
@@ -186,6 +193,17 @@ void MenuManager::HandleWorldUnlock(std::int32_t worldIndex) {
   RequestSound(SoundType::ButtonClick);
   if (!Overlord::saveData) return;
   Overlord::saveData->unlockedWorlds.push_back(worldIndex);
+  // It opens before the player's eyes (WorldPanel's opening), at once.
+  std::vector<std::int32_t>& shown = Overlord::saveData->unlocksShown;
+  if (std::find(shown.begin(), shown.end(), worldIndex) == shown.end()) shown.push_back(worldIndex);
+  Overlord::Save();
+}
+
+void MenuManager::HandleWorldOpening(std::int32_t worldIndex) {
+  if (!Overlord::saveData) return;
+  std::vector<std::int32_t>& shown = Overlord::saveData->unlocksShown;
+  if (std::find(shown.begin(), shown.end(), worldIndex) != shown.end()) return;
+  shown.push_back(worldIndex);
   Overlord::Save();
 }
 

@@ -64,6 +64,8 @@ class MenuManager : public engine::ComponentOf<MenuManager> {
   void HandleMenuButton(ButtonType button);
   void HandleLevelClick(std::int32_t sceneID);
   void HandleWorldUnlock(std::int32_t worldIndex);
+  // A world's opening has begun: it is remembered as shown.
+  void HandleWorldOpening(std::int32_t worldIndex);
   void RememberPanel();
   // Panels that have a world of their own.
   std::int32_t PanelCount() const;
