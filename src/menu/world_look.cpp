@@ -79,6 +79,8 @@ Scenery SceneryOf(int look, const BiomeColours& colours) {
 // nothing.
 bool FarShape(int look, Vec2 p, const Scenery& s, Vec3& out) {
   const float h = p.y - kHorizon;
+  // Nothing of them stands far under the horizon or above this.
+  if (h < -40.0f || h > 300.0f) return false;
   const float x = p.x;
   switch (look) {
     case 0: {  // hills and round trees
@@ -108,10 +110,12 @@ bool FarShape(int look, Vec2 p, const Scenery& s, Vec3& out) {
         }
         const Vec2 hub{mx, top + 6.0f};
         const float sail = 120.0f * scale;
-        const float turn = mx * 0.01f;
-        for (int k = 0; k < 4; ++k) {
-          const float a = turn + static_cast<float>(k) * kPi * 0.5f;
-          if (NearSegment(p, hub, hub + sail * Vec2(std::cos(a), std::sin(a)), 9.0f * scale)) {
+        if (!InDisc(p, hub, sail + 10.0f)) continue;
+        // The sails stand at a quarter turn from each other, the first
+        // turned by the mill's place.
+        const Vec2 first{std::cos(mx * 0.01f), std::sin(mx * 0.01f)};
+        for (const Vec2 along : {first, Vec2(-first.y, first.x), -first, Vec2(first.y, -first.x)}) {
+          if (NearSegment(p, hub, hub + sail * along, 9.0f * scale)) {
             out = Mix(Vec3(0.45f, 0.30f, 0.22f), s.far, 0.2f);
             return true;
           }
@@ -288,6 +292,7 @@ bool Board(Vec2 p, const BiomeColours& colours, Vec3& out) {
   const Vec2 half{kWorldLookBoardSize[0] * 0.5f, kWorldLookBoardSize[1] * 0.5f};
   const Vec2 q = p - centre;
   const float rim = 34.0f;
+  if (std::abs(q.x) > half.x + 80.0f || std::abs(q.y) > half.y + rim + 50.0f) return false;
   // Its shadow on the ground.
   const bool shadow = InEllipse(q, {0.0f, -half.y - rim + 6.0f}, {half.x + 30.0f, 40.0f});
   const Vec3 plate = Rgb(colours.plate);
@@ -347,9 +352,15 @@ Vec3 Paint(int look, const BiomeColours& colours, const Scenery& s, Vec2 p) {
     if (p.y >= kHorizon) {
       const float up = (p.y - kHorizon) / (kHeight - kHorizon);
       c = Mix(s.skyLow, s.skyTop, std::pow(up, 0.7f));
-      // A few soft clouds.
-      const float cloud = std::sin(p.x * 0.012f + p.y * 0.004f) * std::sin(p.y * 0.03f);
-      if (up > 0.15f && up < 0.6f && cloud > 0.75f) c = Mix(c, Vec3(1.0f), 0.35f);
+      // A few long clouds, in other places in every look.
+      for (int k = 0; k < 5; ++k) {
+        const Vec2 at{kWidth * Hash(look, k), kHorizon + 140.0f + 420.0f * Hash(k, look + 9)};
+        const Vec2 size{90.0f + 90.0f * Hash(look + 3, k), 22.0f + 10.0f * Hash(k, look)};
+        if (InEllipse(p, at, size) || InEllipse(p, at + Vec2(size.x * 0.3f, size.y * 0.6f), size * 0.55f)) {
+          c = Mix(c, Vec3(1.0f), 0.4f);
+          break;
+        }
+      }
     } else {
       c = Ground(look, p, s);
     }
@@ -367,20 +378,19 @@ std::vector<std::uint8_t> PaintWorldLook(int worldID) {
   constexpr int kW = kWorldLookPixels[0];
   constexpr int kH = kWorldLookPixels[1];
   constexpr float kUnit = kWidth / static_cast<float>(kW);
-  // Two by two samples a pixel, so that edges are soft at the picture's scale.
-  constexpr float kOffsets[2] = {0.25f, 0.75f};
+  // Two samples a pixel, on its diagonal, so that edges are soft at the
+  // picture's scale (four took twice as long for edges as soft to the eye).
+  constexpr Vec2 kOffsets[2] = {{0.3f, 0.3f}, {0.7f, 0.7f}};
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kW) * kH * 4);
   for (int row = 0; row < kH; ++row) {
     for (int col = 0; col < kW; ++col) {
       Vec3 sum(0.0f);
-      for (const float dy : kOffsets) {
-        for (const float dx : kOffsets) {
-          const Vec2 p{(static_cast<float>(col) + dx) * kUnit,
-                       kHeight - (static_cast<float>(row) + dy) * kUnit};
-          sum += Paint(look, colours, scenery, p);
-        }
+      for (const Vec2 d : kOffsets) {
+        const Vec2 p{(static_cast<float>(col) + d.x) * kUnit,
+                     kHeight - (static_cast<float>(row) + d.y) * kUnit};
+        sum += Paint(look, colours, scenery, p);
       }
-      const Vec3 c = glm::clamp(sum * 0.25f, Vec3(0.0f), Vec3(1.0f));
+      const Vec3 c = glm::clamp(sum * 0.5f, Vec3(0.0f), Vec3(1.0f));
       const std::size_t at = (static_cast<std::size_t>(row) * kW + static_cast<std::size_t>(col)) * 4;
       rgba[at] = static_cast<std::uint8_t>(std::lround(c.r * 255.0f));
       rgba[at + 1] = static_cast<std::uint8_t>(std::lround(c.g * 255.0f));
