@@ -240,8 +240,13 @@ Vec3 Ground(int look, Vec2 p, const Scenery& s) {
       break;
     }
     case 1: {  // tilled strips and wheat
-      const float strip = std::fmod((p.x - kWidth * 0.5f) / (0.25f + 0.75f * depth) + 4000.0f, 120.0f);
-      c = strip < 60.0f ? Mix(c, Vec3(0.90f, 0.78f, 0.40f), 0.6f) : Mix(c, Vec3(0.52f, 0.36f, 0.22f), 0.5f);
+      // Strips narrowing into the distance, their edges soft (sharp ones
+      // step at the picture's pixels where they lean most).
+      const float squeeze = 0.25f + 0.75f * depth;
+      const float phase = std::fmod((p.x - kWidth * 0.5f) / squeeze + 4000.0f, 120.0f) / 120.0f;
+      const float soft = std::min(0.45f, 6.0f / (120.0f * squeeze));
+      const float wheat = glm::smoothstep(0.5f - soft, 0.5f + soft, std::abs(2.0f * phase - 1.0f));
+      c = Mix(Mix(c, Vec3(0.52f, 0.36f, 0.22f), 0.5f), Mix(c, Vec3(0.90f, 0.78f, 0.40f), 0.6f), wheat);
       break;
     }
     case 2:  // gravel
