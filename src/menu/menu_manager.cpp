@@ -43,6 +43,7 @@ std::int32_t MenuManager::PanelCount() const {
 }
 
 void MenuManager::Start() {
+  startedAt_ = engine::Time::Now();
   activeWorldPanelIndex = engine::Engine::Current().GetPrefs().GetInt(kActiveWorldPanelKey, 0);
   // A remembered world beyond the panels (the catalogue shrank, or the
   // preference file was edited) falls back to the nearest one, so that a
@@ -64,11 +65,36 @@ void MenuManager::Start() {
 }
 
 void MenuManager::Update() {
+  PaintALookAtRest();
   if (engine::Input::Current().GetKeyDown(engine::Key::Escape)) {
     if (settingsScreen && settingsScreen->Back()) return;
     if (dailyScreen && dailyScreen->Back()) return;
     RememberPanel();
     engine::Engine::Current().Quit();
+  }
+}
+
+void MenuManager::PaintALookAtRest() {
+  // A look is painted in the frame that first shows it, 13 to 22 ms on a
+  // desktop's core (bench/menu_bench.cpp): in a slide that frame would be
+  // seen to stall. While nothing moves, one look a frame is painted ahead,
+  // the nearest worlds first, a moment after the menu opened, never during
+  // a world's opening.
+  if (WorldPanel::MovingPanels() > 0 || engine::Time::Now() - startedAt_ < kPaintAheadAfter) return;
+  if (uiManager && uiManager->RunningTaskCount() > 0) return;  // the completion bar fills
+  const std::int32_t panels = PanelCount();
+  for (std::int32_t i = 0; i < panels; ++i) {
+    const WorldPanel* panel = worldPanels[static_cast<std::size_t>(i)].Get();
+    if (panel && panel->Opening()) return;
+  }
+  for (std::int32_t away = 0; away < panels; ++away) {
+    for (const std::int32_t i : {activeWorldPanelIndex + away, activeWorldPanelIndex - away}) {
+      if (i < 0 || i >= panels) continue;
+      const WorldPanel* panel = worldPanels[static_cast<std::size_t>(i)].Get();
+      if (!panel || !panel->look || !panel->look->picture || panel->look->picture->PixelsMade()) continue;
+      panel->look->picture->Pixels();
+      return;
+    }
   }
 }
 
