@@ -54,6 +54,7 @@ constexpr Vec4 kWorldLockShade{0.04f, 0.05f, 0.08f, 0.9f};
 constexpr Vec4 kWorldLockVeil{0.04f, 0.05f, 0.08f, 0.22f};
 constexpr Vec4 kLockedLookTint{0.70f, 0.71f, 0.78f, 1.0f};
 constexpr Vec4 kTitleShadow{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr Vec4 kLockedLevelTint{0.62f, 0.65f, 0.74f, 1.0f};
 constexpr Vec4 kUnlockColour{0.30f, 0.70f, 0.40f, 1.0f};
 // One tint per world, repeated beyond the sixth.
 constexpr Vec4 kWorldTints[] = {
@@ -250,7 +251,8 @@ LevelButton& BuildLevelButton(Object& grid, const std::string& name, Vec2 at, Ve
   const Pictures& pictures = MenuPictures();
   Object& object = kit::Placed(grid, name, {0.0f, 1.0f}, {280.0f, 280.0f}, at);
   kit::Fill(object, tint, 40.0f);
-  object.AddComponent<engine::Button>();
+  // A locked level is greyed, and stays solid over the world's look.
+  object.AddComponent<engine::Button>().disabledTint = kLockedLevelTint;
   auto& button = object.AddComponent<LevelButton>();
 
   button.levelNoTxt = &kit::Label(object, "Number", {0.5f, 0.5f}, {260, 150}, {0, 35}, "", 110.0f);
