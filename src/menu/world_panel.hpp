@@ -4,6 +4,14 @@
 // the left or right, hidden. A change of world slides one panel out and its
 // neighbour in, as two frame tasks; `MovingPanels` counts the movements that
 // run so that the menu can refuse a change while one is under way.
+//
+// Behind everything a panel shows its world's look (menu/world_look.hpp):
+// dimmed under the lock while the world is locked, in full once it is open.
+// A world opens before the player's eyes once: when its unlock button is
+// pressed, or, for a world unlocked where the menu did not see it, a moment
+// after its panel first comes home. The lock breaks, the look slides in with
+// the world's name, and the level buttons pop up one by one on the notes of
+// the unlock sound.
 #pragma once
 
 #include <cstdint>
