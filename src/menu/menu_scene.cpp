@@ -247,6 +247,42 @@ MenuUIManager& BuildMenuBar(Object& canvas, ShapeLayout& layout, bool daily) {
 
 // --- world panels ---
 
+// Upright, the top of the Create row under the world panels, from the
+// screen's foot.
+constexpr float kCreateRowTop = 195.0f;
+
+// Places a world's grid of level buttons (with the title above it, which it
+// carries): sideways beside the bar at a fixed size; upright under the bar,
+// shrunk where the screen is too short (9:16) to hold the title, the grid
+// and the row at the foot, and raised clear of that row.
+class LevelGridFit : public engine::ComponentOf<LevelGridFit, ScreenFitted> {
+ public:
+  Vec2 upright{0.0f}, sideways{0.0f};  // the grid's size held either way
+  float sidewaysScale = 1.0f;
+  float footReserve = 0.0f;                    // upright: kept free at the panel's foot
+  static constexpr float kTitleRoom = 170.0f;  // above the grid, for the title
+  static constexpr float kTopMargin = 30.0f;
+  static constexpr float kHomeY = -60.0f;  // the grid's middle below the panel's, where it fits
+
+ protected:
+  void Fit(engine::IVec2 screen) override {
+    auto* rect = GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    if (IsLandscape(screen)) {
+      rect->Place({0.5f, 0.5f}, sideways, {0.0f, kHomeY});
+      GetObject().SetLocalScale({sidewaysScale, sidewaysScale, 1.0f});
+      return;
+    }
+    const float height = CanvasSizeFor(screen).y - kMenuBarHeight;
+    const float scale =
+        std::clamp((height - footReserve - kTopMargin) / (upright.y + kTitleRoom), 0.5f, 1.0f);
+    // Its foot clear of the reserve, its scaled half below its middle.
+    const float lowest = footReserve + upright.y * scale * 0.5f - height * 0.5f;
+    rect->Place({0.5f, 0.5f}, upright, {0.0f, std::max(kHomeY, lowest)});
+    GetObject().SetLocalScale({scale, scale, 1.0f});
+  }
+};
+
 LevelButton& BuildLevelButton(Object& grid, const std::string& name, Vec2 at, Vec4 tint) {
   const Pictures& pictures = MenuPictures();
   Object& object = kit::Placed(grid, name, {0.0f, 1.0f}, {280.0f, 280.0f}, at);
@@ -355,9 +391,13 @@ WorldPanel& BuildWorldPanel(Object& area, const WorldData& world, std::size_t in
   constexpr float kSidewaysScale = 0.78f;
   static_assert(kCell * kSidewaysScale >= kMinTouchUnits);
   Object& grid = kit::Placed(content, "Levels", {0.5f, 0.5f}, gridSize(kUprightColumns), {0, -60});
-  layout.Add(*grid.GetComponent<engine::RectTransform>(),
-             Placement::At({0.5f, 0.5f}, gridSize(kUprightColumns), {0, -60}),
-             Placement::At({0.5f, 0.5f}, gridSize(kSidewaysColumns), {0, -60}).Scaled(kSidewaysScale));
+  auto& fit = grid.AddComponent<LevelGridFit>();
+  fit.upright = gridSize(kUprightColumns);
+  fit.sideways = gridSize(kSidewaysColumns);
+  fit.sidewaysScale = kSidewaysScale;
+  // Upright, the Create row stands under the panels.
+  fit.footReserve = EditorScenes::editor >= 0 ? kCreateRowTop + 30.0f : 40.0f;
+  fit.Apply(grid.GetScene().GetEngine().ScreenSize());
   // The title just above the buttons, however tall the screen, on its
   // shadow so that it reads over any sky.
   const std::string name = world.Name.empty() ? "World " + std::to_string(index + 1) : world.Name;
@@ -472,6 +512,7 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
   // the foot of the bar.
   if (EditorScenes::editor >= 0) {
     const Vec2 size{380.0f, 150.0f};
+    static_assert(120.0f + 150.0f * 0.5f == kCreateRowTop);
     const Vec2 sideways{380.0f, 136.0f};  // under the Daily button
     static_assert(136.0f >= kMinTouchUnits);
     engine::Button& create =

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_scene.hpp"
 #include "engine/audio.hpp"
 #include "engine/files.hpp"
 #include "generate/daily.hpp"
@@ -364,6 +365,48 @@ TEST_F(MenuSceneTest, ALevelButtonStartsItsSceneAndTheMenuRemembersTheWorld) {
   platform_->InputAt(1).TouchUp(0, rect.Centre());
   Frames(90);
   EXPECT_EQ(engine_->ActiveSceneIndex(), 13);
+}
+
+// Every level button on the screen, under the bar upright and beside it
+// sideways, clear of the Create row, and a finger's size, on every shape;
+// short upright screens (9:16) shrink the grid to fit.
+TEST_F(MenuSceneTest, TheLevelButtonsFitEveryScreenClearOfTheCreateRow) {
+  const int editorBefore = tilepath::EditorScenes::editor;
+  tilepath::EditorScenes::editor = 1;  // any scene: the menu then has its Create row
+  for (const engine::IVec2 screen :
+       {engine::IVec2{360, 640}, engine::IVec2{1080, 1920}, engine::IVec2{390, 844}, engine::IVec2{844, 390},
+        engine::IVec2{1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+    ResetRun();
+    Boot(screen);
+    OpenMenu();
+    const auto rectOf = [](const engine::Component& c) {
+      return c.GetComponent<engine::RectTransform>()->ScreenRect();
+    };
+    const engine::Rect create = rectOf(*engine_->FindComponent<tilepath::EditorEntry>());
+    const engine::Rect mine = rectOf(*engine_->FindComponent<tilepath::MyLevelsPanel>()->opener);
+    const engine::Rect bar = rectOf(*Ui().GetComponent<engine::RectTransform>());
+    const engine::Rect title = rectOf(*Panel(0).title->GetComponent<engine::RectTransform>());
+    const auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+      return a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+    };
+    const float finger = 40.0f * static_cast<float>(std::min(screen.x, screen.y)) / 390.0f;
+    EXPECT_TRUE(apart(title, bar)) << "the title is under or beside the bar";
+    for (int i = 0; i < tilepath::kLevelsPerWorld; ++i) {
+      SCOPED_TRACE(i);
+      const engine::Rect r = rectOf(Button(0, i));
+      EXPECT_GE(r.min.x, 0.0f);
+      EXPECT_GE(r.min.y, 0.0f);
+      EXPECT_LE(r.max.x, static_cast<float>(screen.x));
+      EXPECT_LE(r.max.y, static_cast<float>(screen.y));
+      EXPECT_GE(std::min(r.Size().x, r.Size().y), finger);
+      EXPECT_TRUE(apart(r, bar));
+      EXPECT_TRUE(apart(r, create));
+      EXPECT_TRUE(apart(r, mine));
+      EXPECT_TRUE(apart(r, title));
+    }
+  }
+  tilepath::EditorScenes::editor = editorBefore;
 }
 
 // Today in the daily tests: a Wednesday.
