@@ -18,10 +18,11 @@
 namespace tilepath {
 
 // The picture's size, in pixels and in the menu's layout units (a world
-// panel is kMenuWidth wide; the picture is taller than any panel, so that it
-// covers one held either way, its middle on the panel's middle).
-inline constexpr int kWorldLookPixels[2] = {360, 700};
-inline constexpr float kWorldLookUnits[2] = {1080.0f, 2100.0f};
+// panel is kMenuWidth wide; the picture is taller than the panel of any
+// phone up to 9:22 held upright, so that it covers one held either way, its
+// middle on the panel's middle).
+inline constexpr int kWorldLookPixels[2] = {360, 767};
+inline constexpr float kWorldLookUnits[2] = {1080.0f, 2300.0f};
 // Where the small board's middle lies, in layout units from the picture's
 // middle, and its size: the lock of a world not open yet stands on it.
 inline constexpr float kWorldLookBoardY = -150.0f;
