@@ -75,7 +75,7 @@ void MenuManager::Update() {
 }
 
 void MenuManager::PaintALookAtRest() {
-  // A look is painted in the frame that first shows it, 13 to 22 ms on a
+  // A look is painted in the frame that first shows it, 15 to 20 ms on a
   // desktop's core (bench/menu_bench.cpp): in a slide that frame would be
   // seen to stall. While nothing moves, one look a frame is painted ahead,
   // the nearest worlds first, a moment after the menu opened, never during
