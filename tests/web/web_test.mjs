@@ -1689,11 +1689,12 @@ onPhone('a belt level at rest draws its belts\' scroll in at most half the frame
   console.log(`      belt level at rest, ${REST_MS / 1000} s: ${rest.text}`);
   const problems = [];
   if (rest.frames < 30) problems.push(`only ${rest.frames} frames ran`);
-  // Every other frame at most, with one frame's slack as at the menu: on a
-  // loaded machine under 48 frames a second the scroll's own rate (at most
-  // 24 a second) comes to every other frame exactly, and the window of
-  // REST_MS can hold one more.
-  if (rest.drawn > rest.frames / 2 + 1) problems.push(`${rest.drawn} of ${rest.frames} frames drawn`);
+  // Every other frame at most, or, when a loaded machine runs fewer than 48
+  // frames a second, the scroll's own rate of at most 24 a second; with one
+  // frame's slack, as at the menu. A scroll drawn every frame fails either
+  // way.
+  const allowed = Math.max(rest.frames / 2, (24 * REST_MS) / 1000) + 1;
+  if (rest.drawn > allowed) problems.push(`${rest.drawn} of ${rest.frames} frames drawn`);
   if (rest.drawn === 0) problems.push('the belts do not scroll');
   return problems;
 });
