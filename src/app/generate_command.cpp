@@ -155,10 +155,10 @@ int RunGenerateCommand(const std::vector<std::string>& args, const std::string&)
       "usage: tilepath generate --world W [--seed S] [--count N] [--moves A-B] [--size WxH] [--out DIR]\n"
       "Generates levels of world W, each proven by the solver: solvable in A to B moves, in worlds after "
       "the\n"
-      "first needing the world's own field kind, every loose block mattering, no easier to solve by random\n"
-      "swiping than the shipped levels of its length, none a turned or mirrored copy of another. The same\n"
-      "options give the same files. Without --out the level files are printed one after the other; with\n"
-      "--out they are written to DIR/levels/wW/ with DIR/catalogue.json, so that\n"
+      "first every shortest solution needing the world's own field kind, every loose block mattering, no\n"
+      "easier to solve by random swiping than the shipped levels of its length, none a turned or mirrored\n"
+      "copy of another. The same options give the same files. Without --out the level files are printed\n"
+      "one after the other; with --out they are written to DIR/levels/wW/ with DIR/catalogue.json, so that\n"
       "`tilepath check --content-dir DIR` proves them again.\n"
       "Exit status: 0 every level found, 1 not all found within the budget, 2 bad arguments.\n",
       {

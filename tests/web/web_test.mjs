@@ -1047,10 +1047,10 @@ async function dailyWeek() {
       }
     }
     console.log(`      daily: slowest ${(Math.max(...times) / 1000).toFixed(2)} s, mean ${(times.reduce((a, b) => a + b, 0) / times.length / 1000).toFixed(2)} s a day (aim: 2 s)`);
-    const slowest = (list) => (Math.max(...list) / 1000).toFixed(2);
+    const slowest = (list) => Math.round(Math.max(...list));
     console.log(
       `      daily per world, slowest day in the page / natively: ` +
-        [...worlds.keys()].sort((a, b) => a - b).map((w) => `w${w} ${slowest(worlds.get(w).page)} / ${slowest(worlds.get(w).desktop)} s`).join(', '),
+        [...worlds.keys()].sort((a, b) => a - b).map((w) => `w${w} ${slowest(worlds.get(w).page)} / ${slowest(worlds.get(w).desktop)} ms`).join(', '),
     );
     return problems;
   });
@@ -1139,8 +1139,10 @@ async function dailyScreenPlays() {
       }
       // The arrows choose among the buttons and days: a picture of the rim
       // round the one chosen (Play, Back, then the calendar).
-      for (let i = 0; i < 3; i++) await opened.tab.keyboard.press('ArrowDown');
-      await page.frames(3);
+      for (let i = 0; i < 3; i++) {
+        await opened.tab.keyboard.press('ArrowDown');
+        await page.frames(2); // a key a frame
+      }
       await opened.screenshot(shot.replace('.png', '-keys.png'));
       // Yesterday's puzzle, made again from its date: the level opens.
       await page.tap(cssAt(daily.days[28], height));
