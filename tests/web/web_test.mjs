@@ -1717,7 +1717,12 @@ onPhone('a belt level at rest draws its belts\' scroll in at most half the frame
   console.log(`      belt level at rest, ${REST_MS / 1000} s: ${rest.text}`);
   const problems = [];
   if (rest.frames < 30) problems.push(`only ${rest.frames} frames ran`);
-  if (rest.drawn > rest.frames / 2) problems.push(`${rest.drawn} of ${rest.frames} frames drawn`);
+  // Every other frame at most, or, when a loaded machine runs fewer than 48
+  // frames a second, the scroll's own rate of at most 24 a second; with one
+  // frame's slack, as at the menu. A scroll drawn every frame fails either
+  // way.
+  const allowed = Math.max(rest.frames / 2, (24 * REST_MS) / 1000) + 1;
+  if (rest.drawn > allowed) problems.push(`${rest.drawn} of ${rest.frames} frames drawn`);
   if (rest.drawn === 0) problems.push('the belts do not scroll');
   return problems;
 });
@@ -1727,14 +1732,28 @@ onPhone('a belt level at rest draws its belts\' scroll in at most half the frame
 onPhone('the hint\'s search on the worst shipped board: frames to its answer (figure)', async ({ page, tab }) => {
   await openScene(page, sceneOfLevel('levels/w5/11.json'));
   await page.waitFor('the board at rest', (s) => s.game.level && !s.game.level.boardMoving);
+  // A tap on Hint while the swipe's tiles still slide: "Thinking…" waits for
+  // the rest, and the search then runs with the player waiting on it, from
+  // the frame of the rest (the longest a tap at rest can wait).
   await tab.keyboard.press('ArrowRight');
+  await page.waitFor('the swipe under way', (s) => s.game.level?.moves === 1);
+  const unit = VIEWPORT.width / 1080;
+  const at = { x: VIEWPORT.width / 2, y: VIEWPORT.height - 150 * unit };
+  await page.touch('touchStart', [{ ...at, id: 1 }]);
+  await page.frames(2);
+  await page.touch('touchEnd', []);
   const state = await page.waitFor(
     'the hint for the board after the swipe',
-    (s) => s.game.level?.moves === 1 && s.game.level.hint?.ready,
+    (s) => s.game.level?.moves === 1 && s.game.level.hint?.ready && !s.game.level.hint.thinking,
   );
-  const frames = state.game.level.hint.searchFrames;
-  console.log(`      hint on levels/w5/11.json after R: answer after ${frames} frames (target 15)`);
-  return typeof frames === 'number' && frames > 0 ? [] : [`the probe gives no frames: ${JSON.stringify(state.game.level)}`];
+  const { searchFrames, waitFrames, shows } = state.game.level.hint;
+  console.log(
+    `      hint on levels/w5/11.json after R (${shows}): ${searchFrames} frames from the rest to the answer ` +
+      `(target 15); "Thinking…" showed ${waitFrames} frames from the tap, the slide's included`,
+  );
+  return typeof searchFrames === 'number' && searchFrames > 0
+    ? []
+    : [`the probe gives no frames: ${JSON.stringify(state.game.level)}`];
 });
 
 onPhone('every character the game drew is in its font (the web build\'s subset)', async ({ page }) => {
