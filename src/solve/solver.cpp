@@ -176,9 +176,9 @@ struct SolveSearch::Impl {
   SolveResult result;
   std::size_t head = 0;      // the next board of the queue to explore
   std::size_t explored = 0;  // boards explored
-  // The moves from the start to the board at `head` - 1 and the end of the
-  // boards that lie that many moves away: the queue holds the boards in
-  // order of their distance.
+  // The queue holds the boards in order of their distance from the start:
+  // `depth` is the distance of the board taken from it last, and the boards
+  // at that distance end before index `depthEnd`.
   std::int32_t depth = 0;
   std::size_t depthEnd = 1;
   bool found = false;
