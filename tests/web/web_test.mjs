@@ -241,6 +241,23 @@ function colourShare(png, colour, tolerance = 8, box = null) {
   return { share: count / area, y: count ? sumY / count / height : NaN };
 }
 
+// The colour that covers the most of a screenshot, exactly, and its share.
+function largestColourShare(png) {
+  const counts = new Map();
+  const { data } = png;
+  for (let i = 0; i < data.length; i += 4) {
+    const key = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+    counts.set(key, (counts.get(key) ?? 0) + 1);
+  }
+  let best = 0;
+  let count = 0;
+  for (const [key, n] of counts) {
+    if (n > count) [best, count] = [key, n];
+  }
+  const colour = [best >> 16, (best >> 8) & 255, best & 255];
+  return { colour, share: count / (png.width * png.height) };
+}
+
 // Boxes of one colour laid out in rows, as the menu's buttons are, in reading
 // order (drawing-buffer pixels): runs of pixel rows that hold the colour make
 // bands, and within a band, runs of columns that hold it make boxes. Boxes
@@ -320,8 +337,9 @@ function checkMenu(png, size, openLevels = null) {
   const problems = checkSize(png, size);
   if (problems.length) return { problems, levels: [] };
   problems.push(...pageShows(png));
-  const backdrop = colourShare(png, MENU_BACKDROP, 3);
-  if (backdrop.share < 0.1) problems.push(`the menu's backdrop covers only ${pct(backdrop.share)}`);
+  // The world's look fills its panel: no flat page of one colour.
+  const flat = largestColourShare(png);
+  if (flat.share > 0.4) problems.push(`one colour (${flat.colour}) covers ${pct(flat.share)} of the menu`);
   const fill = colourShare(png, COMPLETION_FILL);
   if (fill.share < 0.002) problems.push(`no green completion bar (${pct(fill.share)})`);
   else if (png.width > png.height) {
