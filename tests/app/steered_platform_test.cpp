@@ -52,6 +52,20 @@ TEST(FrameTimes, TheReportGivesMedianAndNinetyNinthPercentileInMilliseconds) {
             "99th percentile 8.00 ms");
 }
 
+TEST(FrameTimes, TheLongestFrameSaysWhatHappenedInItAndItsStepsLongestFirst) {
+  LongFrame frame;
+  frame.seconds = 0.050;
+  frame.profile.frame = 452;
+  frame.profile.activated = "Meadow 2";
+  frame.profile.seconds[engine::FrameProfile::Starts] = 0.004;
+  frame.profile.seconds[engine::FrameProfile::Draw] = 0.012;
+  frame.profile.seconds[engine::FrameProfile::Preparation] = 0.020;
+  frame.profile.seconds[engine::FrameProfile::Updates] = 0.0001;  // too small to name
+  EXPECT_EQ(LongFrameReport("longest frame", frame),
+            "longest frame: 50.00 ms (frame 452, 'Meadow 2' activated): preparation 20.00, draw 12.00, "
+            "starts 4.00, the rest 13.90 ms");
+}
+
 class SteeredPlatformTest : public ::testing::Test {
  protected:
   SteeredPlatformTest() { engine::SetLogEcho(false); }
