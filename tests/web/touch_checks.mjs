@@ -1,12 +1,12 @@
 // The answers to a touch, by real taps and swipes on the phone page, in the
 // first level while it is at its start: a held button shows its press and
 // lets it go on release, a swipe that moves nothing nudges the tiles for a
-// moment without counting a move, and Undo takes a move back, the board and
-// the count. web_test.mjs adds these to its checks, with its helpers:
+// moment without counting a move, and Undo takes a move back, the board
+// (its blocks' cells and roads, as the page's probe gives them) and the
+// count. web_test.mjs adds these to its checks, with its helpers:
 //   touchChecks(onPhone, withLevel, helpers)
 // where `helpers` holds tilepath (the desktop program, which says what each
-// swipe does to the level), contentDir and screenshotOf (the phone page's
-// screenshot as a PNG, by the game fixture).
+// swipe does to the level), contentDir, scale and viewport.
 import { execFileSync } from 'node:child_process';
 
 import { fixture } from './runner.mjs';
@@ -55,10 +55,10 @@ function buttonBox(png, [x, y], half = { x: 36, y: 18 }) {
 }
 
 // While `act` runs and for `ms` from its start, the game's canvas as each
-// animation frame leaves it, compared in the page with the canvas before
-// (a screenshot takes longer than a short motion lasts): how many frames
-// were read, the largest share of the board that differed, and the share
-// in the last one.
+// animation frame in which the game drew leaves it (a screenshot takes
+// longer than a short motion lasts; a frame the game did not draw reads
+// black and is left out): how many drawn frames were read, and the largest
+// share of the board in which one differed from the last drawn one.
 async function boardChangesDuring(page, act, ms) {
   const watching = page.evaluate(`new Promise((resolve) => {
     const canvas = document.getElementById('canvas');
@@ -73,16 +73,20 @@ async function boardChangesDuring(page, act, ms) {
       }
       return changed / (a.length / 4);
     };
-    const before = grab();
     const end = performance.now() + ${ms};
-    let frames = 0, most = 0, last = 0;
+    const drawn = [];
     const look = () => {
       const now = grab();
-      frames++;
-      last = share(before, now);
-      most = Math.max(most, last);
-      if (performance.now() < end) requestAnimationFrame(look);
-      else resolve({ frames, most, last });
+      let blank = true;
+      for (let i = 0; i < now.length && blank; i += 4 * 97) blank = now[i] === 0 && now[i + 1] === 0 && now[i + 2] === 0;
+      if (!blank) drawn.push(now);
+      if (performance.now() < end) {
+        requestAnimationFrame(look);
+        return;
+      }
+      let most = 0;
+      for (const picture of drawn) most = Math.max(most, share(picture, drawn[drawn.length - 1]));
+      resolve({ frames: drawn.length, most });
     };
     requestAnimationFrame(look);
   })`);
@@ -164,61 +168,57 @@ export function touchChecks(onPhone, withLevel, h) {
     async (game, { still }, level) => {
       const { page } = game;
       await atRest(page, level);
-      await sleep(300);
       const [from, to] = swipeOf(still, h.viewport);
-      const { frames, most, last } = await boardChangesDuring(
+      // A first swipe puts the level's tip away (its finger moves over the
+      // board): the second one is watched.
+      await page.swipe(from, to);
+      await sleep(600);
+      await atRest(page, level);
+      const before = await game.screenshot();
+      const { frames, most } = await boardChangesDuring(
         page,
-        async () => {
-          await page.touch('touchStart', [{ ...from, id: 1 }]);
-          await page.frames(1);
-          await page.touch('touchMove', [{ ...to, id: 1 }]);
-        },
+        () => page.swipe(from, to),
         700,
       );
-      await page.touch('touchEnd', []);
       await sleep(400);
       const state = await atRest(page, level);
+      const back = changedShare(before, await game.screenshot(), boardBox(before));
       console.log(
-        `      swipe ${still} on the board: over ${frames} frames ${pct(most)} of the board changed at most, ${pct(last)} in the last`,
+        `      swipe ${still} on the board: ${frames} frames drawn, ${pct(most)} of the board moved at most, ${pct(back)} differs after it`,
       );
       const problems = [];
-      if (most < 0.005) problems.push(`the board changed by ${pct(most)} at most`);
-      if (last > 0.002) problems.push(`${pct(last)} of the board still differs after the nudge`);
+      if (most < 0.005) problems.push(`the board changed by ${pct(most)} at most over ${frames} drawn frames`);
+      // A nudge moves the tiles' edges, not the whole board.
+      if (most > 0.3) problems.push(`${pct(most)} of the board changed: more than a nudge`);
+      if (back > 0.002) problems.push(`${pct(back)} of the board differs after the nudge`);
       if (state.game.level.moves !== 0) problems.push(`the swipe counted ${state.game.level.moves} moves`);
       return problems;
     },
   );
 
   onPhone(
-    'Undo takes a move back: the board as it was and the count at 0',
+    'Undo takes a move back: the board as it was (its blocks\' cells and roads) and the count at 0',
     { uses: [swipes, ...withLevel.uses], needs: withLevel.needs },
     async (game, { moving }, level) => {
       const { page } = game;
-      await atRest(page, level);
-      await sleep(300);
-      const before = await game.screenshot();
-      const box = boardBox(before);
-      const floor = changedShare(before, await game.screenshot(), box);
+      const start = await atRest(page, level);
+      const board = JSON.stringify(start.game.level.board);
+      if (!start.game.level.board?.length) return ['the probe shows no board'];
       await page.swipe(...swipeOf(moving, h.viewport));
-      let state = await page.waitFor(`move 1 (${moving})`, (s) => s.game.level?.moves >= 1);
-      state = await atRest(page, level);
+      await page.waitFor(`move 1 (${moving})`, (s) => s.game.level?.moves >= 1);
+      let state = await atRest(page, level);
       await sleep(300);
-      const moved = await game.screenshot();
+      const moved = JSON.stringify(state.game.level.board);
       const at = state.game.buttons['undo button'];
       if (!at) return ['no undo button on screen after a move'];
-      await page.tap(cssOf(moved, at, h.scale));
+      await page.tap(cssOf(await game.screenshot(), at, h.scale));
       await page.waitFor('the undo', (s) => s.game.level?.moves === 0 || s.game.changingScene);
       state = await atRest(page, level);
-      await sleep(300);
-      const undone = await game.screenshot();
-      const changed = changedShare(before, moved, box);
-      const back = changedShare(before, undone, box);
-      console.log(
-        `      swipe ${moving}: ${pct(changed)} of the board changed; after Undo ${pct(back)} differs (${pct(floor)} at rest)`,
-      );
+      const undone = JSON.stringify(state.game.level.board);
+      console.log(`      swipe ${moving}: the board ${board} became ${moved}; after Undo ${undone}`);
       const problems = [];
-      if (changed < floor + 0.005) problems.push(`the move changed only ${pct(changed)} of the board`);
-      if (back > floor + 0.005) problems.push(`after Undo ${pct(back)} of the board differs from its start`);
+      if (moved === board) problems.push(`the swipe ${moving} left the board as it was`);
+      if (undone !== board) problems.push(`after Undo the board is ${undone}, not ${board}`);
       if (state.game.level.moves !== 0) problems.push(`after Undo the level counts ${state.game.level.moves} moves`);
       return problems;
     },
