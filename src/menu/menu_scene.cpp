@@ -249,7 +249,7 @@ MenuUIManager& BuildMenuBar(Object& canvas, ShapeLayout& layout, bool daily) {
 
   Object& track = kit::Placed(bar, "Completion bar", topCentre, {680, 80}, {0, kSecondRow});
   place(track, Placement::At(topCentre, {680, 80}, {0, kSecondRow}),
-        Placement::At(centre, {480, 80}, {0, kColumnBarY}));
+        Placement::At(centre, {460, 80}, {0, kColumnBarY}));
   kit::Fill(track, kTrackColour, 18.0f);
   engine::Image& fillImage = kit::Fill(kit::Stretched(track, "Completion fill"), kFillColour, 18.0f);
   fillImage.fill = engine::Image::Fill::Horizontal;
