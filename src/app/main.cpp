@@ -23,6 +23,7 @@
 #include "engine/log.hpp"
 #include "engine/openal/quiet_sound_libraries.hpp"
 #include "engine/sdl/sdl_platform.hpp"
+#include "engine/timeline.hpp"
 #include "menu/menu_scene.hpp"
 #include "progress/overlord.hpp"
 #include "tools/level_proof.hpp"
@@ -209,11 +210,15 @@ int Run(const app::CliOptions& options) {
   if (Stop stop = CheckFolders(options)) return *stop;
   // The menu's pictures take long to draw: they are drawn on a thread of
   // their own while the content loads and the window opens.
-  std::jthread pictures(tilepath::MakeMenuPictures);
+  std::jthread pictures([] {
+    tilepath::MakeMenuPictures();
+    engine::Mark("menu pictures drawn");
+  });
   // The content, and the scene asked for, before any window opens.
   std::string contentError;
   const std::unique_ptr<app::GameContent> content = app::LoadGameContent(options.contentDir, contentError);
   if (!content) return Fail(contentError, 2);
+  engine::Mark("content loaded");
   int firstScene = 0;
   if (Stop stop = FirstScene(options, *content, firstScene)) return *stop;
 
@@ -236,7 +241,9 @@ int Run(const app::CliOptions& options) {
   std::unique_ptr<app::SandboxFolder> sandbox;
   if (Stop stop = Sandbox(options, dataDir, sandbox)) return *stop;
 
+  engine::Mark("data folder ready");
   pictures.join();  // nothing uses the pictures before this
+  engine::Mark("menu pictures joined");
   engine::EngineConfig config;
   config.dataFolder = sandbox ? sandbox->Path() : dataDir;
   config.contentFolder = options.contentDir;
@@ -247,6 +254,7 @@ int Run(const app::CliOptions& options) {
   if (sandbox) tilepath::Overlord::saveData = std::make_unique<tilepath::GameSaveData>();
   engine.OpenScene(firstScene);
   AddScriptedParts(options, engine, platform, *content);
+  engine::Mark("first scene opened");
 
   const auto start = std::chrono::steady_clock::now();
   engine.Run(options.frames.value_or(-1));

@@ -14,6 +14,7 @@
 #include "engine/gl/gl_program.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
+#include "engine/timeline.hpp"
 
 namespace engine {
 
@@ -340,6 +341,7 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
       sceneFailed_ = true;
       Log("The scene is not drawn: " + error);
     }
+    Mark("scene shaders linked");
   }
   if (!programs_[0].id) {
     opaque_.clear();
@@ -391,6 +393,7 @@ void GlRenderer::Draw(const Engine& engine, IVec2 size) {
   // instead of being drawn over it.
   const float fade = ui_.Prepare(engine, size);
   DrawScene(engine, size, fade);
+  if (!drawnOnce_) Mark("scene drawn");
   picturesHeld_ = 0;
   ui_.Draw(size, fade, [this](const std::shared_ptr<const Texture>& texture) -> GLuint {
     if (holdPictures_ && texture && !texture->PixelsMade() && !textures_.contains(texture->Id())) {
@@ -399,6 +402,8 @@ void GlRenderer::Draw(const Engine& engine, IVec2 size) {
     }
     return TextureFor(texture, false);
   });
+  if (!drawnOnce_) Mark("interface drawn");
+  drawnOnce_ = true;
 }
 
 int GlRenderer::CapMultiplier(IVec2 screen, int multiplier, int maxSide, std::uint64_t maxBytes) {

@@ -112,6 +112,7 @@ class GlRenderer {
   UiDraw ui_;
   bool holdPictures_ = false;
   int picturesHeld_ = 0;
+  bool drawnOnce_ = false;
 };
 
 }  // namespace engine

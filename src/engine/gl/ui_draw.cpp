@@ -9,6 +9,7 @@
 #include "engine/gl/gl_program.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
+#include "engine/timeline.hpp"
 #include "engine/ui.hpp"
 #include "engine/utf8.hpp"
 
@@ -124,6 +125,7 @@ void UiDraw::Start() {
   if (program_ || pending_.program) return;
   pending_ = StartProgram("UI", kVertexShader, kFragmentShader);
   pendingPlain_ = StartProgram("UI", kVertexShader, kFragmentShader, "#define PLAIN\n");
+  Mark("interface shaders handed to the driver");
 }
 
 bool UiDraw::Init(std::string& error) {
@@ -132,6 +134,7 @@ bool UiDraw::Init(std::string& error) {
   const GLuint program = FinishProgram(pending_, error);
   std::string plainError;
   const GLuint plain = FinishProgram(pendingPlain_, plainError);
+  Mark("interface shaders linked");
   if (!program || !plain) {
     if (program) glDeleteProgram(program);
     if (plain) glDeleteProgram(plain);

@@ -14,6 +14,7 @@
 #include "engine/prefs.hpp"
 #include "engine/sdl/sdl_input.hpp"
 #include "engine/sdl/sdl_platform.hpp"
+#include "engine/timeline.hpp"
 #include "engine/window_placement.hpp"
 
 namespace engine {
@@ -88,6 +89,10 @@ struct SdlPlatform::Impl {
   }
 
   const ContextKind* OpenWindow(const SdlConfig& config, std::string& lastError);
+  // A hidden window of `kind` with `samples` per pixel and its context, made
+  // current; false, with `lastError`, and neither kept when one fails.
+  bool MakeWindow(const SdlConfig& config, const ContextKind& kind, int samples, std::string& lastError);
+  void CloseWindow();
   // Sound and game controllers, opened once the first frame is shown.
   void OpenTheRest();
 
@@ -199,6 +204,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
     SDL_Quit();
     return nullptr;
   }
+  Mark("SDL started");
   auto impl = std::make_unique<Impl>();
   std::string lastError;
   const ContextKind* kind = impl->OpenWindow(config, lastError);
@@ -215,7 +221,9 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
     Log(line);
   }
 
+  Mark("window and context made");
   if (!impl->screen.Open(error)) return nullptr;
+  Mark("interface shaders ready");
 
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(impl->window, &mode) == 0 && mode.refresh_rate > 0) {
@@ -229,8 +237,6 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
   return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 
-// The window and its context, trying each kind of context in turn; the kind
-// it got, or nullptr with `lastError`.
 namespace {
 
 // Edges are smoothed by multisampling where the driver offers it (4 samples,
@@ -238,7 +244,7 @@ namespace {
 // same. A renderer in software pays for every sample on its processor: there
 // it would double the time of a frame of a level (measured with llvmpipe on
 // 2 cores at 1080x1920: 58 ms without, 108 ms with), so it draws without.
-constexpr int kEdgeSamples[] = {4, 0};
+constexpr int kEdgeSamples = 4;
 
 bool DrawsInSoftware() {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -250,40 +256,58 @@ bool DrawsInSoftware() {
 
 }  // namespace
 
+bool SdlPlatform::Impl::MakeWindow(const SdlConfig& config, const ContextKind& kind, int samples,
+                                   std::string& lastError) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+  // Hidden until it is the one kept: a window given up is never seen.
+  window = SDL_CreateWindow(
+      config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.size.x, config.size.y,
+      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  Mark("window made");
+  if (window) context = SDL_GL_CreateContext(window);
+  Mark("context made");
+  if (context && SDL_GL_MakeCurrent(window, context) == 0) return true;
+  lastError = SDL_GetError();
+  CloseWindow();
+  return false;
+}
+
+void SdlPlatform::Impl::CloseWindow() {
+  if (context) SDL_GL_DeleteContext(context);
+  if (window) SDL_DestroyWindow(window);
+  context = nullptr;
+  window = nullptr;
+}
+
+// The window and its context, trying each kind of context in turn; the kind
+// it got, or nullptr with `lastError`. The first window has no samples: a
+// renderer in software keeps it (asking Mesa's for samples costs about
+// 300 ms more at 1080x1920 before the first frame, measured under Xvfb,
+// where the window without takes about 100 ms), and only a renderer in
+// hardware is asked again for a window with samples.
 const ContextKind* SdlPlatform::Impl::OpenWindow(const SdlConfig& config, std::string& lastError) {
   for (const ContextKind& candidate : kContextKinds) {
-    for (const int samples : kEdgeSamples) {
-      SDL_GL_ResetAttributes();
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, candidate.profile);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, candidate.major);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, candidate.minor);
-      SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-      SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-      SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-      SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-      window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                config.size.x, config.size.y,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-      if (!window) {
-        lastError = SDL_GetError();
+    if (!MakeWindow(config, candidate, 0, lastError)) continue;
+    if (!DrawsInSoftware()) {
+      CloseWindow();
+      std::string samplesError;
+      if (!MakeWindow(config, candidate, kEdgeSamples, samplesError) &&
+          !MakeWindow(config, candidate, 0, lastError)) {
         continue;
       }
-      context = SDL_GL_CreateContext(window);
-      if (context && samples > 0 && SDL_GL_MakeCurrent(window, context) == 0 && DrawsInSoftware()) {
-        SDL_GL_DeleteContext(context);
-        context = nullptr;
-        SDL_DestroyWindow(window);
-        window = nullptr;
-        continue;  // the same without samples
-      }
-      if (context) return &candidate;
-      lastError = SDL_GetError();
-      SDL_DestroyWindow(window);
-      window = nullptr;
     }
+    SDL_ShowWindow(window);
+    return &candidate;
   }
   return nullptr;
 }
@@ -360,6 +384,10 @@ void SdlPlatform::Draw(Engine& engine) { impl_->screen.Draw(engine, impl_->drawa
 
 void SdlPlatform::EndFrame() {
   SDL_GL_SwapWindow(impl_->window);
+  if (TimelineOn() && !impl_->restOpened) {
+    Mark("first frame shown");
+    PrintTimeline();
+  }
   // What the first frame does not need waits until it is on the screen.
   impl_->OpenTheRest();
   impl_->Pace(true);
