@@ -37,6 +37,13 @@ Timeline& TheTimeline() {
   return timeline;
 }
 
+void Print(const Timeline& t, const Entry& entry) {
+  const std::chrono::duration<double, std::milli> ms = entry.when - t.origin;
+  std::fprintf(stderr, "timeline %7.1f ms  %s%s\n", ms.count(), entry.what,
+               entry.thread == t.mainThread ? "" : " (on a thread)");
+  std::fflush(stderr);
+}
+
 // The origin is taken before main even when nothing marks until later.
 [[maybe_unused]] const Timeline& kStarted = TheTimeline();
 
@@ -49,7 +56,11 @@ void Mark(const char* what) {
   if (!t.on) return;
   const Entry entry{what, Clock::now(), std::this_thread::get_id()};
   const std::lock_guard lock(t.mutex);
-  if (!t.printed) t.entries.push_back(entry);
+  if (t.printed) {
+    Print(t, entry);
+  } else {
+    t.entries.push_back(entry);
+  }
 }
 
 void PrintTimeline() {
@@ -58,12 +69,8 @@ void PrintTimeline() {
   const std::lock_guard lock(t.mutex);
   if (t.printed) return;
   t.printed = true;
-  for (const Entry& entry : t.entries) {
-    const std::chrono::duration<double, std::milli> ms = entry.when - t.origin;
-    std::fprintf(stderr, "timeline %7.1f ms  %s%s\n", ms.count(), entry.what,
-                 entry.thread == t.mainThread ? "" : " (on a thread)");
-  }
-  std::fflush(stderr);
+  for (const Entry& entry : t.entries) Print(t, entry);
+  t.entries.clear();
 }
 
 }  // namespace engine

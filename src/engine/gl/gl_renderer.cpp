@@ -139,7 +139,9 @@ void GlRenderer::Start() {
 }
 
 bool GlRenderer::Init(std::string& error) {
-  return Open(error) && LinkScenePrograms(error) && particles_.Init(error);
+  if (!Open(error)) return false;
+  ui_.PrepareAll(warmUp_);
+  return LinkScenePrograms(error) && particles_.Init(error);
 }
 
 bool GlRenderer::LinkScenePrograms(std::string& error) {

@@ -48,6 +48,18 @@ class GlRenderer {
   int PicturesHeld() const { return picturesHeld_; }
   // Open, and compiles every shader now.
   bool Init(std::string& error);
+  // How shaders are made on this driver: `parallel`, it compiles them on
+  // threads of its own and says, without waiting, when one is done
+  // (KHR_parallel_shader_compile); `warmUp`, a draw between frames shows
+  // nowhere (a window's back buffer, which the next frame clears; not a
+  // browser's canvas, which shows a buffer drawn to, cleared).
+  void SetShaderWork(bool parallel, bool warmUp) {
+    parallel_ = parallel;
+    warmUp_ = warmUp;
+  }
+  // One step of the shader work left out of the first frame (see
+  // UiDraw::PrepareLater), between frames; true while steps are left.
+  bool PrepareLater() { return ui_.PrepareLater(parallel_, warmUp_); }
 
   // Draws the frame into the bound framebuffer, which is `size` pixels: the
   // scene, then the canvases.
@@ -113,6 +125,8 @@ class GlRenderer {
   bool holdPictures_ = false;
   int picturesHeld_ = 0;
   bool drawnOnce_ = false;
+  bool parallel_ = false;
+  bool warmUp_ = false;
 };
 
 }  // namespace engine

@@ -41,7 +41,9 @@ void main() {
 // its picture. Plain rectangles (no picture) are drawn by a variant compiled
 // with PLAIN, which samples nothing: a software rasteriser pays for every
 // texture fetch of every pixel, and plain rectangles (panels, buttons, the
-// scene change's full-screen cover) are most of the interface's pixels.
+// scene change's full-screen cover) are most of the interface's pixels (the
+// menu at 1080x1920 under llvmpipe on 2 threads: 9 ms a frame with the
+// variant, 17 to 19 ms with every rectangle drawn by the main program).
 // Rounded corners cut the rectangle by its distance field, a pixel wide edge
 // smoothed.
 constexpr const char* kFragmentShader = R"(
@@ -113,18 +115,13 @@ UiDraw::~UiDraw() {
   vertexLayout_.Delete();
   if (program_) glDeleteProgram(program_);
   if (plainProgram_) glDeleteProgram(plainProgram_);
-  for (const PendingProgram* pending : {&pending_, &pendingPlain_}) {
-    if (!pending->program) continue;
-    glDeleteProgram(pending->program);
-    glDeleteShader(pending->vertex);
-    glDeleteShader(pending->fragment);
-  }
+  DropProgram(pending_);
+  DropProgram(pendingPlain_);
 }
 
 void UiDraw::Start() {
   if (program_ || pending_.program) return;
   pending_ = StartProgram("UI", kVertexShader, kFragmentShader);
-  pendingPlain_ = StartProgram("UI", kVertexShader, kFragmentShader, "#define PLAIN\n");
   Mark("interface shaders handed to the driver");
 }
 
@@ -132,18 +129,9 @@ bool UiDraw::Init(std::string& error) {
   if (program_) return true;
   Start();
   const GLuint program = FinishProgram(pending_, error);
-  std::string plainError;
-  const GLuint plain = FinishProgram(pendingPlain_, plainError);
   Mark("interface shaders linked");
-  if (!program || !plain) {
-    if (program) glDeleteProgram(program);
-    if (plain) glDeleteProgram(plain);
-    if (error.empty()) error = plainError;
-    return false;
-  }
+  if (!program) return false;
   program_ = program;
-  plainProgram_ = plain;
-  FindUniforms(plainProgram_, {{"uViewport", &plainViewport_}, {"uFade", &plainFade_}});
   FindUniforms(
       program_,
       {{"uViewport", &viewport_}, {"uFade", &fade_}, {"uPicture", &picture_}, {"uGlyphs", &glyphs_}});
@@ -175,6 +163,75 @@ bool UiDraw::Init(std::string& error) {
   glBindTexture(GL_TEXTURE_2D, 0);
   atlasTextureSize_ = IVec2{0};
   return true;
+}
+
+bool UiDraw::PrepareLater(bool parallel, bool warmUp) {
+  if (plainSettled_) return false;
+  // The main program comes first: the first frame makes it.
+  if (!program_) return !failed_;
+  if (!pendingPlain_.program) {
+    pendingPlain_ = StartProgram("UI", kVertexShader, kFragmentShader, "#define PLAIN\n");
+    return true;
+  }
+  if (!ProgramDone(pendingPlain_, parallel)) return true;
+  std::string error;
+  const GLuint plain = FinishProgram(pendingPlain_, error);
+  plainSettled_ = true;
+  if (!plain) {
+    Log("Plain rectangles are drawn by the interface's main shaders: " + error);
+    return false;
+  }
+  FindUniforms(plain, {{"uViewport", &plainViewport_}, {"uFade", &plainFade_}});
+  if (warmUp) WarmUp(plain);
+  plainProgram_ = plain;
+  Mark("interface shaders for plain rectangles made");
+  return false;
+}
+
+void UiDraw::PrepareAll(bool warmUp) {
+  std::string error;
+  if (!program_ && !failed_ && !Init(error)) {
+    failed_ = true;
+    failure_ = error;
+    Log("The user interface is not drawn: " + error);
+  }
+  while (PrepareLater(false, warmUp)) {
+  }
+}
+
+void UiDraw::BeginState() {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void UiDraw::EndState() {
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+// One triangle of no area, drawn in the interface's state. A driver that
+// makes a program's machine code at its first draw, for the state of that
+// draw (Mesa's llvmpipe: 30 to 35 ms a program of the interface, measured
+// under Xvfb at 1080x1920), makes it here, between frames, instead of in the
+// first frame that needs it. It covers no pixel.
+void UiDraw::WarmUp(GLuint program) {
+  const Vertex nothing[3] = {};
+  glUseProgram(program);
+  glUniform2f(plainViewport_, 1.0f, 1.0f);
+  glBindVertexArray(vertexLayout_.vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexLayout_.buffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof nothing, nothing, GL_STREAM_DRAW);
+  BeginState();
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  EndState();
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindVertexArray(0);
+  glUseProgram(0);
 }
 
 namespace {
@@ -469,9 +526,11 @@ void UiDraw::Draw(IVec2 size, float fade, const TextureLookup& textureFor) {
   Build(items, textureFor);
   if (vertices_.empty()) return;
 
-  glUseProgram(plainProgram_);
-  glUniform2f(plainViewport_, static_cast<float>(size.x), static_cast<float>(size.y));
-  glUniform1f(plainFade_, fade);
+  if (plainProgram_) {
+    glUseProgram(plainProgram_);
+    glUniform2f(plainViewport_, static_cast<float>(size.x), static_cast<float>(size.y));
+    glUniform1f(plainFade_, fade);
+  }
   glUseProgram(program_);
   glUniform2f(viewport_, static_cast<float>(size.x), static_cast<float>(size.y));
   glUniform1f(fade_, fade);
@@ -486,25 +545,20 @@ void UiDraw::Draw(IVec2 size, float fade, const TextureLookup& textureFor) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
 
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  BeginState();
   glActiveTexture(GL_TEXTURE0);
   GLuint current = program_;
   for (const Batch& batch : batches_) {
-    const GLuint wanted = batch.plain ? plainProgram_ : program_;
+    // A plain batch's picture is the white one: the main program draws it
+    // alike while the plain program is not made.
+    const GLuint wanted = batch.plain && plainProgram_ ? plainProgram_ : program_;
     if (wanted != current) glUseProgram(current = wanted);
     glBindTexture(GL_TEXTURE_2D, batch.texture);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
   }
   stats_.batches = batches_.size();
 
-  glDisable(GL_BLEND);
-  glEnable(GL_CULL_FACE);
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
+  EndState();
   glBindSampler(0, 0);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);

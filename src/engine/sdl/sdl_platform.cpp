@@ -222,7 +222,10 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
   }
 
   Mark("window and context made");
-  if (!impl->screen.Open(error)) return nullptr;
+  ShaderWork work;
+  work.parallel = epoxy_has_gl_extension("GL_KHR_parallel_shader_compile");
+  work.warmUp = true;
+  if (!impl->screen.Open(error, work)) return nullptr;
   Mark("interface shaders ready");
 
   SDL_DisplayMode mode;
@@ -384,16 +387,22 @@ void SdlPlatform::Draw(Engine& engine) { impl_->screen.Draw(engine, impl_->drawa
 
 void SdlPlatform::EndFrame() {
   SDL_GL_SwapWindow(impl_->window);
-  if (TimelineOn() && !impl_->restOpened) {
+  // What the first frame does not need waits until it is on the screen:
+  // sound and controllers after the first frame, shaders after the next.
+  if (impl_->restOpened) {
+    impl_->screen.PrepareLater();
+  } else {
     Mark("first frame shown");
     PrintTimeline();
+    impl_->OpenTheRest();
   }
-  // What the first frame does not need waits until it is on the screen.
-  impl_->OpenTheRest();
   impl_->Pace(true);
 }
 
-void SdlPlatform::EndUndrawnFrame() { impl_->Pace(false); }
+void SdlPlatform::EndUndrawnFrame() {
+  impl_->screen.PrepareLater();
+  impl_->Pace(false);
+}
 
 bool SdlPlatform::TakeRedrawRequest() { return std::exchange(impl_->redraw, false); }
 
