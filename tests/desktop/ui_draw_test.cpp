@@ -106,9 +106,11 @@ class UiDrawing : public ::testing::Test {
   static void SetUpTestSuite() { ::setenv("SDL_VIDEODRIVER", "offscreen", 0); }
 
   // Opens a window of `size`, draws one frame of the scene that `build` fills
-  // (a camera showing only its background is there already) and captures it.
+  // (a camera showing only its background is there already) and captures it:
+  // the first frame, or the frame after `framesBefore` at rest. `settled`
+  // says whether the shaders left out of the first frame were made by then.
   Picture Shoot(IVec2 size, const std::function<void(engine::Scene&, Object& canvas)>& build,
-                int multiplier = 1) {
+                int multiplier = 1, int framesBefore = 0, bool* settled = nullptr) {
     std::string error;
     engine::SdlConfig sdl;
     sdl.size = size;
@@ -128,6 +130,8 @@ class UiDrawing : public ::testing::Test {
       canvas.AddComponent<engine::Canvas>();
       build(scene, canvas);
     });
+    for (int i = 0; i < framesBefore; ++i) engine.Step();
+    if (settled) *settled = platform->LaterShadersSettled();
     const std::string path = folder_.File("shot.png");
     engine.CaptureScreenshot(path, multiplier);
     engine.Step();
@@ -283,6 +287,23 @@ TEST_F(UiDrawing, TheLayoutLandsInPlaceAndScalesWithTheWindow) {
   EXPECT_NEAR(a.max.x * 2, b.max.x, 3);
   EXPECT_NEAR(a.min.y * 2, b.min.y, 3);
   EXPECT_NEAR(a.max.y * 2, b.max.y, 3);
+}
+
+TEST_F(UiDrawing, PlainRectanglesLookTheSameWhenTheirOwnShadersTakeOver) {
+  // The first frame draws plain rectangles with the shaders for pictures;
+  // frames after it with shaders of their own, made between frames.
+  const IVec2 size{540, 960};
+  bool settledFirst = true;
+  bool settledLater = false;
+  const Picture first = Shoot(size, BuildScreen, 1, 0, &settledFirst);
+  const Picture later = Shoot(size, BuildScreen, 1, 10, &settledLater);
+  EXPECT_FALSE(settledFirst) << "the first frame waited for every shader";
+  ASSERT_TRUE(settledLater) << "ten frames later the plain rectangles' shaders are not made";
+  ExpectScreen(later, Layout(size, 1), "later");
+  ASSERT_EQ(first.rgb.size(), later.rgb.size());
+  int differ = 0;
+  for (std::size_t i = 0; i < first.rgb.size(); ++i) differ += std::abs(first.rgb[i] - later.rgb[i]) > 1;
+  EXPECT_EQ(differ, 0) << "channels that differ between the first frame and a later one";
 }
 
 TEST_F(UiDrawing, ALandscapeWindowShowsThePortraitLayoutCentred) {

@@ -60,6 +60,7 @@ class GlRenderer {
   // One step of the shader work left out of the first frame (see
   // UiDraw::PrepareLater), between frames; true while steps are left.
   bool PrepareLater() { return ui_.PrepareLater(parallel_, warmUp_); }
+  bool LaterShadersSettled() const { return ui_.PlainSettled(); }
 
   // Draws the frame into the bound framebuffer, which is `size` pixels: the
   // scene, then the canvases.

@@ -28,6 +28,8 @@ void GlScreen::PrepareLater() {
   if (renderer_) renderer_->PrepareLater();
 }
 
+bool GlScreen::LaterShadersSettled() const { return renderer_ && renderer_->LaterShadersSettled(); }
+
 std::string GlScreen::Failure() const { return renderer_ ? renderer_->Failure() : "nothing is drawn"; }
 
 void GlScreen::HoldUnmadePictures(bool hold) {

@@ -37,6 +37,7 @@ class GlScreen {
   // Between frames, once the first is shown: one step of the shader work
   // that the first frame goes without.
   void PrepareLater();
+  bool LaterShadersSettled() const;
   // Why nothing is drawn ("" while nothing went wrong).
   std::string Failure() const;
   // See GlRenderer::HoldUnmadePictures.

@@ -57,6 +57,8 @@ class UiDraw {
   bool PrepareLater(bool parallel, bool warmUp);
   // Every step at once, waiting for the driver.
   void PrepareAll(bool warmUp);
+  // Whether the plain program is made or refused.
+  bool PlainSettled() const { return plainSettled_; }
   // Why the interface is not drawn ("" while nothing went wrong).
   const std::string& Failure() const { return failure_; }
 

@@ -483,6 +483,8 @@ bool SdlPlatform::FullScreen() const {
 
 int SdlPlatform::OpenControllerCount() const { return static_cast<int>(impl_->controllers.size()); }
 
+bool SdlPlatform::LaterShadersSettled() const { return impl_->screen.LaterShadersSettled(); }
+
 std::string SdlPlatform::GlVersion() const {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   return version ? version : "unknown";

@@ -63,6 +63,9 @@ class SdlPlatform : public Platform {
   bool FullScreen() const;
   // Game controllers open now (each is opened when it is attached).
   int OpenControllerCount() const;
+  // Whether the shaders the first frame went without are made (or refused)
+  // by now.
+  bool LaterShadersSettled() const;
 
  private:
   struct Impl;
