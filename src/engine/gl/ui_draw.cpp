@@ -216,9 +216,10 @@ void UiDraw::EndState() {
 
 // One triangle of no area, drawn in the interface's state. A driver that
 // makes a program's machine code at its first draw, for the state of that
-// draw (Mesa's llvmpipe: 30 to 35 ms a program of the interface, measured
-// under Xvfb at 1080x1920), makes it here, between frames, instead of in the
-// first frame that needs it. It covers no pixel.
+// draw (Mesa's llvmpipe), makes it here, between frames, instead of in the
+// first frame that needs it: the menu's first frame after the first one drew
+// its interface in 43 to 46 ms without, 5 to 16 ms with (under Xvfb at
+// 1080x1920, the frame finished). It covers no pixel.
 void UiDraw::WarmUp(GLuint program) {
   const Vertex nothing[3] = {};
   glUseProgram(program);
