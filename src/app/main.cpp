@@ -214,11 +214,18 @@ int Run(const app::CliOptions& options) {
     tilepath::MakeMenuPictures();
     engine::Mark("menu pictures drawn");
   });
-  // The content, and the scene asked for, before any window opens.
+  // The content, and the scene asked for, before any window opens. The
+  // content loads on a thread while SDL starts (about 7 and 25 ms here).
   std::string contentError;
-  const std::unique_ptr<app::GameContent> content = app::LoadGameContent(options.contentDir, contentError);
+  std::unique_ptr<app::GameContent> content;
+  {
+    const std::jthread loading([&] {
+      content = app::LoadGameContent(options.contentDir, contentError);
+      engine::Mark("content loaded");
+    });
+    if (!options.headless) engine::SdlPlatform::StartDisplay();
+  }
   if (!content) return Fail(contentError, 2);
-  engine::Mark("content loaded");
   int firstScene = 0;
   if (Stop stop = FirstScene(options, *content, firstScene)) return *stop;
 

@@ -194,12 +194,26 @@ struct SdlPlatform::Impl {
 SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlPlatform::~SdlPlatform() = default;
 
-std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::string& error) {
+namespace {
+
+int StartSdl() {
   // A mouse drag is one touch (the mouse's own events), a finger is one touch
   // (the finger events): SDL must not make up the one from the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+  // (A second start of what is started only counts it.)
+  return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+}
+
+}  // namespace
+
+void SdlPlatform::StartDisplay() {
+  StartSdl();
+  Mark("SDL started ahead");
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::string& error) {
+  if (StartSdl() != 0) {
     error = std::string("no display: ") + SDL_GetError();
     SDL_Quit();
     return nullptr;
