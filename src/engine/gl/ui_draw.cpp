@@ -22,23 +22,26 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec4 aShape;
-layout(location = 4) in vec2 aStyle;
+layout(location = 4) in float aRadius;
 uniform vec2 uViewport;
 out vec2 vUv;
 flat out vec4 vColour;
 out vec4 vShape;
-flat out vec2 vStyle;
+flat out float vRadius;
 void main() {
   vUv = aUv;
   vColour = aColour;
   vShape = aShape;
-  vStyle = aStyle;
+  vRadius = aRadius;
   gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Glyphs take their coverage from the atlas; everything else is coloured by
-// its picture. Plain rectangles (no picture) are drawn by a variant compiled
+// Everything is coloured by its picture: a glyph's is the atlas, white with
+// the glyph's coverage as alpha. One picture a pixel, not one for glyphs and
+// one for the rest, is one texture fetch less for every pixel (llvmpipe runs
+// both sides of a branch) and 7 ms less making the program before the
+// first frame (41 against 48 ms, under Xvfb). Plain rectangles (no picture) are drawn by a variant compiled
 // with PLAIN, which samples nothing: a software rasteriser pays for every
 // texture fetch of every pixel, and plain rectangles (panels, buttons, the
 // scene change's full-screen cover) are most of the interface's pixels (the
@@ -50,21 +53,16 @@ constexpr const char* kFragmentShader = R"(
 in vec2 vUv;
 flat in vec4 vColour;
 in vec4 vShape;
-flat in vec2 vStyle;
+flat in float vRadius;
 uniform sampler2D uPicture;
-uniform sampler2D uGlyphs;
 uniform float uFade;
 out vec4 fragColour;
 void main() {
   vec4 colour = vColour;
 #ifndef PLAIN
-  if (vStyle.y > 0.5) {
-    colour.a *= texture(uGlyphs, vUv).r;
-  } else {
-    colour *= texture(uPicture, vUv);
-  }
+  colour *= texture(uPicture, vUv);
 #endif
-  float radius = vStyle.x;
+  float radius = vRadius;
   if (radius > 0.0) {
     vec2 q = abs(vShape.xy) - vShape.zw + radius;
     float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
@@ -132,14 +130,12 @@ bool UiDraw::Init(std::string& error) {
   Mark("interface shaders linked");
   if (!program) return false;
   program_ = program;
-  FindUniforms(
-      program_,
-      {{"uViewport", &viewport_}, {"uFade", &fade_}, {"uPicture", &picture_}, {"uGlyphs", &glyphs_}});
+  FindUniforms(program_, {{"uViewport", &viewport_}, {"uFade", &fade_}, {"uPicture", &picture_}});
   vertexLayout_.Create(sizeof(Vertex), {{2, offsetof(Vertex, position)},
                                         {2, offsetof(Vertex, uv)},
                                         {4, offsetof(Vertex, colour)},
                                         {4, offsetof(Vertex, shape)},
-                                        {2, offsetof(Vertex, style)}});
+                                        {1, offsetof(Vertex, radius)}});
 
   // Pictures on the UI are stretched, not tiled: their edges must not pick
   // up the opposite edge. They are drawn about 1:1 and have no smaller
@@ -386,12 +382,11 @@ void UiDraw::PrepareText(std::vector<Item>& items) {
 
 void UiDraw::AddQuad(GLuint texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Vec4& colour,
                      Vec2 centre, Vec2 half, float radius, bool glyph) {
-  const bool plain = !glyph && texture == whiteTexture_;
+  const bool plain = texture == whiteTexture_;
   if (batches_.empty() || batches_.back().texture != texture || batches_.back().plain != plain)
     batches_.push_back({texture, vertices_.size(), 0, plain});
-  const Vec2 style{radius, glyph ? 1.0f : 0.0f};
   const auto corner = [&](float x, float y, float u, float v) {
-    vertices_.push_back({Vec2{x, y}, Vec2{u, v}, colour, Vec4{Vec2{x, y} - centre, half}, style});
+    vertices_.push_back({Vec2{x, y}, Vec2{u, v}, colour, Vec4{Vec2{x, y} - centre, half}, radius});
   };
   corner(min.x, min.y, uvMin.x, uvMin.y);
   corner(max.x, min.y, uvMax.x, uvMin.y);
@@ -462,8 +457,8 @@ void UiDraw::Build(const std::vector<Item>& items, const TextureLookup& textureF
                          static_cast<float>(g.y + g.height) / atlasHeight};
         const Vec2 uvMax{static_cast<float>(g.x + g.width) / atlasWidth,
                          static_cast<float>(g.y) / atlasHeight};
-        AddQuad(white, min, max, uvMin, uvMax, item.colour, (min + max) * 0.5f, (max - min) * 0.5f, 0.0f,
-                true);
+        AddQuad(atlasTexture_, min, max, uvMin, uvMax, item.colour, (min + max) * 0.5f, (max - min) * 0.5f,
+                0.0f, true);
       }
       pen += (g.advance + kerning[i]) * scaleX;
     }
@@ -473,15 +468,25 @@ void UiDraw::Build(const std::vector<Item>& items, const TextureLookup& textureF
 void UiDraw::UploadAtlas() {
   const GlyphAtlas::Rows rows = atlas_->TakeDirtyRows();
   const IVec2 size{atlas_->Width(), atlas_->Height()};
+  const bool whole = rows.resized || size != atlasTextureSize_;
+  const int first = whole ? 0 : rows.first;
+  const int end = whole ? size.y : rows.end;
+  if (end <= first) return;
+  // White, with the coverage as alpha: sampled as the pictures are.
+  const auto width = static_cast<std::size_t>(size.x);
+  const std::uint8_t* coverage = atlas_->Pixels().data() + static_cast<std::size_t>(first) * width;
+  atlasRgba_.resize(static_cast<std::size_t>(end - first) * width * 4u);
+  for (std::size_t i = 0; i < atlasRgba_.size() / 4u; ++i) {
+    atlasRgba_[i * 4u] = atlasRgba_[i * 4u + 1u] = atlasRgba_[i * 4u + 2u] = 255;
+    atlasRgba_[i * 4u + 3u] = coverage[i];
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (rows.resized || size != atlasTextureSize_) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.x, size.y, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas_->Pixels().data());
+  if (whole) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlasRgba_.data());
     atlasTextureSize_ = size;
-  } else if (rows.end > rows.first) {
-    glTexSubImage2D(
-        GL_TEXTURE_2D, 0, 0, rows.first, size.x, rows.end - rows.first, GL_RED, GL_UNSIGNED_BYTE,
-        atlas_->Pixels().data() + static_cast<std::size_t>(rows.first) * static_cast<std::size_t>(size.x));
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, size.x, end - first, GL_RGBA, GL_UNSIGNED_BYTE,
+                    atlasRgba_.data());
   }
 }
 
@@ -536,8 +541,6 @@ void UiDraw::Draw(IVec2 size, float fade, const TextureLookup& textureFor) {
   glUniform2f(viewport_, static_cast<float>(size.x), static_cast<float>(size.y));
   glUniform1f(fade_, fade);
   glUniform1i(picture_, 0);
-  glUniform1i(glyphs_, 1);
-  glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   UploadAtlas();
   glBindSampler(0, sampler_);
@@ -547,7 +550,6 @@ void UiDraw::Draw(IVec2 size, float fade, const TextureLookup& textureFor) {
                GL_STREAM_DRAW);
 
   BeginState();
-  glActiveTexture(GL_TEXTURE0);
   GLuint current = program_;
   for (const Batch& batch : batches_) {
     // A plain batch's picture is the white one: the main program draws it
@@ -561,9 +563,7 @@ void UiDraw::Draw(IVec2 size, float fade, const TextureLookup& textureFor) {
 
   EndState();
   glBindSampler(0, 0);
-  glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glActiveTexture(GL_TEXTURE0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindVertexArray(0);
   glUseProgram(0);

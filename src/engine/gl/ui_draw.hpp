@@ -90,8 +90,8 @@ class UiDraw {
     Vec2 position;  // framebuffer pixels, y up
     Vec2 uv;
     Vec4 colour;
-    Vec4 shape;  // offset from the rectangle's centre, and its half size
-    Vec2 style;  // corner radius in pixels; 1 for glyphs
+    Vec4 shape;    // offset from the rectangle's centre, and its half size
+    float radius;  // of the corners, in pixels
   };
   struct Batch {
     GLuint texture;
@@ -119,7 +119,6 @@ class UiDraw {
   bool plainSettled_ = false;  // made, or refused
   GLint viewport_ = -1;
   GLint picture_ = -1;
-  GLint glyphs_ = -1;
   GLuint plainProgram_ = 0;  // the variant for plain rectangles, once made
   GLint plainViewport_ = -1;
   GLint fade_ = -1;
@@ -128,6 +127,7 @@ class UiDraw {
   VertexLayout vertexLayout_;
   GLuint sampler_ = 0;
   GLuint atlasTexture_ = 0;
+  std::vector<std::uint8_t> atlasRgba_;  // rows on their way to it
   IVec2 atlasTextureSize_{0};
   bool failed_ = false;
   std::string failure_;
