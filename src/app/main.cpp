@@ -228,6 +228,16 @@ int Run(const app::CliOptions& options) {
   if (!content) return Fail(contentError, 2);
   int firstScene = 0;
   if (Stop stop = FirstScene(options, *content, firstScene)) return *stop;
+  // The menu's first frame would paint its world's look (15 to 20 ms on a
+  // core, and more on a loaded one): it is painted on a thread while the
+  // window opens, for the world a new player's menu opens on.
+  std::jthread look;
+  if (firstScene == 0 && !options.edit) {
+    look = std::jthread([&content] {
+      tilepath::MakeFirstWorldLook(content->list);
+      engine::Mark("first world's look painted");
+    });
+  }
 
   OpenPlatform open;
   if (Stop stop = Open(options, open)) return *stop;
@@ -250,6 +260,7 @@ int Run(const app::CliOptions& options) {
 
   engine::Mark("data folder ready");
   pictures.join();  // nothing uses the pictures before this
+  if (look.joinable()) look.join();
   engine::Mark("menu pictures joined");
   engine::EngineConfig config;
   config.dataFolder = sandbox ? sandbox->Path() : dataDir;
