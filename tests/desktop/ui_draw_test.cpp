@@ -413,6 +413,12 @@ TEST_F(UiDrawing, PicturesKeepTheirAspectAndBarsFillFromTheBottom) {
   const auto picture = std::make_shared<engine::Texture>(2, 1, texels);
   const Rgb red{230, 30, 25};
   const Rgb blue{25, 60, 220};
+  // Three texels in a row and in a column (sides that are no powers of
+  // two): red, green, blue from the left and from the top.
+  const std::vector<std::uint8_t> three = {230, 30, 25, 255, 30, 200, 40, 255, 25, 60, 220, 255};
+  const auto row = std::make_shared<engine::Texture>(3, 1, three);
+  const auto column = std::make_shared<engine::Texture>(1, 3, three);
+  const Rgb green{30, 200, 40};
   const Picture p = Shoot({540, 960}, [&](engine::Scene&, Object& canvas) {
     auto& kept = Fill(Box(canvas, "Kept", {100, 1200}, {500, 1600}), Vec4{1.0f});
     kept.picture = picture;
@@ -422,6 +428,8 @@ TEST_F(UiDrawing, PicturesKeepTheirAspectAndBarsFillFromTheBottom) {
     auto& rising = Fill(Box(canvas, "Rising", {100, 400}, {300, 800}), kGreen);
     rising.fill = engine::Image::Fill::Vertical;
     rising.fillAmount = 0.25f;
+    Fill(Box(canvas, "Row", {600, 400}, {1000, 800}), Vec4{1.0f}).picture = row;
+    Fill(Box(canvas, "Column", {400, 300}, {500, 900}), Vec4{1.0f}).picture = column;
   });
   const Layout layout({540, 960}, 1);
   const auto at = [&](Vec2 u) {
@@ -443,6 +451,12 @@ TEST_F(UiDrawing, PicturesKeepTheirAspectAndBarsFillFromTheBottom) {
       {{200, 410}, ToRgb(kGreen), "the bottom of the rising bar"},
       {{200, 490}, ToRgb(kGreen), "a quarter up the rising bar"},
       {{200, 510}, ToRgb(kBackground), "above a quarter"},
+      {{602, 600}, red, "the row's left edge"},
+      {{800, 600}, green, "the row's middle"},
+      {{998, 600}, blue, "the row's right edge"},
+      {{450, 898}, red, "the column's top"},
+      {{450, 600}, green, "the column's middle"},
+      {{450, 302}, blue, "the column's bottom"},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(Near(at(c.where), c.colour)) << c.what << ": " << Describe(at(c.where));

@@ -86,6 +86,7 @@ class GlRenderer {
     std::weak_ptr<const Texture> source;
     GLuint name = 0;
     bool mipmapped = false;
+    Vec2 uvScale{1.0f};
   };
   struct DrawItem {
     const MeshRenderer* renderer;
@@ -96,7 +97,9 @@ class GlRenderer {
   const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
   // The GL texture of a picture, uploaded at its first use; `mipmapped` for
   // the scene's textures (drawn at any size), not for the interface's.
-  GLuint TextureFor(const std::shared_ptr<const Texture>& texture, bool mipmapped);
+  // `uvScale` is the part of the texture the picture fills (see TextureFor).
+  GLuint TextureFor(const std::shared_ptr<const Texture>& texture, bool mipmapped, Vec2* uvScale = nullptr);
+  void PadToPowersOfTwo(std::vector<std::uint8_t>& rgba, int& width, int& height, Vec2& uvScale);
   void ForgetExpired();
   void Collect(const Engine& engine, const Mat4& view, std::vector<DrawItem>& opaque,
                std::vector<DrawItem>& transparent) const;
@@ -128,6 +131,7 @@ class GlRenderer {
   bool drawnOnce_ = false;
   bool parallel_ = false;
   bool warmUp_ = false;
+  GLint maxTextureSide_ = 0;  // asked of the driver at the first upload
 };
 
 }  // namespace engine

@@ -400,7 +400,7 @@ void UiDraw::AddQuad(GLuint texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
 }
 
 void UiDraw::Build(const std::vector<Item>& items, const TextureLookup& textureFor) {
-  const GLuint white = textureFor(nullptr);
+  const GLuint white = textureFor(nullptr).name;
   whiteTexture_ = white;
   const Font* font = Font::Default();
   const float atlasWidth = static_cast<float>(atlas_->Width());
@@ -422,9 +422,10 @@ void UiDraw::Build(const std::vector<Item>& items, const TextureLookup& textureF
       }
       const Vec2 half = r.Size() * 0.5f;
       const float radius = std::min({item.radius, half.x, half.y});
-      const GLuint texture = item.picture ? textureFor(item.picture) : white;
-      if (!texture) continue;  // held back for a later frame
-      AddQuad(texture, r.min, max, Vec2{0.0f}, uvMax, item.colour, r.Centre(), half, radius, false);
+      const PictureTexture texture = item.picture ? textureFor(item.picture) : PictureTexture{white};
+      if (!texture.name) continue;  // held back for a later frame
+      AddQuad(texture.name, r.min, max, Vec2{0.0f}, uvMax * texture.uvScale, item.colour, r.Centre(), half,
+              radius, false);
       continue;
     }
     if (!font || item.glyphs.empty()) continue;

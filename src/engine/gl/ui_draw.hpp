@@ -29,11 +29,14 @@ class Texture;
 
 class UiDraw {
  public:
-  // The GL texture of a picture (the renderer's cache); for nullptr, a
-  // single white texel.
-  // The GL texture of a picture (nullptr: the white one); 0 leaves the
-  // picture out of this frame.
-  using TextureLookup = std::function<GLuint(const std::shared_ptr<const Texture>&)>;
+  // The GL texture of a picture (the renderer's cache; nullptr: a single
+  // white texel), and the part of it that the picture fills, from (0, 0);
+  // texture 0 leaves the picture out of this frame.
+  struct PictureTexture {
+    GLuint name = 0;
+    Vec2 uvScale{1.0f};
+  };
+  using TextureLookup = std::function<PictureTexture(const std::shared_ptr<const Texture>&)>;
 
   UiDraw();
   UiDraw(const UiDraw&) = delete;
