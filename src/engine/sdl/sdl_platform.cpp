@@ -311,7 +311,8 @@ void SdlPlatform::Impl::CloseWindow() {
 // renderer in software keeps it (asking Mesa's for samples costs about
 // 300 ms more at 1080x1920 before the first frame, measured under Xvfb,
 // where the window without takes about 100 ms), and only a renderer in
-// hardware is asked again for a window with samples.
+// hardware is asked again for a window with samples (what that second
+// window costs there is not measured: no machine here has a GPU).
 const ContextKind* SdlPlatform::Impl::OpenWindow(const SdlConfig& config, std::string& lastError) {
   for (const ContextKind& candidate : kContextKinds) {
     if (!MakeWindow(config, candidate, 0, lastError)) continue;
