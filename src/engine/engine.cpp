@@ -9,6 +9,7 @@
 #include "engine/audio.hpp"
 #include "engine/files.hpp"
 #include "engine/pool.hpp"
+#include "engine/timeline.hpp"
 #include "engine/ui.hpp"
 
 namespace engine {
@@ -301,6 +302,7 @@ void Engine::Step() {
   const bool built = RunSceneLoad();
   // Not in the frame that built a scene: that frame did enough.
   if (!built) RunPreparation();
+  if (!drewAny_) Mark("first frame updated");
   DrawIfChanged();
 }
 
@@ -338,6 +340,7 @@ void Engine::DrawIfChanged() {
   drawnTime_ = time_;
   ++framesDrawn_;
   platform_.Draw(*this);
+  if (framesDrawn_ == 1) Mark("first frame drawn");
   RunCaptures();
   EndStep(FrameProfile::Draw);
   platform_.EndFrame();

@@ -4,7 +4,9 @@
 // beside it, one world panel per world with its twelve level buttons and
 // its lock overlay; then the slide input, the point particles with an
 // orthographic camera and a light, the sound set and the scene transitor with
-// its full-screen cover. The looks are plain shapes and colours.
+// its full-screen cover. Each panel shows its world's look behind it; held
+// sideways the look goes on under the bar's column, which is a translucent
+// band over it.
 #pragma once
 
 #include <vector>
@@ -52,5 +54,9 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
 // window opens, as long as nothing else uses the pictures before it ends: the
 // game joins it before its engine starts.
 void MakeMenuPictures();
+// Paints the look of the first of `worlds` (the world a new player's menu
+// opens on) unless it is painted already; like MakeMenuPictures, it may run
+// on a thread of its own until the engine starts.
+void MakeFirstWorldLook(const WorldList& worlds);
 
 }  // namespace tilepath
