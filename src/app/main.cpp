@@ -160,7 +160,8 @@ void PrintStatistics(const app::CliOptions& options, const engine::Engine& engin
                 engine.ScreenSize().y, platform.Name());
   }
   if (options.frameReport) {
-    std::printf("%s\n%s\n", app::FrameReport(platform.Frames(), platform.Busy()).c_str(),
+    std::printf("%s\n%s\n",
+                app::FrameReport(platform.Frames(), platform.Busy(), platform.DrawnBusy()).c_str(),
                 app::DrawnReport(engine.FramesDrawn(), engine.FramesSkipped()).c_str());
   }
 }

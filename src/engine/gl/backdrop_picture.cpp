@@ -1,0 +1,154 @@
+#include "engine/gl/backdrop_picture.hpp"
+
+#include "engine/gl/gl_program.hpp"
+
+namespace engine {
+
+namespace {
+
+// One triangle over the whole screen, on the far plane, with no vertex
+// buffer: corners (-1, -1), (3, -1) and (-1, 3).
+constexpr const char* kVertexShader = R"(
+void main() {
+  vec2 corner = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  gl_Position = vec4(corner, 1.0, 1.0);
+}
+)";
+
+// The picture is the screen's size: each pixel is fetched, not filtered.
+constexpr const char* kFragmentShader = R"(
+uniform sampler2D uPicture;
+uniform float uFade;
+out vec4 fragColour;
+void main() {
+  vec4 colour = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0);
+  fragColour = vec4(colour.rgb * (1.0 - uFade), colour.a);
+}
+)";
+
+}  // namespace
+
+BackdropPicture::~BackdropPicture() {
+  Release();
+  if (program_) glDeleteProgram(program_);
+  if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
+}
+
+void BackdropPicture::Release() {
+  if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+  if (sampled_) glDeleteFramebuffers(1, &sampled_);
+  if (texture_) glDeleteTextures(1, &texture_);
+  if (depth_) glDeleteTextures(1, &depth_);
+  if (sampledBuffers_[0]) glDeleteRenderbuffers(2, sampledBuffers_);
+  framebuffer_ = sampled_ = texture_ = depth_ = 0;
+  sampledBuffers_[0] = sampledBuffers_[1] = 0;
+  size_ = IVec2{0};
+  samples_ = -1;
+  drawn_ = false;
+}
+
+bool BackdropPicture::Begin(IVec2 size, int samples, const Vec4& clear) {
+  if (size != size_ || samples != samples_) {
+    Release();
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Its depth, for what moves amid the backdrop to be hidden behind it.
+    glGenTextures(1, &depth_);
+    glBindTexture(GL_TEXTURE_2D, depth_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size.x, size.y, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+    bool complete = true;
+    if (samples > 0) {
+      // Drawn with the screen's samples, then resolved into the texture, so
+      // the backdrop's edges are as smooth as the rest of the frame's.
+      glGenRenderbuffers(2, sampledBuffers_);
+      glBindRenderbuffer(GL_RENDERBUFFER, sampledBuffers_[0]);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+      glBindRenderbuffer(GL_RENDERBUFFER, sampledBuffers_[1]);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+      complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      glGenFramebuffers(1, &sampled_);
+      glBindFramebuffer(GL_FRAMEBUFFER, sampled_);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sampledBuffers_[0]);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sampledBuffers_[1]);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete) {
+      Release();
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return false;
+    }
+    size_ = size;
+    samples_ = samples;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, sampled_ ? sampled_ : framebuffer_);
+  glViewport(0, 0, size.x, size.y);
+  glClearColor(clear.r, clear.g, clear.b, clear.a);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  return true;
+}
+
+void BackdropPicture::End(const std::vector<std::byte>& key, GLuint framebuffer) {
+  if (sampled_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sampled_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y,
+                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glViewport(0, 0, size_.x, size_.y);
+  key_ = key;
+  drawn_ = true;
+  ++draws_;
+}
+
+bool BackdropPicture::Link(std::string& error) {
+  if (program_) return true;
+  if (failed_) return false;
+  program_ = LinkProgram("backdrop", kVertexShader, kFragmentShader, error);
+  if (!program_) {
+    failed_ = true;
+    return false;
+  }
+  FindUniforms(program_, {{"uPicture", &pictureUniform_}, {"uFade", &fadeUniform_}});
+  glGenVertexArrays(1, &vertexArray_);
+  return true;
+}
+
+void BackdropPicture::Show(float fade) {
+  if (!program_ || !drawn_) return;
+  glUseProgram(program_);
+  glUniform1i(pictureUniform_, 0);
+  glUniform1f(fadeUniform_, fade);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(vertexArray_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glEnable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace engine
