@@ -1,8 +1,9 @@
 // The picture of a scene's backdrop (MeshRenderer::backdrop): its renderers
 // drawn once into an offscreen buffer of the screen's size, with the screen's
-// multisampling, and shown every frame by one pass over the screen where
-// nothing else was drawn. What does not move then costs one layer of pixels a
-// frame, whatever it holds (a software rasteriser pays for every layer).
+// multisampling, and copied onto the screen every frame by one pass, before
+// the rest is drawn over it. What does not move then costs one layer of
+// pixels a frame, whatever it holds (a software rasteriser pays for every
+// layer).
 #pragma once
 
 #include <cstddef>
@@ -39,9 +40,9 @@ class BackdropPicture {
   // Compiles the shaders that show the picture, the first time; false, with
   // `error` the first time, when the driver refuses them.
   bool Link(std::string& error);
-  // Draws the picture over the bound framebuffer, pixel for pixel, where its
-  // depth is still as cleared (the far plane). `fade` darkens it as the
-  // scene's programs do. Needs Link.
+  // Draws the picture over the whole bound framebuffer, pixel for pixel,
+  // leaving its depth as it is. `fade` darkens it as the scene's programs
+  // do. Needs Link.
   void Show(float fade);
   // The picture's depth (window depth, 0 to 1), one texel a pixel; 0 before
   // the first Begin.

@@ -407,10 +407,15 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
   const Camera* camera = Camera::Main();
   const Vec4 background = camera ? camera->background : kNoCameraBackground;
   const float keep = 1.0f - fade;
-  glClearColor(background.r * keep, background.g * keep, background.b * keep, background.a);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!camera || size.x <= 0 || size.y <= 0 || fade >= 1.0f) return;
+  const auto clear = [&](GLbitfield buffers) {
+    glClearColor(background.r * keep, background.g * keep, background.b * keep, background.a);
+    glDepthMask(GL_TRUE);
+    glClear(buffers);
+  };
+  if (!camera || size.x <= 0 || size.y <= 0 || fade >= 1.0f) {
+    clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
 
   const Mat4 view = camera->View();
   const Mat4 viewProjection =
@@ -463,12 +468,16 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
   }
   const bool pictured = PrepareBackdrop(size, viewProjection, background, fade);
   SetFade(fade);
+  // The backdrop's picture covers every pixel.
+  clear(pictured ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
+  // The backdrop first, everything else over it.
+  if (pictured) backdrop_.Show(fade);
   DrawItems(opaque_);
   if (pictured) {
     if (!backdropMoving_.empty()) {
@@ -480,7 +489,6 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
       glBindTexture(GL_TEXTURE_2D, 0);
       glActiveTexture(GL_TEXTURE0);
     }
-    backdrop_.Show(fade);
   } else {
     DrawItems(backdropMoving_);
     DrawItems(backdropStill_);
