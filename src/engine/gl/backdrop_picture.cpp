@@ -6,23 +6,26 @@ namespace engine {
 
 namespace {
 
-// One triangle over the whole screen, on the far plane, with no vertex
-// buffer: corners (-1, -1), (3, -1) and (-1, 3).
+// A rectangle over the whole screen, as a strip of two triangles, with no
+// vertex buffer. The picture is the screen's size, so each pixel takes its
+// one texel.
 constexpr const char* kVertexShader = R"(
+out vec2 vUv;
 void main() {
-  vec2 corner = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
-  gl_Position = vec4(corner, 1.0, 1.0);
+  vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+  vUv = corner;
+  gl_Position = vec4(corner * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
-// The picture is the screen's size: each pixel is fetched, not filtered.
 constexpr const char* kFragmentShader = R"(
+in vec2 vUv;
 uniform sampler2D uPicture;
 uniform float uFade;
 out vec4 fragColour;
 void main() {
-  vec4 colour = texelFetch(uPicture, ivec2(gl_FragCoord.xy), 0);
-  fragColour = vec4(colour.rgb * (1.0 - uFade), colour.a);
+  vec4 colour = texture(uPicture, vUv);
+  fragColour = vec4(colour.rgb * (1.0 - uFade), 1.0);
 }
 )";
 
@@ -132,6 +135,19 @@ bool BackdropPicture::Link(std::string& error) {
   return true;
 }
 
+bool BackdropPicture::Copy(float fade) {
+  if (!drawn_ || fade > 0.0f) return false;
+  GLint framebuffer = 0;
+  GLint samples = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  glGetIntegerv(GL_SAMPLES, &samples);
+  if (samples > 0) return false;  // a blit cannot write samples
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+  return true;
+}
+
 void BackdropPicture::Show(float fade) {
   if (!program_ || !drawn_) return;
   glUseProgram(program_);
@@ -139,16 +155,14 @@ void BackdropPicture::Show(float fade) {
   glUniform1f(fadeUniform_, fade);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDepthMask(GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glBindVertexArray(vertexArray_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glBindVertexArray(0);
   glEnable(GL_CULL_FACE);
-  glDepthMask(GL_TRUE);
+  glEnable(GL_DEPTH_TEST);
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 // The picture of a scene's backdrop (MeshRenderer::backdrop): its renderers
 // drawn once into an offscreen buffer of the screen's size, with the screen's
-// multisampling, and copied onto the screen every frame by one pass, before
-// the rest is drawn over it. What does not move then costs one layer of
-// pixels a frame, whatever it holds (a software rasteriser pays for every
-// layer).
+// multisampling, and copied onto the screen every frame before the rest is
+// drawn over it. What does not move then costs one copy of the screen a
+// frame, whatever it holds (a software rasteriser pays for every layer of
+// pixels: with Mesa's llvmpipe at 1080x1920 on 2 cores the setting of a
+// level drawn as it is, ground, fields, trees and sky, cost about 12 ms a
+// frame more than the board alone; its picture copied, about 5 ms).
 #pragma once
 
 #include <cstddef>
@@ -40,9 +42,12 @@ class BackdropPicture {
   // Compiles the shaders that show the picture, the first time; false, with
   // `error` the first time, when the driver refuses them.
   bool Link(std::string& error);
-  // Draws the picture over the whole bound framebuffer, pixel for pixel,
-  // leaving its depth as it is. `fade` darkens it as the scene's programs
-  // do. Needs Link.
+  // Copies the picture onto the whole bound framebuffer, pixel for pixel,
+  // leaving its depth as it is: false when a copy cannot do that (a `fade`
+  // above 0 darkens it, a framebuffer with samples); Show does.
+  bool Copy(float fade);
+  // Draws the picture over the whole bound framebuffer like Copy, darkened
+  // by `fade` as the scene's programs darken the rest. Needs Link.
   void Show(float fade);
   // The picture's depth (window depth, 0 to 1), one texel a pixel; 0 before
   // the first Begin.

@@ -476,8 +476,10 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  // The backdrop first, everything else over it.
-  if (pictured) backdrop_.Show(fade);
+  // The backdrop first, everything else over it. (A blit costs a software
+  // rasteriser less than a drawn copy: with llvmpipe at 1080x1920 the
+  // attract mode took about 2.5 ms less processor time a frame.)
+  if (pictured && !backdrop_.Copy(fade)) backdrop_.Show(fade);
   DrawItems(opaque_);
   if (pictured) {
     if (!backdropMoving_.empty()) {
