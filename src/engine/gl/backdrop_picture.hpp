@@ -1,5 +1,6 @@
 // The picture of a scene's backdrop (MeshRenderer::backdrop): its renderers
-// drawn once into an offscreen buffer of the screen's size, with the screen's
+// drawn once, upside down (its rows from the top, see Copy), into an
+// offscreen buffer of the screen's size, with the screen's
 // multisampling, and copied onto the screen every frame before the rest is
 // drawn over it. What does not move then costs one copy of the screen a
 // frame, whatever it holds (a software rasteriser pays for every layer of
@@ -29,7 +30,8 @@ class BackdropPicture {
   bool Holds(const std::vector<std::byte>& key) const { return drawn_ && key == key_; }
 
   // Binds the picture's buffer, made for `size` pixels and `samples` samples
-  // (0: none), cleared to `clear` and the far plane, for drawing into; false when
+  // (0: none), cleared to `clear` and the far plane, for drawing into upside
+  // down (the view turned over in y); false when
   // the driver cannot make it (then nothing is bound and the picture is
   // gone).
   bool Begin(IVec2 size, int samples, const Vec4& clear);
@@ -49,8 +51,8 @@ class BackdropPicture {
   // Draws the picture over the whole bound framebuffer like Copy, darkened
   // by `fade` as the scene's programs darken the rest. Needs Link.
   void Show(float fade);
-  // The picture's depth (window depth, 0 to 1), one texel a pixel; 0 before
-  // the first Begin.
+  // The picture's depth (window depth, 0 to 1), one texel a pixel, upside
+  // down like the picture; 0 before the first Begin.
   GLuint DepthTexture() const { return depth_; }
 
   // How many times the picture was drawn (for reports and tests).
@@ -58,6 +60,9 @@ class BackdropPicture {
 
  private:
   void Release();
+  // Whether the driver takes pictures in BGRA byte order (and has not
+  // refused to draw into one).
+  bool OffersBgra();
 
   IVec2 size_{0};
   int samples_ = -1;
@@ -71,6 +76,9 @@ class BackdropPicture {
   GLint fadeUniform_ = -1;
   GLint pictureUniform_ = -1;
   bool failed_ = false;
+  bool bgra_ = false;
+  bool bgraRefused_ = false;
+  int bgraOffered_ = -1;  // unknown
   bool drawn_ = false;
   std::vector<std::byte> key_;
   int draws_ = 0;

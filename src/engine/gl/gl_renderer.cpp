@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/drawn.hpp"
@@ -64,7 +65,9 @@ out vec4 fragColour;
 void main() {
 #ifdef AMID
   // Amid the backdrop: hidden where its picture stands in front.
-  if (gl_FragCoord.z > texelFetch(uBackdropDepth, ivec2(gl_FragCoord.xy), 0).r) discard;
+  // (The picture is upside down.)
+  ivec2 at = ivec2(gl_FragCoord.x, float(textureSize(uBackdropDepth, 0).y) - gl_FragCoord.y);
+  if (gl_FragCoord.z > texelFetch(uBackdropDepth, at, 0).r) discard;
 #endif
   vec4 base = uColour;
 #ifndef PLAIN
@@ -319,7 +322,7 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items, bool amid) {
       glBindTexture(GL_TEXTURE_2D, TextureFor(material.texture, true));
     }
     // A mirroring scale turns the triangles' winding around.
-    glFrontFace(determinant < 0.0f ? GL_CCW : GL_CW);
+    glFrontFace((determinant < 0.0f) != upsideDown_ ? GL_CCW : GL_CW);
     glBindVertexArray(mesh->vertices.vertexArray);
     glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
   }
@@ -390,12 +393,24 @@ bool GlRenderer::PrepareBackdrop(IVec2 size, const Mat4& viewProjection, const V
     return false;
   }
   SetFade(0.0f);
+  // Upside down, the view turned over in y (see BackdropPicture::Copy).
+  const auto setView = [this](const Mat4& matrix) {
+    for (const SceneProgram& program : programs_) {
+      if (!program.id) continue;
+      glUseProgram(program.id);
+      glUniformMatrix4fv(program.uniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(matrix));
+    }
+  };
+  setView(glm::scale(Mat4{1.0f}, Vec3{1.0f, -1.0f, 1.0f}) * viewProjection);
+  upsideDown_ = true;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   DrawItems(backdropStill_);
+  upsideDown_ = false;
+  setView(viewProjection);
   backdrop_.End(key, static_cast<GLuint>(framebuffer));
   SetFade(fade);
   return true;

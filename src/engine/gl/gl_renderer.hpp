@@ -124,6 +124,7 @@ class GlRenderer {
   BackdropPicture backdrop_;
   std::vector<std::byte> backdropKey_;
   bool backdropFailed_ = false;
+  bool upsideDown_ = false;  // while drawing the backdrop's picture
   ParticleDraw particles_;
   UiDraw ui_;
   bool holdPictures_ = false;
