@@ -466,9 +466,7 @@ Setting Quarry(IVec2 size) {
     const auto k = static_cast<std::size_t>(step);
     terrace({-reach - 1.4f, -18.0f}, {-reach, b.y + 8.0f}, height, k);
     terrace({b.x + reach, -18.0f}, {b.x + reach + 1.4f, b.y + 8.0f}, height, k + 1);
-    // A hair higher than the sides it meets at the corners, so that no two
-    // tops lie in one plane (their pixels would flicker between the two).
-    terrace({-reach - 1.4f, b.y + reach}, {b.x + reach + 1.4f, b.y + reach + 1.4f}, height + 0.004f, k + 2);
+    terrace({-reach - 1.4f, b.y + reach}, {b.x + reach + 1.4f, b.y + reach + 1.4f}, height, k + 2);
   }
   // Blocks cut and left lying about.
   for (int i = 0; i < 40; ++i) {
