@@ -161,7 +161,8 @@ void PrintStatistics(const app::CliOptions& options, const engine::Engine& engin
                 engine.ScreenSize().y, platform.Name());
   }
   if (options.frameReport) {
-    std::printf("%s\n%s\n%s\n", app::FrameReport(platform.Frames(), platform.Busy()).c_str(),
+    std::printf("%s\n%s\n%s\n",
+                app::FrameReport(platform.Frames(), platform.Busy(), platform.DrawnBusy()).c_str(),
                 app::DrawnReport(engine.FramesDrawn(), engine.FramesSkipped()).c_str(),
                 app::LongFrameReport("longest frame", platform.Longest()).c_str());
     if (platform.SceneChanges() > 0) {

@@ -57,13 +57,17 @@ double FrameTimes::Percentile(double fraction) const {
   return sorted[k];
 }
 
-std::string FrameReport(const FrameTimes& frames, const FrameTimes& busy) {
+std::string FrameReport(const FrameTimes& frames, const FrameTimes& busy, const FrameTimes& drawnBusy) {
   const auto line = [](const char* what, const FrameTimes& times) {
-    return std::string(what) + ": median " + Milliseconds(times.Percentile(0.5)) + ", 99th percentile " +
-           Milliseconds(times.Percentile(0.99));
+    return std::string(what) + ": median " + Milliseconds(times.Percentile(0.5)) + ", 95th percentile " +
+           Milliseconds(times.Percentile(0.95)) + ", 99th percentile " + Milliseconds(times.Percentile(0.99));
   };
   std::string report = line("frame time", frames) + " (" + std::to_string(frames.Count()) + " frames)";
   if (busy.Count() > 0) report += "; " + line("busy", busy);
+  if (drawnBusy.Count() > 0) {
+    report +=
+        "; " + line("busy when drawn", drawnBusy) + " (" + std::to_string(drawnBusy.Count()) + " frames)";
+  }
   return report;
 }
 
@@ -121,7 +125,10 @@ double SteeredPlatform::BeginFrame(engine::InputEvents& events) {
   if (started_ && measuring_) {
     const double seconds = std::chrono::duration<double>(now - frameStart_).count();
     frames_.Add(seconds);
-    if (pacingWait_) busy_.Add(std::max(0.0, seconds - waited_));
+    if (pacingWait_) {
+      busy_.Add(std::max(0.0, seconds - waited_));
+      if (drawn_) drawnBusy_.Add(std::max(0.0, seconds - waited_));
+    }
     KeepLongest(std::max(0.0, seconds - waited_));
   }
   started_ = true;
@@ -137,11 +144,13 @@ double SteeredPlatform::BeginFrame(engine::InputEvents& events) {
 
 void SteeredPlatform::EndFrame() {
   inner_.EndFrame();
+  drawn_ = true;
   EndMeasuredFrame();
 }
 
 void SteeredPlatform::EndUndrawnFrame() {
   inner_.EndUndrawnFrame();
+  drawn_ = false;
   EndMeasuredFrame();
 }
 

@@ -42,10 +42,11 @@ class FrameTimes {
   std::vector<double> seconds_;
 };
 
-// "frame time: median 8.12 ms, 99th percentile 12.60 ms (599 frames)", and when
-// `busy` holds times too, the same for the time the frames were busy (not
-// waiting for the next frame to be due).
-std::string FrameReport(const FrameTimes& frames, const FrameTimes& busy);
+// "frame time: median 8.12 ms, 95th percentile 10.20 ms, 99th percentile
+// 12.60 ms (599 frames)", and when `busy` holds times too, the same for the
+// time the frames were busy (not waiting for the next frame to be due), and
+// for the busy times of the frames that were drawn (at rest, most are not).
+std::string FrameReport(const FrameTimes& frames, const FrameTimes& busy, const FrameTimes& drawnBusy = {});
 // "frames drawn: 3, skipped: 297".
 std::string DrawnReport(long long drawn, long long skipped);
 
@@ -95,6 +96,7 @@ class SteeredPlatform : public engine::Platform {
   // start of the next, and of that the part spent working.
   const FrameTimes& Frames() const { return frames_; }
   const FrameTimes& Busy() const { return busy_; }
+  const FrameTimes& DrawnBusy() const { return drawnBusy_; }
 
   const char* Name() const override { return inner_.Name(); }
   double BeginFrame(engine::InputEvents& events) override;
@@ -138,6 +140,8 @@ class SteeredPlatform : public engine::Platform {
   std::deque<engine::InputEvents> queued_;
   FrameTimes frames_;
   FrameTimes busy_;
+  FrameTimes drawnBusy_;
+  bool drawn_ = false;  // whether the last frame was drawn
   Clock::time_point frameStart_{};
   double waited_ = 0.0;
   bool started_ = false;
