@@ -277,6 +277,11 @@ std::vector<std::vector<Map::RoutePoint>> Map::FinishedRoutes() const {
 }
 
 void Map::NudgeBlocks(engine::IVec2 direction) {
+  const long long frame = engine::Time::FrameCount();
+  const bool held = frame == blockedFrame_ + 1 && direction == blockedDirection_;
+  blockedFrame_ = frame;
+  blockedDirection_ = direction;
+  if (held) return;
   for (int x = 0; x < blocks.Width(); ++x) {
     for (int y = 0; y < blocks.Height(); ++y) {
       if (Block* block = blocks.At(x, y).Get(); block && !block->IsStatic()) block->Nudge(direction);

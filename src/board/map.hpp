@@ -49,7 +49,9 @@ class Map : public engine::ComponentOf<Map> {
   engine::Stream<engine::Signal> moveCompletedStream() const { return moveCompletedSubject.AsStream(); }
   engine::Stream<engine::Signal> moveStartedStream() const { return moveStartedSubject.AsStream(); }
   // One direction per swipe in which no block could move (the blocks nudge
-  // against what stops them).
+  // against what stops them). A finger held past the threshold swipes again
+  // every frame: a blocked swipe in the frame after one in the same
+  // direction is that held swipe, and nudges nothing again.
   engine::Stream<engine::IVec2> moveBlockedStream() const { return moveBlockedSubject.AsStream(); }
 
   // True while some block executes commands or waits to be removed.
@@ -125,7 +127,8 @@ class Map : public engine::ComponentOf<Map> {
 
   // --- move resolution ---
   void MoveBlocks(engine::IVec2 direction);
-  // A swipe that moved nothing: every loose block bumps against what stops it.
+  // A swipe that moved nothing: every loose block bumps against what stops
+  // it, once for a swipe held over several frames.
   void NudgeBlocks(engine::IVec2 direction);
   // Writes the path of the block on (x, y) into `path` (emptied first) and
   // the number of cells it slides into `distance`.
@@ -168,6 +171,9 @@ class Map : public engine::ComponentOf<Map> {
   std::vector<int> borderRoads_;
   bool moved = false;
   bool blocksMovingLastFrame = false;
+  // The last blocked swipe: its frame and direction.
+  long long blockedFrame_ = -2;
+  engine::IVec2 blockedDirection_{0, 0};
   // The path being built during a swipe; kept so that its buffer is reused.
   CommandQueue pathBuffer_;
 

@@ -434,6 +434,19 @@ TEST_F(LevelPlayTest, ASwipeThatMovesNothingNudgesTheTilesAgainstWhatStopsThem) 
   EXPECT_EQ(loose.GetObject().LocalPosition(), rest);
   EXPECT_EQ(Controler().MoveCount(), 0);
   EXPECT_EQ(Board().GetBlock(0, 1), &loose);
+  // A finger held up past the threshold swipes again every frame: one bump,
+  // played out while it stays down, and a new touch bumps again.
+  for (int touch = 1; touch <= 2; ++touch) {
+    SCOPED_TRACE("touch " + std::to_string(touch));
+    std::vector<engine::Vec2> held(40, engine::Vec2(0.0f));
+    held.front() = {0.0f, 120.0f};
+    platform_.Swipe({270.0f, 480.0f}, held);
+    Frames(30);
+    EXPECT_EQ(Plays("bump"), 1 + touch);
+    EXPECT_EQ(loose.GetObject().LocalPosition(), rest) << "back at rest with the finger still down";
+    Frames(15);
+  }
+  EXPECT_EQ(Controler().MoveCount(), 0);
   // A real move right after a nudge starts from the tile's cell and ends on
   // the next.
   platform_.PressKey(Key::Left);
