@@ -31,6 +31,22 @@ add_library(tilepath_app_web STATIC src/app/game_scenes.cpp src/app/daily_scene.
 target_link_libraries(tilepath_app_web PUBLIC tilepath_game tilepath_engine)
 tilepath_warnings(tilepath_app_web)
 
+# --- optimisation by folder ---
+# What runs in every frame (the web platform and its renderer, the
+# interface's layout and pictures) and the solver's search keep the build
+# type's -O3; every other folder, the browser's main and the link (wasm-opt)
+# are built for size. Measured in headless Chromium against everything at
+# -O3 (wasm 359.9 KB compressed): this 301.4 KB; the engine core at -O3 too
+# 319.1 KB for a start 2 ms shorter (main to the first frame 56 ms against
+# 58); the web platform at -Oz too 296.8 KB for a second visit 5 % slower
+# (63 ms).
+set(TILEPATH_WEB_FAST engine_web ui solve)
+foreach(folder engine engine_web ${TILEPATH_GAME_FOLDERS} app_web)
+  if(NOT folder IN_LIST TILEPATH_WEB_FAST)
+    target_compile_options(tilepath_${folder} PRIVATE -Oz)
+  endif()
+endforeach()
+
 # --- the content, as the browser gets it ---
 # The content folder with the font cut down to the characters the game can
 # draw: every string literal of src/ and every text of content/'s JSON files
@@ -60,6 +76,8 @@ add_custom_target(tilepath_web_content DEPENDS "${CMAKE_BINARY_DIR}/content.stam
 # main runs (src/app/web_main.cpp).
 set(TILEPATH_PROGRAM_DIR "${CMAKE_BINARY_DIR}/program")
 add_executable(tilepath src/app/web_main.cpp)
+target_compile_options(tilepath PRIVATE -Oz)
+target_link_options(tilepath PRIVATE -Oz)
 add_dependencies(tilepath tilepath_web_content)
 target_link_libraries(tilepath PRIVATE tilepath_app_web tilepath_game tilepath_engine_web)
 tilepath_warnings(tilepath)
