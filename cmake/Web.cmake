@@ -85,6 +85,13 @@ set(TILEPATH_WEB_PROBE_JS "${TILEPATH_WEB_DIR}/web_probe.js")
 find_program(TILEPATH_BROTLI brotli REQUIRED)
 file(GLOB_RECURSE TILEPATH_PAGE_FILES CONFIGURE_DEPENDS web/*)
 
+# The folders whose code the first menu frames do not run: it comes in a
+# second module, tilepath.deferred.wasm, fetched once the game runs
+# (web/shell.js), but for the few functions of theirs the menu calls
+# (cmake/web/first-frames.txt, made by tests/web/first_frames.mjs).
+set(TILEPATH_WEB_DEFERRED_FOLDERS format sound board solve generate look progress tools level editor menu app_web)
+list(JOIN TILEPATH_WEB_DEFERRED_FOLDERS "," TILEPATH_WEB_DEFERRED)
+
 # tilepath_web_program(TARGET PROGRAM_DIR SITE_DIR [SOURCES files...] [PRE_JS files...]
 #                      [DEFINES names...])
 function(tilepath_web_program target program_dir site_dir)
@@ -101,7 +108,7 @@ function(tilepath_web_program target program_dir site_dir)
     OUTPUT_NAME tilepath
     SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY "${program_dir}"
-    LINK_DEPENDS "${pre_js};${CMAKE_BINARY_DIR}/content.stamp")
+    LINK_DEPENDS "${pre_js};${CMAKE_BINARY_DIR}/content.stamp;${CMAKE_CURRENT_SOURCE_DIR}/cmake/web/first-frames.txt;${CMAKE_CURRENT_SOURCE_DIR}/scripts/wasm-defer.py")
   set(pre_js_options)
   foreach(file IN LISTS pre_js)
     list(APPEND pre_js_options "SHELL:--pre-js \"${file}\"")
@@ -119,7 +126,16 @@ function(tilepath_web_program target program_dir site_dir)
     -lopenal
     -lidbfs.js
     ${pre_js_options}
-    "SHELL:--preload-file \"${TILEPATH_WEB_CONTENT}@/content\"")
+    "SHELL:--preload-file \"${TILEPATH_WEB_CONTENT}@/content\""
+    # Linked whole, with names, then split in two (scripts/wasm-defer.py).
+    -sSPLIT_MODULE
+    -Wno-experimental
+    --profiling-funcs)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${TILEPATH_PYTHON} "${CMAKE_CURRENT_SOURCE_DIR}/scripts/wasm-defer.py"
+      --program "${program_dir}" --libs "${CMAKE_BINARY_DIR}" --folders "${TILEPATH_WEB_DEFERRED}"
+      --keep "${CMAKE_CURRENT_SOURCE_DIR}/cmake/web/first-frames.txt"
+    VERBATIM)
 
   # The site: the program and the page under hashed names, the service
   # worker and the manifest, compressed copies (scripts/web-site.py).

@@ -90,6 +90,31 @@ def function_bodies(body):
     return bodies
 
 
+def function_names(data):
+    """Function index (imports first) -> name, from the module's name section."""
+    names = {}
+    for kind, body in sections(data):
+        if kind != 0:
+            continue
+        length, at = leb(body, 0)
+        if body[at:at + length] != b'name':
+            continue
+        at += length
+        while at < len(body):
+            sub = body[at]
+            size, at = leb(body, at + 1)
+            end = at + size
+            if sub == 1:
+                count, at = leb(body, at)
+                for _ in range(count):
+                    index, at = leb(body, at)
+                    length, at = leb(body, at)
+                    names[index] = body[at:at + length].decode('utf-8', 'replace')
+                    at += length
+            at = end
+    return names
+
+
 def unescape(name):
     return re.sub(r'\\([0-9a-f]{2})', lambda m: chr(int(m.group(1), 16)), name)
 

@@ -3,8 +3,8 @@
 
   web-site.py --program DIR --page DIR --out DIR
 
---program holds what emscripten linked (tilepath.js, tilepath.wasm,
-tilepath.data); --page the page's files (web/: index.html, shell.js, the
+--program holds what emscripten linked (tilepath.js, tilepath.wasm and
+tilepath.deferred.wasm, the code loaded once the game runs, tilepath.data); --page the page's files (web/: index.html, shell.js, the
 style sheet, sw.js, the manifest, icons/). Into --out go:
 - every file but the three entry points (index.html, sw.js,
   manifest.webmanifest) under a name holding its content's hash
@@ -28,7 +28,7 @@ import subprocess
 import sys
 
 ENTRY_POINTS = ('index.html', 'sw.js', 'manifest.webmanifest')
-PROGRAM = ('tilepath.js', 'tilepath.wasm', 'tilepath.data')
+PROGRAM = ('tilepath.js', 'tilepath.wasm', 'tilepath.deferred.wasm', 'tilepath.data')
 # Already compressed: a copy would not be smaller.
 STORED = ('.png',)
 HASH_LENGTH = 10

@@ -756,6 +756,10 @@ async function visitFigures() {
             if (result.first.bytes > FIRST_VISIT_BUDGET) {
               problems.push(`${profile.name}: the first visit took ${result.first.bytes} bytes, more than ${FIRST_VISIT_BUDGET}`);
             }
+            if (!result.first.deferredJoined) problems.push(`${profile.name}: the deferred code was not joined to the program`);
+            if (result.first.early) {
+              problems.push(`${profile.name}: the first frames called the deferred code before it came (node tests/web/first_frames.mjs lists what they run)`);
+            }
             const fetched = result.second.fromNetwork.map((r) => new URL(r.url).pathname);
             if (fetched.length) problems.push(`${profile.name}: the second visit fetched ${fetched.join(', ')} from the network`);
             if (!result.second.controlled) problems.push(`${profile.name}: no service worker controls the second visit`);
