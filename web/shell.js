@@ -332,6 +332,39 @@ var tilepathLoader = {
     return [instance, module];
   },
 
+  // The saved data's IndexedDB database, opened while the program downloads
+  // and compiles, as the program's IDBFS would open it (/data, version 21,
+  // its store FILE_DATA with a timestamp index), for the program to read
+  // from (web_boot.js): a promise of it, or of null when it cannot be
+  // opened (the program then tries itself and says why).
+  openSavedData: function() {
+    return new Promise(function(resolve) {
+      var request;
+      try {
+        request = window.indexedDB.open('/data', 21);
+      } catch (error) {
+        return resolve(null);
+      }
+      if (!request) return resolve(null);
+      request.onupgradeneeded = function(event) {
+        var db = event.target.result;
+        var store = db.objectStoreNames.contains('FILE_DATA')
+          ? event.target.transaction.objectStore('FILE_DATA')
+          : db.createObjectStore('FILE_DATA');
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      request.onsuccess = function() {
+        tilepathLoader.mark('saved data opened');
+        resolve(request.result);
+      };
+      request.onerror = function(event) {
+        event.preventDefault();
+        resolve(null);
+      };
+      request.onblocked = function() { resolve(null); };
+    });
+  },
+
   // The service worker keeps this build for the next visit and for offline
   // play; registered once the game runs, so that it never competes with the
   // first load. The browser looks for a newer build (sw.js) whenever the
@@ -356,6 +389,7 @@ if (typeof WebAssembly != 'object') {
   tilepathShell.fail('This page is not a finished build of Tilepath (scripts/web-build.sh makes one).');
 } else {
   tilepathLoader.start();
+  Module.tilepathSavedData = tilepathLoader.openSavedData();
   // The program's WebGL 2 context is made while the program downloads: it
   // takes a while, and the program finds it ready (GL_PREINITIALIZED_CONTEXT).
   // A browser without WebGL 2 gets none here, and the program says so.

@@ -380,9 +380,20 @@ Module['preRun'].push(function() {
   // A browser that never answers must not keep the game from starting. What
   // it has saved stays as it was: nothing is written back this time.
   var timer = setTimeout(function() { start(false, 'the browser did not answer'); }, 10000);
-  FS.syncfs(true, function(error) {
-    clearTimeout(timer);
-    if (typeof performance == 'object' && performance.mark) performance.mark('tilepath: saved data read');
-    start(!error, error);
-  });
+  var read = function() {
+    FS.syncfs(true, function(error) {
+      clearTimeout(timer);
+      if (typeof performance == 'object' && performance.mark) performance.mark('tilepath: saved data read');
+      start(!error, error);
+    });
+  };
+  // The page opened the database while the program came (web/shell.js).
+  if (Module['tilepathSavedData']) {
+    Module['tilepathSavedData'].then(function(db) {
+      if (db && !IDBFS.dbs[folder]) IDBFS.dbs[folder] = db;
+      read();
+    });
+  } else {
+    read();
+  }
 });
