@@ -122,6 +122,7 @@ class WorstBoardScene {
   }
   engine::Engine& Engine() { return *engine_; }
   const tilepath::HintDisplay& Hint() const { return *parts_.hint; }
+  tilepath::HintDisplay& Hint() { return *parts_.hint; }
 
   // Empty when the scene is ready.
   const std::string& Error() const { return error_; }
@@ -171,6 +172,7 @@ BENCHMARK(BM_HintOnWorstShippedBoard)->Arg(0)->Arg(1)->Unit(benchmark::kMillisec
 // work, the search's slices included).
 void BM_HintFramesToAnswerOnWorstShippedBoard(benchmark::State& state) {
   WorstBoardScene scene(state.range(0) != 0);
+  const bool asked = state.range(1) != 0;
   if (!scene.Error().empty()) {
     state.SkipWithError(scene.Error().c_str());
     return;
@@ -179,6 +181,7 @@ void BM_HintFramesToAnswerOnWorstShippedBoard(benchmark::State& state) {
   int frames = 0;
   for (auto _ : state) {
     scene.Open();
+    if (asked) scene.Hint().Ask();
     double slowest = 0.0;
     for (int frame = 0; !scene.Hint().Ready() && frame < 100'000; ++frame) {
       const Clock::time_point began = Clock::now();
@@ -192,14 +195,17 @@ void BM_HintFramesToAnswerOnWorstShippedBoard(benchmark::State& state) {
     frames = scene.Hint().LastSearchFrames();
     state.SetIterationTime(slowest);
   }
-  state.SetLabel(scene.Label());
+  state.SetLabel(scene.Label() + (asked ? ", a tap waiting from the rest" : ""));
   state.counters["frames"] = frames;
-  state.counters["budget ms"] = tilepath::kHintSecondsPerFrame * 1000.0;
+  state.counters["budget ms"] =
+      (asked ? tilepath::kHintWaitingSecondsPerFrame : tilepath::kHintSecondsPerFrame) * 1000.0;
 }
-// A few rounds: each opens the level again and plays its first swipe.
+// A few rounds: each opens the level again and plays its first swipe. The
+// second argument: a tap waits on the answer from the frame of the rest.
 BENCHMARK(BM_HintFramesToAnswerOnWorstShippedBoard)
-    ->Arg(0)
-    ->Arg(1)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

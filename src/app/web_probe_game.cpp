@@ -85,7 +85,8 @@ void ReportGame(const engine::Engine& engine, nlohmann::json& game) {
                                {"thinking", hint->Waiting()},
                                {"shows", hint->Shown().Text()},
                                {"ready", hint->Ready().has_value()},
-                               {"searchFrames", hint->LastSearchFrames()}};
+                               {"searchFrames", hint->LastSearchFrames()},
+                               {"waitFrames", hint->LastWaitFrames()}};
     }
   }
   // Where the buttons on screen are (drawing-buffer pixels, y up), by name:

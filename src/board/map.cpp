@@ -285,15 +285,42 @@ void Map::NudgeBlocks(engine::IVec2 direction) {
   moveBlockedSubject.Publish(direction);
 }
 
+std::vector<Map::Slide> Map::PreviewSlides(engine::IVec2 direction) const {
+  std::vector<Slide> slides;
+  BlockGrid grid = blocks;
+  CommandQueue path;
+  // In the order MoveBlocks walks the board, on a copy of its grid.
+  for (int i = 0; i < grid.Width(); ++i) {
+    const int x = direction.x > 0 ? grid.Width() - 1 - i : i;
+    for (int j = 0; j < grid.Height(); ++j) {
+      const int y = direction.y > 0 ? grid.Height() - 1 - j : j;
+      Block* block = grid.At(x, y).Get();
+      if (!block || block->IsStatic()) continue;
+      int distance = 0;
+      GetMoveList(grid, x, y, direction, path, distance);
+      if (distance == 0) continue;
+      const engine::IVec2 to{x + direction.x * distance, y + direction.y * distance};
+      slides.push_back({block, {x, y}, to});
+      grid.At(to) = std::move(grid.At(x, y));
+    }
+  }
+  return slides;
+}
+
 void Map::GetMoveList(int x, int y, engine::IVec2 direction, CommandQueue& path, int& distance) const {
+  GetMoveList(blocks, x, y, direction, path, distance);
+}
+
+void Map::GetMoveList(const BlockGrid& grid, int x, int y, engine::IVec2 direction, CommandQueue& path,
+                      int& distance) const {
   distance = 0;
   path.clear();
   // Room for a path across the whole board and two field records; buffers
   // are reused from swipe to swipe, so this allocates only at first.
-  path.reserve(static_cast<std::size_t>(std::max(blocks.Width(), blocks.Height())) + 2);
+  path.reserve(static_cast<std::size_t>(std::max(grid.Width(), grid.Height())) + 2);
   engine::IVec2 p{x + direction.x, y + direction.y};
-  while (blocks.Contains(p)) {
-    if (blocks.At(p)) break;  // the path ends in front of any block
+  while (grid.Contains(p)) {
+    if (grid.At(p)) break;  // the path ends in front of any block
     path.push_back(NewSlideStep(direction));
     SpecialField* field = specialFields.At(p).Get();
     const bool stopper = dynamic_cast<Stopper*>(field) != nullptr;

@@ -76,6 +76,16 @@ class Map : public engine::ComponentOf<Map> {
   // nowhere ends where it stops. Every map road starts or ends one route.
   std::vector<std::vector<RoutePoint>> FinishedRoutes() const;
 
+  // What a swipe in `direction` would slide, as Move resolves it, with
+  // nothing moved: each loose block that would move, the cell it leaves and
+  // the cell its slide ends on (before the fields' post-move phase).
+  struct Slide {
+    engine::Ref<Block> block;
+    engine::IVec2 from{0};
+    engine::IVec2 to{0};
+  };
+  std::vector<Slide> PreviewSlides(engine::IVec2 direction) const;
+
   // The block stored on cell (x, y), or nullptr; the cell must lie inside the
   // grid.
   Block* GetBlock(int x, int y) const;
@@ -120,6 +130,9 @@ class Map : public engine::ComponentOf<Map> {
   // Writes the path of the block on (x, y) into `path` (emptied first) and
   // the number of cells it slides into `distance`.
   void GetMoveList(int x, int y, engine::IVec2 direction, CommandQueue& path, int& distance) const;
+  // The same on `grid` in place of the board's blocks.
+  void GetMoveList(const BlockGrid& grid, int x, int y, engine::IVec2 direction, CommandQueue& path,
+                   int& distance) const;
   void ScanNeighbours();
   // Writes slot `slot` of `block`: the block on `cell` when that cell lies
   // inside the grid, else the map road standing there.

@@ -68,6 +68,7 @@ void HintDisplay::Update() {
 void HintDisplay::Ask() {
   if (!map || !rules || levelCompleted_) return;
   if (ready_) {
+    lastWaitFrames_ = 0;
     Show(*ready_);
     return;
   }
@@ -75,6 +76,7 @@ void HintDisplay::Ask() {
   // changes nothing.
   if (!asked_) {
     asked_ = true;
+    askedFrame_ = engine::Time::FrameCount();
     ShowThinking(true);
   }
 }
@@ -102,7 +104,8 @@ bool HintDisplay::SearchFrame() {
     if (search_->Step(slice)) return true;
     // Another slice only when one as long as the last still fits.
     const double now = engine.WorkSeconds();
-    if ((now - began) + (now - last) > secondsPerFrame + kClockTolerance) return false;
+    const double budget = asked_ ? std::max(secondsPerFrame, waitingSecondsPerFrame) : secondsPerFrame;
+    if ((now - began) + (now - last) > budget + kClockTolerance) return false;
     last = now;
   }
 }
@@ -119,6 +122,7 @@ engine::Task HintDisplay::Search() {
   search_.reset();  // and the boards it kept
   if (asked_) {
     asked_ = false;
+    lastWaitFrames_ = static_cast<int>(engine::Time::FrameCount() - askedFrame_) + 1;
     Show(*ready_);
   }
 }

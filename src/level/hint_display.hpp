@@ -7,11 +7,11 @@
 // The search never holds up a frame: it runs as a frame task, slices of
 // `boardsPerSlice` boards for as long as the next one still fits in
 // `secondsPerFrame` (on the engine's work clock; at least one a frame), and
-// starts by itself whenever the board
-// comes to rest (and at the level's start), so that the answer is usually
-// ready when the player taps. A tap before it is shows "Thinking…" over the
-// board until it is; a swipe drops the search, and the next rest starts one
-// for the new board.
+// starts by itself whenever the board comes to rest (and at the level's
+// start), so that the answer is usually ready when the player taps. A tap
+// before it is shows "Thinking…" over the board until it is, and the search
+// takes the larger `waitingSecondsPerFrame` meanwhile; a swipe drops the
+// search, and the next rest starts one for the new board.
 #pragma once
 
 #include <array>
@@ -47,6 +47,7 @@ class HintDisplay : public engine::ComponentOf<HintDisplay> {
   engine::Ref<engine::Image> thinkingPanel;  // its backing, which pulses
   std::size_t boardsPerSlice = kHintBoardsPerSlice;
   double secondsPerFrame = kHintSecondsPerFrame;
+  double waitingSecondsPerFrame = kHintWaitingSecondsPerFrame;  // while a tap waits
 
   static constexpr const char* kThinkingText = "Thinking…";
   static constexpr const char* kUnsolvableText = "No way to solve it from here";
@@ -72,6 +73,10 @@ class HintDisplay : public engine::ComponentOf<HintDisplay> {
   // The frames the last finished search took, from the frame it began in to
   // the one it ended in, both counted (0 before the first).
   int LastSearchFrames() const { return lastSearchFrames_; }
+  // The frames the last answered tap showed "Thinking…", from the frame of
+  // the tap to the one the answer came in, both counted (0 when the answer
+  // was ready at the tap, or before the first).
+  int LastWaitFrames() const { return lastWaitFrames_; }
   // The hint for the board as it stands, when the search has found it.
   const std::optional<LevelHint>& Ready() const { return ready_; }
 
@@ -109,6 +114,8 @@ class HintDisplay : public engine::ComponentOf<HintDisplay> {
   bool levelCompleted_ = false;
   int glide_ = 0;  // which glide task is current
   int lastSearchFrames_ = 0;
+  long long askedFrame_ = 0;  // the frame of the tap waiting now
+  int lastWaitFrames_ = 0;
 };
 
 // Builds the hint button, the arrow and the stuck panel under `canvas`.

@@ -326,13 +326,30 @@ PlayableLevelParts BuildPlayableLevel(engine::Scene& scene, const LevelFile& fil
   if (file.tip) {
     parts.tip = &BuildTipOverlay(ui, layout, *file.tip, &input);
     parts.tip->map = parts.board.map;
+    parts.tip->hint = parts.hint;
+    // The teaching line keeps clear of the board and its map roads, with
+    // what stands on them (bridges, barriers).
+    for (const float y : {0.0f, 1.1f}) {  // the ground, over a barrier on a bridge
+      for (const float x : {0.0f, static_cast<float>(file.size.x)}) {
+        for (const float z : {0.0f, static_cast<float>(file.size.y)})
+          parts.tip->keepClear.push_back({x, y, z});
+      }
+      for (const LevelMapRoad& road : file.mapRoads) {
+        for (const float dx : {0.0f, 1.0f}) {
+          for (const float dz : {0.0f, 1.0f}) {
+            parts.tip->keepClear.push_back(
+                {static_cast<float>(road.at.x) + dx, y, static_cast<float>(road.at.y) + dz});
+          }
+        }
+      }
+    }
     layout.Apply(scene.GetEngine().ScreenSize());  // with the tip's panel
     // The board is framed above the tip's panel, for the whole level: the
     // panel covers none of it, and the camera never jumps when it goes.
     if (BoardFraming* framing =
             parts.board.camera ? parts.board.camera->GetComponent<BoardFraming>() : nullptr) {
-      framing->footUpright = parts.tip->uprightTop - kHudFootHeight + 20.0f;
-      framing->footSideways = parts.tip->sidewaysTop + 20.0f;
+      framing->footUpright = parts.tip->uprightTop + parts.tip->teachRoom - kHudFootHeight + 20.0f;
+      framing->footSideways = parts.tip->sidewaysTop + parts.tip->teachRoom + 20.0f;
       framing->Apply(scene.GetEngine().ScreenSize());
     }
   }

@@ -157,7 +157,7 @@ SpecialField& BuildField(engine::Scene& scene, const LevelField& data, AmbientMo
   sound.clip = SoundClip(FieldSound(data.kind));
   switch (data.kind) {
     case FieldKind::Belt: {
-      Object& surface = AddTextured(scene, object, "Belt", engine::Mesh::Plane({0.8f, 0.94f}), BeltTexture(),
+      Object& surface = AddTextured(scene, object, "Belt", engine::Mesh::Plane(kBeltSize), BeltTexture(),
                                     Vec4{1.0f}, {0.0f, 0.012f, 0.0f});
       // The texture runs towards the plane's +z (+v); turn that onto the
       // belt's direction. The frame turns with it.

@@ -49,14 +49,19 @@ constexpr float kHazardOuter = 0.46f;
 
 }  // namespace
 
-// Chevrons pointing along +v on a dark belt, so a still picture shows which
-// way it runs, and the scrolling offset shows it moving.
+// Chevrons pointing along +v in the two lanes of a dark belt, two to a cell
+// in each, so a still picture shows which way it runs, and the scrolling
+// offset shows it moving. The texture's 64 rows repeat along v.
 std::shared_ptr<const engine::Texture> BeltTexture() {
-  static const auto texture = Picture(32, 32, [](int column, int row) {
-    const float across = std::abs(static_cast<float>(column) - 15.5f);
-    if (across > 14.0f) return Vec4{0.12f, 0.12f, 0.14f, 1.0f};
-    const int phase = (row + static_cast<int>(across * 0.8f)) % 16;
-    if (across < 11.5f && phase < 5) return Vec4{0.98f, 0.80f, 0.22f, 1.0f};
+  static const auto texture = Picture(64, 64, [](int column, int row) {
+    const float x = std::abs((static_cast<float>(column) + 0.5f) / 64.0f - 0.5f) * kBeltSize.x;
+    if (x > kBeltLaneOuter + 0.005f) return Vec4{0.12f, 0.12f, 0.14f, 1.0f};
+    if (x < kBeltLaneInner) return Vec4{0.21f, 0.22f, 0.25f, 1.0f};
+    const float half = (kBeltLaneOuter - kBeltLaneInner) * 0.5f;
+    const float off = std::abs(x - (kBeltLaneInner + half)) / half;  // 0 in the lane's middle, 1 at its sides
+    // Each arm reaches back 8 rows; a stroke is 9 rows thick.
+    const int phase = (row + static_cast<int>(off * 8.0f)) % 32;
+    if (off < 0.9f && phase < 9) return Vec4{0.98f, 0.80f, 0.22f, 1.0f};
     return Vec4{0.26f, 0.27f, 0.31f, 1.0f};
   });
   return texture;

@@ -12,6 +12,7 @@
 #include "engine/object.hpp"
 #include "engine/ref.hpp"
 #include "engine/render.hpp"
+#include "look/road_mesh.hpp"
 
 namespace tilepath {
 
@@ -39,6 +40,14 @@ inline constexpr float kBallRadius = 0.3f;
 inline constexpr float kChainLength = 9.7f;
 // The height from which a falling ball is seen whole over the board.
 inline constexpr float kSeenFalling = 1.0f;
+
+// A belt's surface, across and along its cell. Its chevrons run in two
+// lanes, one each side of the middle, where a bridge's deck (girder and
+// rails) seen from the camera lies over a belt behind it: the lanes stay in
+// sight beside it.
+inline constexpr engine::Vec2 kBeltSize{0.8f, 0.94f};
+inline constexpr float kBeltLaneInner = kRoadWidth * 0.5f + 0.05f;
+inline constexpr float kBeltLaneOuter = 0.375f;
 
 std::shared_ptr<const engine::Texture> BeltTexture();
 std::shared_ptr<const engine::Texture> StripeTexture();

@@ -43,6 +43,7 @@ std::int32_t MenuManager::PanelCount() const {
 }
 
 void MenuManager::Start() {
+  startedAt_ = engine::Time::Now();
   activeWorldPanelIndex = engine::Engine::Current().GetPrefs().GetInt(kActiveWorldPanelKey, 0);
   // A remembered world beyond the panels (the catalogue shrank, or the
   // preference file was edited) falls back to the nearest one, so that a
@@ -64,11 +65,36 @@ void MenuManager::Start() {
 }
 
 void MenuManager::Update() {
+  PaintALookAtRest();
   if (engine::Input::Current().GetKeyDown(engine::Key::Escape)) {
     if (settingsScreen && settingsScreen->Back()) return;
     if (dailyScreen && dailyScreen->Back()) return;
     RememberPanel();
     engine::Engine::Current().Quit();
+  }
+}
+
+void MenuManager::PaintALookAtRest() {
+  // A look is painted in the frame that first shows it, 15 to 20 ms on a
+  // desktop's core (bench/menu_bench.cpp): in a slide that frame would be
+  // seen to stall. While nothing moves, one look a frame is painted ahead,
+  // the nearest worlds first, a moment after the menu opened, never during
+  // a world's opening.
+  if (WorldPanel::MovingPanels() > 0 || engine::Time::Now() - startedAt_ < kPaintAheadAfter) return;
+  if (uiManager && uiManager->RunningTaskCount() > 0) return;  // the completion bar fills
+  const std::int32_t panels = PanelCount();
+  for (std::int32_t i = 0; i < panels; ++i) {
+    const WorldPanel* panel = worldPanels[static_cast<std::size_t>(i)].Get();
+    if (panel && panel->Opening()) return;
+  }
+  for (std::int32_t away = 0; away < panels; ++away) {
+    for (const std::int32_t i : {activeWorldPanelIndex + away, activeWorldPanelIndex - away}) {
+      if (i < 0 || i >= panels) continue;
+      const WorldPanel* panel = worldPanels[static_cast<std::size_t>(i)].Get();
+      if (!panel || !panel->look || !panel->look->picture || panel->look->picture->PixelsMade()) continue;
+      panel->look->picture->Pixels();
+      return;
+    }
   }
 }
 
@@ -95,6 +121,8 @@ void MenuManager::SubscribeStreams() {
     const auto world = static_cast<std::int32_t>(i);
     subscriptions_.Add(panel->UnlockClickStream().Subscribe(
         [this, world](const engine::Signal&) { HandleWorldUnlock(world); }));
+    subscriptions_.Add(panel->OpeningStream().Subscribe(
+        [this, world](const engine::Signal&) { HandleWorldOpening(world); }));
   }
 }
 
@@ -115,6 +143,11 @@ void MenuManager::SetUpWorldPanels() {
         RecordsOfWorld(change ? change->levelSaveDatas : save.levelSaveDatas, i);
     panel->SetUp(world.levels, world, i == activeWorldPanelIndex, i < activeWorldPanelIndex, isUnlocked,
                  currentGlobalPoints, lastGlobalPoints, current, previous);
+    // Unlocked where the menu did not see it (a level of it entered): it
+    // opens when the player first sees it.
+    const bool shown =
+        std::find(save.unlocksShown.begin(), save.unlocksShown.end(), i) != save.unlocksShown.end();
+    if (isUnlocked && !shown) panel->AwaitOpening(world.ScoreToUnlock, i == activeWorldPanelIndex);
   }
 }
 
@@ -186,6 +219,17 @@ void MenuManager::HandleWorldUnlock(std::int32_t worldIndex) {
   RequestSound(SoundType::ButtonClick);
   if (!Overlord::saveData) return;
   Overlord::saveData->unlockedWorlds.push_back(worldIndex);
+  // It opens before the player's eyes (WorldPanel's opening), at once.
+  std::vector<std::int32_t>& shown = Overlord::saveData->unlocksShown;
+  if (std::find(shown.begin(), shown.end(), worldIndex) == shown.end()) shown.push_back(worldIndex);
+  Overlord::Save();
+}
+
+void MenuManager::HandleWorldOpening(std::int32_t worldIndex) {
+  if (!Overlord::saveData) return;
+  std::vector<std::int32_t>& shown = Overlord::saveData->unlocksShown;
+  if (std::find(shown.begin(), shown.end(), worldIndex) != shown.end()) return;
+  shown.push_back(worldIndex);
   Overlord::Save();
 }
 

@@ -64,11 +64,17 @@ class MenuManager : public engine::ComponentOf<MenuManager> {
   void HandleMenuButton(ButtonType button);
   void HandleLevelClick(std::int32_t sceneID);
   void HandleWorldUnlock(std::int32_t worldIndex);
+  // A world's opening has begun: it is remembered as shown.
+  void HandleWorldOpening(std::int32_t worldIndex);
   void RememberPanel();
+  // Paints the look of one world not shown yet, while nothing moves.
+  void PaintALookAtRest();
+  static constexpr double kPaintAheadAfter = 1.5;  // seconds after the menu opened
   // Panels that have a world of their own.
   std::int32_t PanelCount() const;
 
   std::int32_t activeWorldPanelIndex = 0;
+  double startedAt_ = 0.0;
   engine::SubscriptionBag subscriptions_;
 };
 

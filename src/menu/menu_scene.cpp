@@ -22,6 +22,7 @@
 #include "menu/menu_ui_manager.hpp"
 #include "menu/settings_panel.hpp"
 #include "menu/settings_screen.hpp"
+#include "menu/world_look.hpp"
 #include "menu/world_panel.hpp"
 #include "progress/scene_transitor.hpp"
 #include "sound/sound_clips.hpp"
@@ -49,6 +50,11 @@ constexpr Vec4 kTrackColour{0.22f, 0.24f, 0.31f, 1.0f};
 constexpr Vec4 kFillColour{0.36f, 0.78f, 0.45f, 1.0f};
 constexpr Vec4 kLockShade{0.10f, 0.12f, 0.18f, 0.55f};
 constexpr Vec4 kWorldLockShade{0.04f, 0.05f, 0.08f, 0.9f};
+// Over a locked world's look, which is dimmed to this.
+constexpr Vec4 kWorldLockVeil{0.04f, 0.05f, 0.08f, 0.22f};
+constexpr Vec4 kLockedLookTint{0.70f, 0.71f, 0.78f, 1.0f};
+constexpr Vec4 kTitleShadow{0.0f, 0.0f, 0.0f, 0.55f};
+constexpr Vec4 kLockedLevelTint{0.62f, 0.65f, 0.74f, 1.0f};
 constexpr Vec4 kUnlockColour{0.30f, 0.70f, 0.40f, 1.0f};
 // One tint per world, repeated beyond the sixth.
 constexpr Vec4 kWorldTints[] = {
@@ -64,8 +70,26 @@ bool InSpeaker(Vec2 p) {
          InTriangle(p, {0.30f, 0.38f}, {0.56f, 0.84f}, {0.56f, 0.16f});
 }
 
+bool InPadlock(Vec2 p) {
+  const bool body = InBox(p, {0.22f, 0.12f}, {0.78f, 0.55f});
+  const bool shackle = p.y >= 0.55f && InRing(p, {0.5f, 0.55f}, 0.14f, 0.23f);
+  const bool legs = InBox(p, {0.27f, 0.50f}, {0.36f, 0.58f}) || InBox(p, {0.64f, 0.50f}, {0.73f, 0.58f});
+  const bool keyhole = InCircle(p, {0.5f, 0.38f}, 0.06f) || InBox(p, {0.47f, 0.20f}, {0.53f, 0.36f});
+  return (body && !keyhole) || shackle || legs;
+}
+
+// The padlock broken along a jagged crack down its middle: one side of it.
+bool InBrokenPadlock(Vec2 p, bool left) {
+  const float crack =
+      0.5f + 0.05f * (std::fmod(p.y * 10.0f, 2.0f) < 1.0f ? std::fmod(p.y * 10.0f, 1.0f)
+                                                          : 1.0f - std::fmod(p.y * 10.0f, 1.0f));
+  const float gap = 0.012f;
+  return InPadlock(p) && (left ? p.x < crack - gap : p.x > crack + gap);
+}
+
 struct Pictures {
-  std::shared_ptr<const engine::Texture> soundOn, soundOff, arrowLeft, arrowRight, cross, gear, star, padlock;
+  std::shared_ptr<const engine::Texture> soundOn, soundOff, arrowLeft, arrowRight, cross, gear, star, padlock,
+      padlockLeft, padlockRight;
 };
 
 // Made once per run and shared by every menu visit.
@@ -98,13 +122,9 @@ const Pictures& MenuPictures() {
       return (r >= 0.13f && r <= 0.30f) || (r >= 0.13f && r <= 0.42f && teeth > 0.35f);
     });
     made.star = SharedPictures().star;
-    made.padlock = Picture([](Vec2 p) {
-      const bool body = InBox(p, {0.22f, 0.12f}, {0.78f, 0.55f});
-      const bool shackle = p.y >= 0.55f && InRing(p, {0.5f, 0.55f}, 0.14f, 0.23f);
-      const bool legs = InBox(p, {0.27f, 0.50f}, {0.36f, 0.58f}) || InBox(p, {0.64f, 0.50f}, {0.73f, 0.58f});
-      const bool keyhole = InCircle(p, {0.5f, 0.38f}, 0.06f) || InBox(p, {0.47f, 0.20f}, {0.53f, 0.36f});
-      return (body && !keyhole) || shackle || legs;
-    });
+    made.padlock = Picture(InPadlock);
+    made.padlockLeft = Picture([](Vec2 p) { return InBrokenPadlock(p, true); });
+    made.padlockRight = Picture([](Vec2 p) { return InBrokenPadlock(p, false); });
     return made;
   }();
   return pictures;
@@ -227,11 +247,48 @@ MenuUIManager& BuildMenuBar(Object& canvas, ShapeLayout& layout, bool daily) {
 
 // --- world panels ---
 
+// Upright, the top of the Create row under the world panels, from the
+// screen's foot.
+constexpr float kCreateRowTop = 195.0f;
+
+// Places a world's grid of level buttons (with the title above it, which it
+// carries): sideways beside the bar at a fixed size; upright under the bar,
+// shrunk where the screen is too short (9:16) to hold the title, the grid
+// and the row at the foot, and raised clear of that row.
+class LevelGridFit : public engine::ComponentOf<LevelGridFit, ScreenFitted> {
+ public:
+  Vec2 upright{0.0f}, sideways{0.0f};  // the grid's size held either way
+  float sidewaysScale = 1.0f;
+  float footReserve = 0.0f;                    // upright: kept free at the panel's foot
+  static constexpr float kTitleRoom = 170.0f;  // above the grid, for the title
+  static constexpr float kTopMargin = 30.0f;
+  static constexpr float kHomeY = -60.0f;  // the grid's middle below the panel's, where it fits
+
+ protected:
+  void Fit(engine::IVec2 screen) override {
+    auto* rect = GetComponent<engine::RectTransform>();
+    if (!rect) return;
+    if (IsLandscape(screen)) {
+      rect->Place({0.5f, 0.5f}, sideways, {0.0f, kHomeY});
+      GetObject().SetLocalScale({sidewaysScale, sidewaysScale, 1.0f});
+      return;
+    }
+    const float height = CanvasSizeFor(screen).y - kMenuBarHeight;
+    const float scale =
+        std::clamp((height - footReserve - kTopMargin) / (upright.y + kTitleRoom), 0.5f, 1.0f);
+    // Its foot clear of the reserve, its scaled half below its middle.
+    const float lowest = footReserve + upright.y * scale * 0.5f - height * 0.5f;
+    rect->Place({0.5f, 0.5f}, upright, {0.0f, std::max(kHomeY, lowest)});
+    GetObject().SetLocalScale({scale, scale, 1.0f});
+  }
+};
+
 LevelButton& BuildLevelButton(Object& grid, const std::string& name, Vec2 at, Vec4 tint) {
   const Pictures& pictures = MenuPictures();
   Object& object = kit::Placed(grid, name, {0.0f, 1.0f}, {280.0f, 280.0f}, at);
   kit::Fill(object, tint, 40.0f);
-  object.AddComponent<engine::Button>();
+  // A locked level is greyed, and stays solid over the world's look.
+  object.AddComponent<engine::Button>().disabledTint = kLockedLevelTint;
   auto& button = object.AddComponent<LevelButton>();
 
   button.levelNoTxt = &kit::Label(object, "Number", {0.5f, 0.5f}, {260, 150}, {0, 35}, "", 110.0f);
@@ -265,21 +322,33 @@ LevelButton& BuildLevelButton(Object& grid, const std::string& name, Vec2 at, Ve
   return button;
 }
 
-WorldLockPanel& BuildWorldLock(Object& content) {
+// Over the world's dimmed look: its name, "★ 125 to unlock" above the
+// look's small board, the padlock on the board, the unlock button under it.
+WorldLockPanel& BuildWorldLock(Object& content, const std::string& name) {
   const Pictures& pictures = MenuPictures();
   Object& overlay = kit::Stretched(content, "World lock");
-  kit::Fill(overlay, kWorldLockShade);
+  kit::Fill(overlay, kWorldLockVeil);
   auto& lock = overlay.AddComponent<WorldLockPanel>();
 
-  kit::PictureOn(kit::Placed(overlay, "Padlock", {0.5f, 0.5f}, {240, 240}, {0, 300}), pictures.padlock);
+  const Vec2 board{0.0f, kWorldLookBoardY};
+  lock.padlock = &kit::Placed(overlay, "Padlock", {0.5f, 0.5f}, {240, 240}, board);
+  kit::PictureOn(*lock.padlock, pictures.padlock);
+  for (int i = 0; i < 2; ++i) {
+    Object& half =
+        kit::Placed(overlay, i == 0 ? "Padlock left" : "Padlock right", {0.5f, 0.5f}, {240, 240}, board);
+    kit::PictureOn(half, i == 0 ? pictures.padlockLeft : pictures.padlockRight);
+    half.SetActive(false);
+    lock.padlockHalves[i] = &half;
+  }
+  lock.nameTxt = &kit::Label(overlay, "Name", {0.5f, 0.5f}, {1000, 110}, {0, 330}, name, 80.0f);
   // "★ 125 to unlock", in the words of the level buttons' locks.
-  kit::PictureOn(kit::Placed(overlay, "Star to unlock", {0.5f, 0.5f}, {110, 110}, {-190, -10}), pictures.star,
+  kit::PictureOn(kit::Placed(overlay, "Star to unlock", {0.5f, 0.5f}, {110, 110}, {-190, 210}), pictures.star,
                  kGold);
   lock.scoreToUnlockTxt =
-      &kit::Label(overlay, "Score to unlock", {0.5f, 0.5f}, {600, 140}, {0, -10}, "", 120.0f, kGold);
-  kit::Label(overlay, "Caption", {0.5f, 0.5f}, {900, 80}, {0, -105}, "to unlock", 60.0f);
+      &kit::Label(overlay, "Score to unlock", {0.5f, 0.5f}, {600, 140}, {0, 210}, "", 120.0f, kGold);
+  kit::Label(overlay, "Caption", {0.5f, 0.5f}, {900, 80}, {0, 115}, "to unlock", 60.0f);
 
-  Object& buttonObject = kit::Placed(overlay, "Unlock button", {0.5f, 0.5f}, {440, 150}, {0, -220});
+  Object& buttonObject = kit::Placed(overlay, "Unlock button", {0.5f, 0.5f}, {440, 150}, {0, -455});
   kit::Fill(buttonObject, kUnlockColour, 40.0f);
   lock.unlockBtn = &buttonObject.AddComponent<engine::Button>();
   kit::TextOn(kit::Stretched(buttonObject, "Label"), "Unlock", 70.0f);
@@ -295,6 +364,18 @@ WorldPanel& BuildWorldPanel(Object& area, const WorldData& world, std::size_t in
 
   Object& content = kit::Stretched(object, "Content");
   panel.thePanel = &content;
+  // The world's look behind everything: dimmed while the world is locked,
+  // in full when it is open.
+  const Vec2 lookSize{kWorldLookUnits[0], kWorldLookUnits[1]};
+  for (const bool dimmed : {true, false}) {
+    Object& lookObject =
+        kit::Placed(content, dimmed ? "Locked look" : "Look", {0.5f, 0.5f}, lookSize, {0, 0});
+    engine::Image& image =
+        kit::PictureOn(lookObject, WorldLookPicture(world.ID), dimmed ? kLockedLookTint : kWhite);
+    image.raycastTarget = false;
+    (dimmed ? panel.lockedLook : panel.look) = &image;
+    lookObject.SetActive(!dimmed);
+  }
 
   // Twelve buttons in the middle of the panel: three to a row upright; four
   // to a row sideways, drawn smaller to fit the height.
@@ -310,12 +391,20 @@ WorldPanel& BuildWorldPanel(Object& area, const WorldData& world, std::size_t in
   constexpr float kSidewaysScale = 0.78f;
   static_assert(kCell * kSidewaysScale >= kMinTouchUnits);
   Object& grid = kit::Placed(content, "Levels", {0.5f, 0.5f}, gridSize(kUprightColumns), {0, -60});
-  layout.Add(*grid.GetComponent<engine::RectTransform>(),
-             Placement::At({0.5f, 0.5f}, gridSize(kUprightColumns), {0, -60}),
-             Placement::At({0.5f, 0.5f}, gridSize(kSidewaysColumns), {0, -60}).Scaled(kSidewaysScale));
-  // The title just above the buttons, however tall the screen.
-  kit::Label(grid, "Title", {0.5f, 1.0f}, {1000, 120}, {0, 110},
-             world.Name.empty() ? "World " + std::to_string(index + 1) : world.Name, 76.0f);
+  auto& fit = grid.AddComponent<LevelGridFit>();
+  fit.upright = gridSize(kUprightColumns);
+  fit.sideways = gridSize(kSidewaysColumns);
+  fit.sidewaysScale = kSidewaysScale;
+  // Upright, the Create row stands under the panels.
+  fit.footReserve = EditorScenes::editor >= 0 ? kCreateRowTop + 30.0f : 40.0f;
+  fit.Apply(grid.GetScene().GetEngine().ScreenSize());
+  // The title just above the buttons, however tall the screen, on its
+  // shadow so that it reads over any sky.
+  const std::string name = world.Name.empty() ? "World " + std::to_string(index + 1) : world.Name;
+  Object& title = kit::Placed(grid, "Title", {0.5f, 1.0f}, {1000, 120}, {0, 110});
+  kit::TextOn(kit::Stretched(title, "Title shadow", {5.0f, -5.0f}, {-5.0f, 5.0f}), name, 76.0f, kTitleShadow);
+  kit::TextOn(kit::Stretched(title, "Title text"), name, 76.0f, kWhite);
+  panel.title = &title;
   const Vec4 tint = kWorldTints[index % std::size(kWorldTints)];
   const std::size_t buttons = std::max<std::size_t>(world.levels.size(), kLevelsPerWorld);
   const auto cellAt = [](std::size_t i, std::size_t columns) {
@@ -333,7 +422,7 @@ WorldPanel& BuildWorldPanel(Object& area, const WorldData& world, std::size_t in
   }
 
   // Drawn last: over the buttons, and it takes their touches while shown.
-  panel.lockPanel = &BuildWorldLock(content);
+  panel.lockPanel = &BuildWorldLock(content, name);
   return panel;
 }
 
@@ -423,6 +512,7 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
   // the foot of the bar.
   if (EditorScenes::editor >= 0) {
     const Vec2 size{380.0f, 150.0f};
+    static_assert(120.0f + 150.0f * 0.5f == kCreateRowTop);
     const Vec2 sideways{380.0f, 136.0f};  // under the Daily button
     static_assert(136.0f >= kMinTouchUnits);
     engine::Button& create =

@@ -107,6 +107,24 @@ std::optional<GameSaveData> FromJson(const Json& root, std::string& error) {
       return std::nullopt;
     }
   }
+  data.unlocksShown = data.unlockedWorlds;
+  if (const Json* shown = Member(*record, "unlocksShown")) {
+    if (!shown->is_array()) {
+      error = "unlocksShown is not a list";
+      return std::nullopt;
+    }
+    data.unlocksShown.clear();
+    std::set<std::int32_t> once;
+    for (const Json& world : *shown) {
+      std::int32_t id = 0;
+      if (!ReadInt(&world, 0, kMaxWorldID, "a world shown open", id, error)) return std::nullopt;
+      if (!once.insert(id).second) {
+        error = "world " + std::to_string(id) + " is shown open twice";
+        return std::nullopt;
+      }
+      data.unlocksShown.push_back(id);
+    }
+  }
   if (const Json* inProgress = Member(*record, "levelInProgress")) {
     const Json* level = Member(*inProgress, "LevelInProgress");
     const Json* moves = level ? Member(*level, "moves") : nullptr;
@@ -186,6 +204,7 @@ std::string EncodeSaveData(const GameSaveData& data) {
     members["moves"] = data.levelInProgress->moves;
     record["levelInProgress"]["LevelInProgress"] = std::move(members);
   }
+  if (data.unlocksShown != data.unlockedWorlds) record["unlocksShown"] = data.unlocksShown;
   Json root;
   root["GameSaveData"] = std::move(record);
   root["Checksum"] = Crc32(Cbor(root));
@@ -270,6 +289,12 @@ GameSaveData MergeSaveData(const GameSaveData& mine, const GameSaveData& theirs)
     if (std::find(merged.unlockedWorlds.begin(), merged.unlockedWorlds.end(), world) ==
         merged.unlockedWorlds.end()) {
       merged.unlockedWorlds.push_back(world);
+    }
+  }
+  for (const std::int32_t world : theirs.unlocksShown) {
+    if (std::find(merged.unlocksShown.begin(), merged.unlocksShown.end(), world) ==
+        merged.unlocksShown.end()) {
+      merged.unlocksShown.push_back(world);
     }
   }
   // Cleared by either game's menu: the first run is over.

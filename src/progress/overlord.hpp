@@ -57,6 +57,12 @@ struct GameSaveData {
   // holds progress from before a reset and never comes back through a merge.
   std::int32_t resetGeneration = 0;
   std::optional<LevelInProgress> levelInProgress;
+  // The worlds whose opening the menu has shown, in the order it showed
+  // them. A world unlocked anywhere else (a level of it entered, another
+  // game on the same folder) is in unlockedWorlds and not here until the
+  // menu has shown it open. Its default is unlockedWorlds itself: a file
+  // without it (of an earlier build) had every world it unlocked seen open.
+  std::vector<std::int32_t> unlocksShown{0};
   friend bool operator==(const GameSaveData&, const GameSaveData&) = default;
 };
 
@@ -86,14 +92,15 @@ std::string EncodeSaveData(const GameSaveData& data);
 // record this game could have written: larger than kMaxSaveBytes, damaged,
 // nested too deep, or holding a value out of range (points 0 to kMaxPoints,
 // worlds 0 to kMaxWorldID, levels 1 to kLevelsPerWorld, a score from 0 that
-// a level's rise cannot carry past int32, one entry per level). Never throws.
+// a level's rise cannot carry past int32, one entry per level, each world
+// shown open once). Never throws.
 std::optional<GameSaveData> DecodeSaveData(std::string_view bytes, std::string& error);
 
 // The score after a rise of `rise` points: never past the largest int32.
 std::int32_t RaisedScore(std::int32_t score, std::int32_t rise);
 // The progress of two games on one data folder together: every level of
-// either with the better points, `mine`'s entries and worlds in their order,
-// then those only `theirs` has, and the score worked out again as 99 + the
+// either with the better points, `mine`'s entries and worlds (unlocked, and
+// shown open) in their order, then those only `theirs` has, and the score worked out again as 99 + the
 // sum of the points. A record of a later reset generation wins whole (the
 // other holds progress from before the reset). The level in progress is
 // `mine`'s: the game saving now is the one being played.

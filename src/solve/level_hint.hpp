@@ -45,6 +45,11 @@ inline constexpr std::size_t kHintBoardsPerSlice = 250;
 // A quarter of a frame at 60 frames a second: the rest of a level's frame
 // at rest takes far less than the other three quarters.
 inline constexpr double kHintSecondsPerFrame = 0.004;
+// While a tap waits on "Thinking…" nothing else on the board moves, and the
+// player is waiting for this answer alone: the search may take 10 ms of the
+// frame (on the worst shipped board natively, a tap at rest waits 3 frames
+// instead of 7, the slowest of them 10 ms; bench/hint_bench.cpp).
+inline constexpr double kHintWaitingSecondsPerFrame = 0.010;
 
 // The blocks on `map` as the model's cells for `rules`; nothing when a block
 // is not one the level's rules know (its roads were changed by hand).

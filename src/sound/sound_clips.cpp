@@ -293,6 +293,38 @@ std::vector<float> Rise() {
   });
 }
 
+// A world opening: a soft latch giving way (a low knock, the shackle's
+// second tick), a breath of air while the world's look comes in, then a
+// climbing pentatonic run of mellow plucks, one note a level.
+std::vector<float> Opening() {
+  constexpr std::array<float, kUnlockNotes> notes{392.0f, 440.0f,  523.25f, 587.33f, 659.25f, 783.99f,
+                                                  880.0f, 1046.5f, 1174.7f, 1318.5f, 1568.0f, 1760.0f};
+  Noise noise(0x0BE5u);
+  SoftLowPass knockFilter;
+  Biquad air(Biquad::Kind::BandPass);
+  SoftLowPass airTop;
+  return Render(2.0f, [&](float t) {
+    float sum = 0.0f;
+    for (const float at : {0.0f, 0.07f}) {
+      const float u = t - at;
+      if (u < 0.0f) continue;
+      const float hz = (at == 0.0f ? 330.0f : 520.0f) + 160.0f * std::exp(-u / 0.012f);
+      sum += (at == 0.0f ? 0.9f : 0.45f) * std::sin(2.0f * kPi * hz * u) * std::min(1.0f, u / 0.003f) *
+             std::exp(-u / 0.03f);
+    }
+    sum += t < 0.01f ? 0.3f * knockFilter.Next(noise.Next(), 1800.0f) * std::exp(-t / 0.003f) : 0.0f;
+    // The air: band-passed noise swelling and fading between the latch and
+    // the first note.
+    const float swell = t > 0.2f && t < 1.1f ? std::sin(kPi * (t - 0.2f) / 0.9f) : 0.0f;
+    sum += 0.35f * swell * airTop.Next(air.Next(noise.Next(), 900.0f + 500.0f * (t - 0.2f), 1.2f), 2500.0f);
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+      const float at = kUnlockNotesFrom + kUnlockNoteStep * static_cast<float>(i);
+      sum += (0.55f - 0.02f * static_cast<float>(i)) * Pluck(t, at, notes[i], 0.22f);
+    }
+    return sum;
+  });
+}
+
 struct ClipInfo {
   const char* name;
   const char* object;
@@ -301,7 +333,7 @@ struct ClipInfo {
 };
 
 // Indexed by SoundType.
-constexpr std::array<ClipInfo, 8> kClips{{
+constexpr std::array<ClipInfo, 9> kClips{{
     {"slide", "SlideSound", 0.6f, Whoosh},
     {"connection", "ConnectionSound", 0.8f, Tock},
     {"explosion", "ExplosionSound", 0.9f, Blast},
@@ -310,6 +342,7 @@ constexpr std::array<ClipInfo, 8> kClips{{
     {"success", "SuccessSound", 0.9f, Chord},
     {"bump", "BumpSound", 0.5f, Thud},
     {"star", "StarSound", 0.7f, Rise},
+    {"unlock", "UnlockSound", 0.6f, Opening},
 }};
 
 const ClipInfo* InfoFor(SoundType type) {
@@ -359,8 +392,9 @@ std::vector<std::shared_ptr<const engine::AudioClip>> SlideClips(int world) {
 SoundManager& AddSoundManager(engine::Object& object, int world) {
   SoundManager& manager = object.AddComponent<SoundManager>();
   engine::Ref<engine::AudioSource>* slots[] = {
-      &manager.slideSound, &manager.connectionSound, &manager.explosionSound, &manager.buttonSound,
-      &manager.dingSound,  &manager.successSound,    &manager.bumpSound,      &manager.starSound};
+      &manager.slideSound,  &manager.connectionSound, &manager.explosionSound,
+      &manager.buttonSound, &manager.dingSound,       &manager.successSound,
+      &manager.bumpSound,   &manager.starSound,       &manager.unlockSound};
   for (std::size_t i = 0; i < kClips.size(); ++i) {
     engine::Object& child = object.GetScene().CreateObject(kClips[i].object, &object);
     auto& source = child.AddComponent<engine::AudioSource>();

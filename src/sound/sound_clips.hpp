@@ -3,7 +3,8 @@
 // grate), a wooden tock for road connections, a dull thump and rumble for
 // barriers blowing up, a click for buttons, a two-note ding for points
 // arriving, a small cadence for a solved level, a soft thud for tiles that
-// cannot move and a rising blip for each star of a solve. Noise is always
+// cannot move, a rising blip for each star of a solve and, for a world
+// opening, a latch giving way and a climbing run of notes. Noise is always
 // filtered well under the hiss band (above 8 kHz). Also the authored sound
 // set of a scene: one audio source per sound and the SoundManager that plays
 // them.
@@ -24,6 +25,14 @@ inline constexpr int kSoundClipRate = 22050;
 // in turn), in this many variants each.
 inline constexpr int kSlideWorlds = 6;
 inline constexpr int kSlideVariants = 4;
+
+// The unlock sound: the latch gives way at its start; then one soft note for
+// each of a world's levels, the first kUnlockNotesFrom seconds in and one
+// every kUnlockNoteStep after it, so that whoever shows the levels can show
+// each with its note.
+inline constexpr int kUnlockNotes = 12;
+inline constexpr float kUnlockNotesFrom = 1.0f;
+inline constexpr float kUnlockNoteStep = 0.075f;
 
 // Synthesises the clip of `type` (an empty clip for a value outside the
 // enumeration). The same type always gives the same samples.

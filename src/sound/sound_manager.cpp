@@ -43,6 +43,8 @@ engine::AudioSource* SoundManager::SourceFor(SoundType type) const {
       return bumpSound.Get();
     case SoundType::Star:
       return starSound.Get();
+    case SoundType::Unlock:
+      return unlockSound.Get();
   }
   return nullptr;  // a value outside the enumeration
 }
@@ -73,7 +75,7 @@ void SoundManager::SwitchVolume() {
 void SoundManager::RemapReferences(const engine::CloneMap& map) {
   for (engine::Ref<engine::AudioSource>* source :
        {&slideSound, &connectionSound, &explosionSound, &buttonSound, &dingSound, &successSound, &bumpSound,
-        &starSound}) {
+        &starSound, &unlockSound}) {
     map.Remap(*source);
   }
 }

@@ -22,6 +22,7 @@ class SoundManager : public engine::ComponentOf<SoundManager> {
   engine::Ref<engine::AudioSource> successSound;
   engine::Ref<engine::AudioSource> bumpSound;
   engine::Ref<engine::AudioSource> starSound;
+  engine::Ref<engine::AudioSource> unlockSound;
   // Clips the slide source takes in turn, in an order that never plays the
   // same one twice running (empty: it keeps its clip).
   std::vector<std::shared_ptr<const engine::AudioClip>> slideVariants;

@@ -15,8 +15,9 @@ enum class SoundType : std::int32_t {
   ButtonClick = 3,
   Ding = 4,
   Success = 5,
-  Bump = 6,  // a swipe that moved nothing: the tiles nudge against what stops them
-  Star = 7   // a star of a solved level popping in
+  Bump = 6,   // a swipe that moved nothing: the tiles nudge against what stops them
+  Star = 7,   // a star of a solved level popping in
+  Unlock = 8  // a world opening: its lock giving way, then a note for each level appearing
 };
 
 // Plays `type` from its start through the sound manager created last; does

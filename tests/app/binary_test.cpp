@@ -132,7 +132,7 @@ void ExpectMenu(const Picture& p, int width, int height) {
     const int r = p.rgb[i * 3], g = p.rgb[i * 3 + 1], b = p.rgb[i * 3 + 2];
     ++colours[(r << 16) | (g << 8) | b];
     const char* hue = nullptr;
-    if (g > 150 && r < 140 && b < 150 && g > r + 40) hue = "green";
+    if (g > 185 && r < 120 && b > 95 && b < 140) hue = "green";  // the bar's, not a world's grass
     if (b > 180 && r < 120 && g > 100 && g < 190) hue = "blue";
     if (!hue) continue;
     hues[hue].count++;

@@ -118,7 +118,9 @@ double MedianLight(const Picture& p, int x0, int y0, int x1, int y1) {
 // The buttons' orange yellow (the point signs are a lighter yellow).
 bool ButtonYellow(Rgb c) { return c.r > 220 && c.g > 165 && c.g < 200 && c.b > 40 && c.b < 100; }
 bool LevelButtonBlue(Rgb c) { return c.b > 180 && c.r < 120 && c.g > 100 && c.g < 190; }
-bool BarGreen(Rgb c) { return c.g > 150 && c.r < 140 && c.b < 150 && c.g > c.r + 40; }
+// The completion bar's own green, not the grass of a world's look behind
+// the buttons.
+bool BarGreen(Rgb c) { return c.g > 185 && c.r < 120 && c.b > 95 && c.b < 140; }
 
 class Screens : public ::testing::Test {
  protected:

@@ -3,6 +3,8 @@
 // that read as what they are, and a scene that builds its own world's look.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "format/level_file.hpp"
 #include "level/level_scene.hpp"
 #include "look/biomes.hpp"
+#include "look/field_looks.hpp"
 #include "look/road_mesh.hpp"
 #include "support/headless_engine.hpp"
 #include "tools/level_editor_mb.hpp"
@@ -75,6 +78,62 @@ TEST(RoadMesh, EveryLevelZeroPieceLiesOnItsTile) {
   const auto mapRoad = tilepath::MakeRoadMesh({Road{{{-1, 0, 0}, {1, 0, 0}}}}, 0.1f, tilepath::kMapRoadReach);
   for (const auto& vertex : mapRoad->Vertices()) reach = std::max(reach, vertex.position.x);
   EXPECT_FLOAT_EQ(reach, 0.5f);
+}
+
+// A bridge in front of a belt (nearer the camera) lies, as the camera sees
+// it, over the belt's middle, as wide as its deck with the girder under it.
+// The belt's chevrons stay in sight beside it: none lies in that middle, the
+// two sides mirror each other, and each side's chevrons point along +v (the
+// lane's middle is ahead of its edges).
+TEST(BeltLook, TheChevronsRunBesideWhereABridgeCoversTheBelt) {
+  const auto texture = tilepath::BeltTexture();
+  const int width = texture->Width();
+  const int height = texture->Height();
+  const std::vector<std::uint8_t>& pixels = texture->Pixels();
+  // `row` counts along v, from the picture's foot (its rows are stored from the top).
+  const auto chevron = [&](int column, int row) {
+    const int top = height - 1 - (((row % height) + height) % height);
+    const std::size_t at =
+        (static_cast<std::size_t>(top) * static_cast<std::size_t>(width) + static_cast<std::size_t>(column)) *
+        4;
+    return pixels[at] > 200 && pixels[at + 1] > 150 && pixels[at + 2] < 120;  // the yellow paint
+  };
+  constexpr float kDeckHalf = tilepath::kRoadWidth * 0.5f + 0.035f;
+  const auto across = [&](int column) {
+    return ((static_cast<float>(column) + 0.5f) / static_cast<float>(width) - 0.5f) * tilepath::kBeltSize.x;
+  };
+  int seen = 0;
+  for (int column = 0; column < width; ++column) {
+    for (int row = 0; row < height; ++row) {
+      if (!chevron(column, row)) continue;
+      ++seen;
+      EXPECT_GT(std::abs(across(column)), kDeckHalf) << "under the deck: column " << column;
+      EXPECT_TRUE(chevron(width - 1 - column, row)) << "mirrored: column " << column << ", row " << row;
+    }
+  }
+  EXPECT_GT(seen, width * height / 20) << "chevrons to see";
+  // In the right lane: its middle and its outer edge, the edge's strokes
+  // found again a few rows further along +v in the middle.
+  int middle = -1;
+  int edge = -1;
+  for (int column = width / 2; column < width; ++column) {
+    int count = 0;
+    for (int row = 0; row < height; ++row) count += chevron(column, row) ? 1 : 0;
+    if (count == 0) continue;
+    if (middle < 0 &&
+        std::abs(across(column)) >= (tilepath::kBeltLaneInner + tilepath::kBeltLaneOuter) * 0.5f)
+      middle = column;
+    edge = column;
+  }
+  ASSERT_GE(middle, 0);
+  ASSERT_GT(edge, middle);
+  int lead = 0;
+  for (int shift = 1; shift < height / 4 && lead == 0; ++shift) {
+    bool same = true;
+    for (int row = 0; row < height && same; ++row) same = chevron(edge, row) == chevron(middle, row + shift);
+    if (same) lead = shift;
+  }
+  EXPECT_GT(lead, 0) << "the chevrons' tips lead along +v";
 }
 
 TEST_F(Look, ShippedRoadsAtGroundLevelLieOnTheirTiles) {

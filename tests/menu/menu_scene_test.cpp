@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "editor/editor_scene.hpp"
 #include "engine/audio.hpp"
 #include "engine/files.hpp"
 #include "generate/daily.hpp"
 #include "menu/daily_screen.hpp"
 #include "menu/menu_manager.hpp"
+#include "menu/world_look.hpp"
 #include "progress/daily_record.hpp"
 #include "progress/overlord.hpp"
 #include "progress/scene_transitor.hpp"
+#include "sound/sound_clips.hpp"
 #include "support/headless_engine.hpp"
 #include "support/helpers.hpp"
 #include "ui/toast.hpp"
@@ -124,6 +127,8 @@ class MenuSceneTest : public ::testing::Test {
     Overlord::saveData->score = score;
     Overlord::saveData->levelSaveDatas = std::move(levels);
     Overlord::saveData->unlockedWorlds = std::move(unlocked);
+    // Every world unlocked in the menu was seen opening.
+    Overlord::saveData->unlocksShown = Overlord::saveData->unlockedWorlds;
   }
   void Remember(int index) {
     if (!engine_) Boot();
@@ -362,6 +367,48 @@ TEST_F(MenuSceneTest, ALevelButtonStartsItsSceneAndTheMenuRemembersTheWorld) {
   EXPECT_EQ(engine_->ActiveSceneIndex(), 13);
 }
 
+// Every level button on the screen, under the bar upright and beside it
+// sideways, clear of the Create row, and a finger's size, on every shape;
+// short upright screens (9:16) shrink the grid to fit.
+TEST_F(MenuSceneTest, TheLevelButtonsFitEveryScreenClearOfTheCreateRow) {
+  const int editorBefore = tilepath::EditorScenes::editor;
+  tilepath::EditorScenes::editor = 1;  // any scene: the menu then has its Create row
+  for (const engine::IVec2 screen :
+       {engine::IVec2{360, 640}, engine::IVec2{1080, 1920}, engine::IVec2{390, 844}, engine::IVec2{844, 390},
+        engine::IVec2{1920, 1080}}) {
+    SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+    ResetRun();
+    Boot(screen);
+    OpenMenu();
+    const auto rectOf = [](const engine::Component& c) {
+      return c.GetComponent<engine::RectTransform>()->ScreenRect();
+    };
+    const engine::Rect create = rectOf(*engine_->FindComponent<tilepath::EditorEntry>());
+    const engine::Rect mine = rectOf(*engine_->FindComponent<tilepath::MyLevelsPanel>()->opener);
+    const engine::Rect bar = rectOf(*Ui().GetComponent<engine::RectTransform>());
+    const engine::Rect title = rectOf(*Panel(0).title->GetComponent<engine::RectTransform>());
+    const auto apart = [](const engine::Rect& a, const engine::Rect& b) {
+      return a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+    };
+    const float finger = 40.0f * static_cast<float>(std::min(screen.x, screen.y)) / 390.0f;
+    EXPECT_TRUE(apart(title, bar)) << "the title is under or beside the bar";
+    for (int i = 0; i < tilepath::kLevelsPerWorld; ++i) {
+      SCOPED_TRACE(i);
+      const engine::Rect r = rectOf(Button(0, i));
+      EXPECT_GE(r.min.x, 0.0f);
+      EXPECT_GE(r.min.y, 0.0f);
+      EXPECT_LE(r.max.x, static_cast<float>(screen.x));
+      EXPECT_LE(r.max.y, static_cast<float>(screen.y));
+      EXPECT_GE(std::min(r.Size().x, r.Size().y), finger);
+      EXPECT_TRUE(apart(r, bar));
+      EXPECT_TRUE(apart(r, create));
+      EXPECT_TRUE(apart(r, mine));
+      EXPECT_TRUE(apart(r, title));
+    }
+  }
+  tilepath::EditorScenes::editor = editorBefore;
+}
+
 // Today in the daily tests: a Wednesday.
 const std::int32_t kToday = static_cast<std::int32_t>(tilepath::DayNumber({2027, 1, 6}));
 
@@ -583,7 +630,16 @@ TEST_F(MenuSceneTest, TheSoundButtonSwitchesTheSoundAndItsPicture) {
   EXPECT_FALSE(engine_->QuitRequested());
 }
 
-TEST_F(MenuSceneTest, UnlockingAWorldRecordsItAndRemovesTheOverlay) {
+// What a world's panel shows of its opening at one moment.
+struct OpeningState {
+  bool lock = false;    // the lock overlay is shown
+  bool halves = false;  // the padlock lies broken in two
+  float lookX = 0.0f;   // where the look stands
+  float titleAlpha = 0.0f;
+  std::vector<float> buttonScales;
+};
+
+TEST_F(MenuSceneTest, UnlockingAWorldOpensItBeforeThePlayersEyesInItsOrder) {
   SetProgress(99, {}, {0});
   Boot();
   Remember(1);
@@ -599,9 +655,199 @@ TEST_F(MenuSceneTest, UnlockingAWorldRecordsItAndRemovesTheOverlay) {
   EXPECT_EQ(Overlord::saveData->unlockedWorlds, (std::vector<int>{0, 1}));
   EXPECT_EQ(Overlord::saveData->score, 99) << "no points are spent";
   EXPECT_EQ(SavedFile().unlockedWorlds, (std::vector<int>{0, 1}));
+  EXPECT_EQ(SavedFile().unlocksShown, (std::vector<int>{0, 1})) << "seen opening now";
   EXPECT_EQ(Plays("button"), 1);
+  EXPECT_EQ(Plays("unlock"), 1) << "the opening's sound starts with it";
+  EXPECT_TRUE(panel.Opening());
+
+  // Frame by frame on the scripted clock (1/60 s a frame).
+  const auto state = [&panel] {
+    OpeningState now;
+    now.lock = panel.lockPanel && panel.lockPanel->GetObject().ActiveInHierarchy();
+    now.halves = now.lock && panel.lockPanel->padlockHalves[0]->ActiveSelf();
+    now.lookX = panel.look->GetComponent<engine::RectTransform>()->offsetMin.x;
+    now.titleAlpha = panel.title->FindChild("Title text")->GetComponent<engine::Text>()->colour.a;
+    for (const auto& button : panel.lvlBtns) now.buttonScales.push_back(button->GetObject().LocalScale().x);
+    return now;
+  };
+  std::vector<OpeningState> frames{state()};
+  while (panel.Opening() && frames.size() < 400) {
+    Frames(1);
+    frames.push_back(state());
+  }
+  ASSERT_FALSE(panel.Opening());
+  const float seconds = static_cast<float>(frames.size() - 1) / 60.0f;
+  EXPECT_NEAR(seconds, WorldPanel::OpeningSeconds(), 1.5f / 60.0f);
+  // The first frame at which `holds` is true, in seconds.
+  const auto firstTime = [&frames](auto holds) {
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (holds(frames[i])) return static_cast<float>(i) / 60.0f;
+    }
+    return -1.0f;
+  };
+  constexpr float kFrame = 1.0f / 60.0f;
+  const float broken = firstTime([](const OpeningState& s) { return s.halves; });
+  const float lockGone = firstTime([](const OpeningState& s) { return !s.lock; });
+  // The look comes in from one panel's width to the side.
+  const float home = frames.back().lookX;
+  EXPECT_EQ(frames.front().lookX, home + 1080.0f);
+  const float lookMoves = firstTime([home](const OpeningState& s) { return s.lookX < home + 1080.0f; });
+  const float lookHome = firstTime([home](const OpeningState& s) { return s.lookX == home; });
+  const float titleShows = firstTime([](const OpeningState& s) { return s.titleAlpha > 0.0f; });
+  EXPECT_GT(broken, 0.0f) << "the lock breaks, after a moment whole";
+  EXPECT_NEAR(lockGone, WorldPanel::kBreakSeconds, 1.5f * kFrame);
+  EXPECT_NEAR(lookMoves, WorldPanel::kLookFrom, 1.5f * kFrame);
+  EXPECT_NEAR(lookHome, WorldPanel::kLookFrom + WorldPanel::kLookSeconds, 1.5f * kFrame);
+  EXPECT_NEAR(titleShows, WorldPanel::kTitleFrom, 1.5f * kFrame);
+  EXPECT_LT(broken, lookMoves);
+  EXPECT_LT(lookMoves, titleShows);
+  // The levels, one after another, each with its note of the sound.
+  float last = lookMoves;
+  for (std::size_t i = 0; i < panel.lvlBtns.size(); ++i) {
+    SCOPED_TRACE(i);
+    const float shows = firstTime([i](const OpeningState& s) { return s.buttonScales[i] > 0.0f; });
+    EXPECT_NEAR(shows, tilepath::kUnlockNotesFrom + tilepath::kUnlockNoteStep * static_cast<float>(i),
+                1.5f * kFrame);
+    EXPECT_GT(shows, last);
+    last = shows;
+    const float whole = firstTime([i, shows](const OpeningState& s) { return s.buttonScales[i] >= 1.0f; });
+    EXPECT_NEAR(whole, shows, WorldPanel::kButtonPopSeconds + kFrame) << "it pops up, a little past its size";
+    EXPECT_EQ(frames.back().buttonScales[i], 1.0f);
+  }
+  EXPECT_EQ(frames.back().titleAlpha, 1.0f);
+  EXPECT_FALSE(panel.lockedLook->GetObject().ActiveSelf()) << "the dimmed look has gone under the real one";
   Frames(1);
   EXPECT_FALSE(panel.lockPanel) << "the overlay is gone";
+  EXPECT_EQ(Plays("unlock"), 1);
+  // Its levels take taps.
+  EXPECT_TRUE(Button(1, 0).GetComponent<engine::Button>()->Click());
+}
+
+// A world unlocked where the menu did not see it (a level of it entered from
+// the world before) opens when the player first sees it, and only then.
+TEST_F(MenuSceneTest, AWorldUnlockedElsewhereOpensOnceWhenFirstSeen) {
+  const auto unlockedByALevel = [this] {
+    SetProgress(99, {}, {0, 1});
+    Overlord::saveData->unlocksShown = {0};
+  };
+  const auto waitsLocked = [this](int world) {
+    EXPECT_TRUE(Panel(world).AwaitingOpening());
+    EXPECT_TRUE(Panel(world).lockPanel && Panel(world).lockPanel->GetObject().ActiveSelf());
+    EXPECT_FALSE(Panel(world).lockPanel->unlockBtn->GetObject().ActiveSelf()) << "nothing to press";
+    EXPECT_EQ(Button(world, 0).GetObject().LocalScale().x, 0.0f);
+  };
+  const auto framesToOpen = [this](int world) {
+    int frames = 0;
+    while (!Panel(world).Opening() && frames < 200) {
+      Frames(1);
+      ++frames;
+    }
+    return frames;
+  };
+
+  // Slid to: it opens a moment after it has arrived.
+  unlockedByALevel();
+  Boot();
+  OpenMenu();
+  waitsLocked(1);
+  platform_->Recorder().ClearPlays();
+  ASSERT_TRUE(Ui().rightBtn->Click());
+  Settle();
+  waitsLocked(1);
+  EXPECT_NEAR(framesToOpen(1), WorldPanel::kOpeningPause * 60.0f, 1.5f);
+  EXPECT_EQ(Plays("unlock"), 1);
+  EXPECT_EQ(SavedFile().unlocksShown, (std::vector<int>{0, 1}));
+  Frames(200);
+  EXPECT_EQ(Button(1, 11).GetObject().LocalScale().x, 1.0f);
+
+  // Never again: not on the next visit, nor in the next run.
+  for (const bool nextRun : {false, true}) {
+    SCOPED_TRACE(nextRun ? "the next run" : "the next visit");
+    if (nextRun) {
+      ResetRun();
+      Boot();
+    }
+    Remember(1);
+    OpenMenu();
+    platform_->Recorder().ClearPlays();
+    EXPECT_FALSE(Panel(1).AwaitingOpening());
+    EXPECT_FALSE(Panel(1).lockPanel->GetObject().ActiveSelf());
+    EXPECT_EQ(Button(1, 0).GetObject().LocalScale().x, 1.0f);
+    Frames(120);
+    EXPECT_FALSE(Panel(1).Opening());
+    EXPECT_EQ(Plays("unlock"), 0);
+  }
+
+  // The menu opened on it: it opens after the same moment. Slid away in the
+  // middle, it is seen through at once and counts as seen.
+  ResetRun();
+  unlockedByALevel();
+  Boot();
+  Remember(1);
+  OpenMenu();
+  EXPECT_NEAR(framesToOpen(1), WorldPanel::kOpeningPause * 60.0f, 1.5f);
+  Frames(20);
+  ASSERT_TRUE(Ui().leftBtn->Click());
+  EXPECT_FALSE(Panel(1).Opening());
+  EXPECT_EQ(Button(1, 11).GetObject().LocalScale().x, 1.0f);
+  Settle();
+  EXPECT_EQ(SavedFile().unlocksShown, (std::vector<int>{0, 1}));
+
+  // Slid away before it began: it waits for the next time it is at home.
+  ResetRun();
+  unlockedByALevel();
+  Boot();
+  Remember(1);
+  OpenMenu();
+  platform_->Recorder().ClearPlays();
+  Frames(10);
+  ASSERT_TRUE(Ui().leftBtn->Click());
+  Frames(120);
+  EXPECT_EQ(Plays("unlock"), 0);
+  waitsLocked(1);
+  EXPECT_EQ(Overlord::saveData->unlocksShown, (std::vector<int>{0}));
+  ASSERT_TRUE(Ui().rightBtn->Click());
+  Settle();
+  EXPECT_NEAR(framesToOpen(1), WorldPanel::kOpeningPause * 60.0f, 1.5f);
+  EXPECT_EQ(Plays("unlock"), 1);
+  Settle();
+}
+
+// A locked world shows its own look, dimmed, instead of one dark panel for
+// every world; its levels wait hidden.
+TEST_F(MenuSceneTest, ALockedWorldShowsAPreviewOfItsOwnLook) {
+  SetProgress(99, {}, {0});
+  OpenMenu();
+  std::vector<std::shared_ptr<const engine::Texture>> looks;
+  for (int w = 1; w < kWorlds; ++w) {
+    SCOPED_TRACE(w);
+    WorldPanel& panel = Panel(w);
+    EXPECT_TRUE(panel.lockedLook->GetObject().ActiveSelf());
+    EXPECT_FALSE(panel.look->GetObject().ActiveSelf());
+    EXPECT_EQ(panel.lockedLook->picture, tilepath::WorldLookPicture(w));
+    EXPECT_EQ(Button(w, 0).GetObject().LocalScale().x, 0.0f);
+    EXPECT_TRUE(panel.lockPanel->padlock->ActiveSelf());
+    looks.push_back(panel.lockedLook->picture);
+  }
+  EXPECT_TRUE(Panel(0).look->GetObject().ActiveSelf());
+  EXPECT_FALSE(Panel(0).lockedLook->GetObject().ActiveSelf());
+  // Every look differs from every other over much of its picture, not by a
+  // tint alone.
+  for (std::size_t a = 0; a < looks.size(); ++a) {
+    for (std::size_t b = 0; b < a; ++b) {
+      const std::vector<std::uint8_t>& pa = looks[a]->Pixels();
+      const std::vector<std::uint8_t>& pb = looks[b]->Pixels();
+      ASSERT_EQ(pa.size(), pb.size());
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < pa.size(); i += 4) {
+        const int d =
+            std::abs(pa[i] - pb[i]) + std::abs(pa[i + 1] - pb[i + 1]) + std::abs(pa[i + 2] - pb[i + 2]);
+        if (d > 60) ++differing;
+      }
+      EXPECT_GT(static_cast<double>(differing) / static_cast<double>(pa.size() / 4), 0.5)
+          << "worlds " << a + 1 << " and " << b + 1;
+    }
+  }
 }
 
 TEST_F(MenuSceneTest, AWorldsUnlockButtonRefusesClicksBelowItsScore) {

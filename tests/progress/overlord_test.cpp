@@ -48,6 +48,12 @@ Json Record(Json score, Json levels, Json worlds = {0}) {
        {{"score", score}, {"levelSaveDatas", entries}, {"unlockedWorlds", worlds}, {"firstPlay", false}}}};
 }
 
+// `record` with the worlds shown open set to `shown`.
+Json Shown(Json record, Json shown) {
+  record["GameSaveData"]["unlocksShown"] = std::move(shown);
+  return record;
+}
+
 std::vector<std::string> AsideFiles(const std::string& folder) {
   std::vector<std::string> found;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
@@ -90,6 +96,7 @@ GameSaveData Sample() {
   data.score = 104;
   data.levelSaveDatas = {{0, 1, 3}, {0, 2, 1}, {1, 1, 2}};
   data.unlockedWorlds = {0, 1};
+  data.unlocksShown = {0, 1};
   data.firstPlay = true;
   return data;
 }
@@ -126,6 +133,36 @@ TEST_F(OverlordTest, ARecordRoundTripsAndAShorterOneLeavesNoTrace) {
   Overlord::Load();
   EXPECT_EQ(Overlord::saveData->levelSaveDatas, (std::vector<LevelSaveData>{{2, 5, 1}}));
   EXPECT_EQ(platform_.WrittenFiles().back(), SaveFile()) << "the platform hears of every write";
+}
+
+// The worlds whose opening the menu has shown: kept only when they are not
+// all the unlocked worlds, and a file without them (an earlier build's) had
+// every world it unlocked seen open.
+TEST_F(OverlordTest, TheWorldsShownOpenRoundTripAndDefaultToTheUnlockedOnes) {
+  const struct {
+    std::vector<std::int32_t> unlocked, shown;
+    bool written;
+  } cases[] = {
+      {{0, 1}, {0, 1}, false},
+      {{0, 1, 2}, {0, 1}, true},  // world 2 entered from a level, not yet shown
+      {{0, 2, 1}, {0, 1, 2}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.unlocked.size());
+    GameSaveData data = Sample();
+    data.unlockedWorlds = c.unlocked;
+    data.unlocksShown = c.shown;
+    Overlord::saveData = std::make_unique<GameSaveData>(data);
+    Overlord::Save();
+    Restart();
+    EXPECT_EQ(*Overlord::saveData, data);
+    EXPECT_EQ(nlohmann::ordered_json::from_cbor(test::ReadFile(SaveFile()))["GameSaveData"].contains(
+                  "unlocksShown"),
+              c.written);
+  }
+  PutSave(Cbor(Record(99, Json::array(), {0, 3, 1})));
+  Restart();
+  EXPECT_EQ(Overlord::saveData->unlocksShown, (std::vector<std::int32_t>{0, 3, 1}));
 }
 
 TEST_F(OverlordTest, TheFileHoldsTheRecordAndMemberNamesInTheirOrder) {
@@ -233,6 +270,12 @@ TEST_F(OverlordTest, ARecordHoldsOnlyValuesThisGameCanHave) {
       {"the same level of two worlds", Record(105, {{0, 1, 3}, {1, 1, 3}}), true},
       {"an unlocked world past the last", Record(99, Json::array(), {0, tilepath::kMaxWorldID + 1}), false},
       {"a negative unlocked world", Record(99, Json::array(), {-1}), false},
+      {"worlds shown open", Shown(Record(99, Json::array(), {0, 1}), {0, tilepath::kMaxWorldID}), true},
+      {"no world shown open", Shown(Record(99, Json::array(), {0, 1}), Json::array()), true},
+      {"a world shown open twice", Shown(Record(99, Json::array(), {0, 1}), {0, 1, 1}), false},
+      {"a world shown open past the last", Shown(Record(99, Json::array()), {tilepath::kMaxWorldID + 1}),
+       false},
+      {"worlds shown open not a list", Shown(Record(99, Json::array()), 1), false},
   };
   for (const auto& c : cases) {
     std::string error;
@@ -257,11 +300,13 @@ TEST_F(OverlordTest, MergingKeepsTheBestOfBothAndWorksTheScoreOutAgain) {
   GameSaveData theirs;
   theirs.levelSaveDatas = {{0, 2, 1}, {1, 5, 3}, {0, 1, 3}};
   theirs.unlockedWorlds = {0, 2};
+  theirs.unlocksShown = {2, 0};
   theirs.score = 106;
   theirs.firstPlay = true;
   const GameSaveData merged = tilepath::MergeSaveData(mine, theirs);
   EXPECT_EQ(merged.levelSaveDatas, (std::vector<LevelSaveData>{{0, 1, 3}, {0, 2, 3}, {1, 5, 3}}));
   EXPECT_EQ(merged.unlockedWorlds, (std::vector<std::int32_t>{0, 1, 2}));
+  EXPECT_EQ(merged.unlocksShown, (std::vector<std::int32_t>{0, 2})) << "world 1 is still to be shown open";
   EXPECT_EQ(merged.score, 99 + 9);
   EXPECT_FALSE(merged.firstPlay) << "one game's menu has cleared it";
   mine.firstPlay = true;

@@ -172,7 +172,7 @@ class HintAcrossFrames : public ::testing::Test {
   // `seconds` a frame, and plays `first`, or the solver's first move when it
   // is 0.
   void OpenAndSwipe(int world, int level, char first, std::size_t slice, double seconds = 0.004,
-                    double clockStep = 0.001) {
+                    double clockStep = 0.001, double waitingSeconds = 0.004) {
     engine::SetLogEcho(false);
     app::LevelChoice choice;
     choice.world = world;
@@ -187,6 +187,7 @@ class HintAcrossFrames : public ::testing::Test {
     ASSERT_TRUE(hint_->rules);
     hint_->boardsPerSlice = slice;
     hint_->secondsPerFrame = seconds;
+    hint_->waitingSecondsPerFrame = waitingSeconds;
     session_->Platform().SetWorkClockStep(clockStep);
     if (first == 0) first = Expected().solution.at(0);
     ASSERT_TRUE(session_->Press(*app::KeyForLetter(first)).counted);
@@ -230,20 +231,25 @@ TEST_F(HintAcrossFrames, ATapShowsTheMarkUntilTheSearchEndsAndEachFrameSearchesW
     int world, level;
     char first;
     std::size_t slice;
-    double seconds, clockStep;
-    std::size_t slicesPerFrame;  // the last that still fits the frame's time
+    double seconds, clockStep, waitingSeconds;
+    // The last that still fits the frame's time, before the tap and while
+    // it waits.
+    std::size_t slicesPerFrame, waitingSlicesPerFrame;
   } cases[] = {
       // The worst shipped board, lost: tens of thousands of boards to see.
-      {"w5l11 after R", 5, 11, 'R', tilepath::kHintBoardsPerSlice, 0.004, 0.001, 4},
+      {"w5l11 after R", 5, 11, 'R', tilepath::kHintBoardsPerSlice, 0.004, 0.001, 0.004, 4, 4},
+      {"w5l11 after R, more time while a tap waits", 5, 11, 'R', tilepath::kHintBoardsPerSlice, 0.004, 0.001,
+       0.010, 4, 10},
       // A machine too slow for even one slice in the time: one a frame all
       // the same, or the answer never comes.
-      {"w5l11 after R, slices slower than the frame's time", 5, 11, 'R', 2000, 0.004, 0.005, 1},
-      {"w2l11 on its way, 40 boards a slice", 2, 11, 0, 40, 0.004, 0.002, 2},
+      {"w5l11 after R, slices slower than the frame's time", 5, 11, 'R', 2000, 0.004, 0.005, 0.004, 1, 1},
+      {"w2l11 on its way, 40 boards a slice", 2, 11, 0, 40, 0.004, 0.002, 0.004, 2, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    OpenAndSwipe(c.world, c.level, c.first, c.slice, c.seconds, c.clockStep);
+    OpenAndSwipe(c.world, c.level, c.first, c.slice, c.seconds, c.clockStep, c.waitingSeconds);
     const std::size_t budget = c.slice * c.slicesPerFrame;
+    const std::size_t waitingBudget = c.slice * c.waitingSlicesPerFrame;
     const tilepath::SolveResult expected = Expected();
     // The search began in the frame the board came to rest.
     ASSERT_TRUE(hint_->Searching());
@@ -268,13 +274,14 @@ TEST_F(HintAcrossFrames, ATapShowsTheMarkUntilTheSearchEndsAndEachFrameSearchesW
       Frame();
       ++frames;
       if (hint_->Searching()) {
-        EXPECT_EQ(hint_->Explored() - before, budget) << "frame " << frames;
+        EXPECT_EQ(hint_->Explored() - before, waitingBudget) << "frame " << frames;
         EXPECT_TRUE(MarkShown()) << "frame " << frames;
         EXPECT_FALSE(hint_->ArrowShown()) << "frame " << frames;
       }
     }
-    EXPECT_GT(frames, 10) << "the board must need many frames";
+    EXPECT_GT(frames, 4) << "the board must need many frames";
     EXPECT_EQ(hint_->LastSearchFrames(), frames + 1) << "with the frame it began in";
+    EXPECT_EQ(hint_->LastWaitFrames(), frames + 1) << "with the frame of the tap";
     ExpectShown(expected);
     EXPECT_EQ(hint_->Shown().states, expected.states);
     EXPECT_FALSE(hint_->Searching()) << "the search ends with its answer";
@@ -282,6 +289,7 @@ TEST_F(HintAcrossFrames, ATapShowsTheMarkUntilTheSearchEndsAndEachFrameSearchesW
     // Asked again on the same board, it answers at once.
     EXPECT_TRUE(hint_->hintBtn->Click());
     EXPECT_FALSE(hint_->Waiting());
+    EXPECT_EQ(hint_->LastWaitFrames(), 0);
     ExpectShown(expected);
   }
 }

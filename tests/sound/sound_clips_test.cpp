@@ -14,7 +14,7 @@ using tilepath::SoundType;
 
 TEST(SoundClipsTest, EveryTypeHasAShortCleanClipOfItsOwn) {
   std::set<std::string> names;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < 9; ++i) {
     const auto type = static_cast<SoundType>(i);
     const engine::AudioClip clip = tilepath::MakeSoundClip(type);
     const auto& s = clip.Samples();
@@ -34,7 +34,7 @@ TEST(SoundClipsTest, EveryTypeHasAShortCleanClipOfItsOwn) {
     EXPECT_EQ(tilepath::SoundClip(type), tilepath::SoundClip(type)) << "made once and shared";
     EXPECT_EQ(tilepath::SoundClip(type)->Samples(), s) << "the shared clip, once made, is the same";
   }
-  EXPECT_EQ(names.size(), 8u);
+  EXPECT_EQ(names.size(), 9u);
 }
 
 // Every world's board has its own slides, in variants that differ, each as
@@ -64,7 +64,7 @@ TEST(SoundClipsTest, EachWorldsSlidesAreCleanAndNoTwoAlike) {
 }
 
 TEST(SoundClipsTest, AValueOutsideTheTypesHasNoClip) {
-  EXPECT_TRUE(tilepath::MakeSoundClip(static_cast<SoundType>(8)).Samples().empty());
+  EXPECT_TRUE(tilepath::MakeSoundClip(static_cast<SoundType>(9)).Samples().empty());
   EXPECT_EQ(tilepath::SoundClip(static_cast<SoundType>(-1)), nullptr);
 }
 

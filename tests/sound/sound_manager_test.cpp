@@ -154,7 +154,7 @@ TEST_F(SoundManagerTest, SlidesTakeEveryVariantNeverTheSameTwiceRunning) {
 
 TEST_F(SoundManagerTest, OutOfRangeTypesAndMissingSourcesPlayNothing) {
   SoundManager& manager = OpenSoundScene();
-  manager.RequestSound(static_cast<SoundType>(8));
+  manager.RequestSound(static_cast<SoundType>(9));
   manager.RequestSound(static_cast<SoundType>(-1));
   manager.dingSound->GetObject().Destroy();
   manager.connectionSound = nullptr;

@@ -245,6 +245,23 @@ function colourShare(png, colour, tolerance = 8, box = null) {
   return { share: count / area, y: count ? sumY / count / height : NaN };
 }
 
+// The colour that covers the most of a screenshot, exactly, and its share.
+function largestColourShare(png) {
+  const counts = new Map();
+  const { data } = png;
+  for (let i = 0; i < data.length; i += 4) {
+    const key = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+    counts.set(key, (counts.get(key) ?? 0) + 1);
+  }
+  let best = 0;
+  let count = 0;
+  for (const [key, n] of counts) {
+    if (n > count) [best, count] = [key, n];
+  }
+  const colour = [best >> 16, (best >> 8) & 255, best & 255];
+  return { colour, share: count / (png.width * png.height) };
+}
+
 // Boxes of one colour laid out in rows, as the menu's buttons are, in reading
 // order (drawing-buffer pixels): runs of pixel rows that hold the colour make
 // bands, and within a band, runs of columns that hold it make boxes. Boxes
@@ -324,8 +341,9 @@ function checkMenu(png, size, openLevels = null) {
   const problems = checkSize(png, size);
   if (problems.length) return { problems, levels: [] };
   problems.push(...pageShows(png));
-  const backdrop = colourShare(png, MENU_BACKDROP, 3);
-  if (backdrop.share < 0.1) problems.push(`the menu's backdrop covers only ${pct(backdrop.share)}`);
+  // The world's look fills its panel: no flat page of one colour.
+  const flat = largestColourShare(png);
+  if (flat.share > 0.4) problems.push(`one colour (${flat.colour}) covers ${pct(flat.share)} of the menu`);
   const fill = colourShare(png, COMPLETION_FILL);
   if (fill.share < 0.002) problems.push(`no green completion bar (${pct(fill.share)})`);
   else if (png.width > png.height) {
@@ -1699,7 +1717,12 @@ onPhone('a belt level at rest draws its belts\' scroll in at most half the frame
   console.log(`      belt level at rest, ${REST_MS / 1000} s: ${rest.text}`);
   const problems = [];
   if (rest.frames < 30) problems.push(`only ${rest.frames} frames ran`);
-  if (rest.drawn > rest.frames / 2) problems.push(`${rest.drawn} of ${rest.frames} frames drawn`);
+  // Every other frame at most, or, when a loaded machine runs fewer than 48
+  // frames a second, the scroll's own rate of at most 24 a second; with one
+  // frame's slack, as at the menu. A scroll drawn every frame fails either
+  // way.
+  const allowed = Math.max(rest.frames / 2, (24 * REST_MS) / 1000) + 1;
+  if (rest.drawn > allowed) problems.push(`${rest.drawn} of ${rest.frames} frames drawn`);
   if (rest.drawn === 0) problems.push('the belts do not scroll');
   return problems;
 });
@@ -1709,14 +1732,28 @@ onPhone('a belt level at rest draws its belts\' scroll in at most half the frame
 onPhone('the hint\'s search on the worst shipped board: frames to its answer (figure)', async ({ page, tab }) => {
   await openScene(page, sceneOfLevel('levels/w5/11.json'));
   await page.waitFor('the board at rest', (s) => s.game.level && !s.game.level.boardMoving);
+  // A tap on Hint while the swipe's tiles still slide: "Thinking…" waits for
+  // the rest, and the search then runs with the player waiting on it, from
+  // the frame of the rest (the longest a tap at rest can wait).
   await tab.keyboard.press('ArrowRight');
+  await page.waitFor('the swipe under way', (s) => s.game.level?.moves === 1);
+  const unit = VIEWPORT.width / 1080;
+  const at = { x: VIEWPORT.width / 2, y: VIEWPORT.height - 150 * unit };
+  await page.touch('touchStart', [{ ...at, id: 1 }]);
+  await page.frames(2);
+  await page.touch('touchEnd', []);
   const state = await page.waitFor(
     'the hint for the board after the swipe',
-    (s) => s.game.level?.moves === 1 && s.game.level.hint?.ready,
+    (s) => s.game.level?.moves === 1 && s.game.level.hint?.ready && !s.game.level.hint.thinking,
   );
-  const frames = state.game.level.hint.searchFrames;
-  console.log(`      hint on levels/w5/11.json after R: answer after ${frames} frames (target 15)`);
-  return typeof frames === 'number' && frames > 0 ? [] : [`the probe gives no frames: ${JSON.stringify(state.game.level)}`];
+  const { searchFrames, waitFrames, shows } = state.game.level.hint;
+  console.log(
+    `      hint on levels/w5/11.json after R (${shows}): ${searchFrames} frames from the rest to the answer ` +
+      `(target 15); "Thinking…" showed ${waitFrames} frames from the tap, the slide's included`,
+  );
+  return typeof searchFrames === 'number' && searchFrames > 0
+    ? []
+    : [`the probe gives no frames: ${JSON.stringify(state.game.level)}`];
 });
 
 onPhone('every character the game drew is in its font (the web build\'s subset)', async ({ page }) => {

@@ -1,0 +1,15 @@
+#include <benchmark/benchmark.h>
+
+#include "menu/world_look.hpp"
+
+namespace {
+
+// Painting one world's look for the menu: it happens the first time that
+// world's panel is drawn, inside that frame.
+void BM_PaintWorldLook(benchmark::State& state) {
+  const auto world = static_cast<int>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(tilepath::PaintWorldLook(world));
+}
+BENCHMARK(BM_PaintWorldLook)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
