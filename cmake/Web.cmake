@@ -67,6 +67,9 @@ add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/content.stamp"
   COMMAND ${TILEPATH_PYTHON} "${CMAKE_CURRENT_SOURCE_DIR}/scripts/font-subset.py" subset
     --src "${CMAKE_CURRENT_SOURCE_DIR}/src" --content "${TILEPATH_CONTENT_DIR}"
     --font "${TILEPATH_CONTENT_DIR}/${TILEPATH_FONT}" --out "${TILEPATH_WEB_CONTENT}/${TILEPATH_FONT}"
+  # The font's license goes in the site beside the game, not in its package
+  # (1.4 KB less to load).
+  COMMAND ${CMAKE_COMMAND} -E rename "${TILEPATH_WEB_CONTENT}/fonts/LICENSE" "${CMAKE_BINARY_DIR}/font-LICENSE"
   COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/content.stamp"
   DEPENDS ${TILEPATH_CONTENT_FILES} ${TILEPATH_TEXT_SOURCES} "${CMAKE_CURRENT_SOURCE_DIR}/scripts/font-subset.py"
   COMMENT "The web's content, its font cut down to the game's characters"
@@ -89,7 +92,7 @@ file(GLOB_RECURSE TILEPATH_PAGE_FILES CONFIGURE_DEPENDS web/*)
 # second module, tilepath.deferred.wasm, fetched once the game runs
 # (web/shell.js), but for the few functions of theirs the menu calls
 # (cmake/web/first-frames.txt, made by tests/web/first_frames.mjs).
-set(TILEPATH_WEB_DEFERRED_FOLDERS format sound board solve generate look progress tools level editor menu app_web)
+set(TILEPATH_WEB_DEFERRED_FOLDERS format sound board solve generate look ui progress tools level editor menu app_web)
 list(JOIN TILEPATH_WEB_DEFERRED_FOLDERS "," TILEPATH_WEB_DEFERRED)
 
 # tilepath_web_program(TARGET PROGRAM_DIR SITE_DIR [SOURCES files...] [PRE_JS files...]
@@ -142,6 +145,7 @@ function(tilepath_web_program target program_dir site_dir)
   add_custom_command(OUTPUT "${site_dir}.stamp"
     COMMAND ${TILEPATH_PYTHON} "${CMAKE_CURRENT_SOURCE_DIR}/scripts/web-site.py"
       --program "${program_dir}" --page "${CMAKE_CURRENT_SOURCE_DIR}/web" --out "${site_dir}"
+      --file "fonts/LICENSE=${CMAKE_BINARY_DIR}/font-LICENSE"
     COMMAND ${CMAKE_COMMAND} -E touch "${site_dir}.stamp"
     DEPENDS ${target} ${TILEPATH_PAGE_FILES} "${CMAKE_CURRENT_SOURCE_DIR}/scripts/web-site.py"
     COMMENT "The site ${site_dir}, ready to serve"

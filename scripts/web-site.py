@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Puts the web build's site together, ready for any static host.
 
-  web-site.py --program DIR --page DIR --out DIR
+  web-site.py --program DIR --page DIR --out DIR [--file NAME=PATH...]
 
 --program holds what emscripten linked (tilepath.js, tilepath.wasm and
 tilepath.deferred.wasm, the code loaded once the game runs, tilepath.data); --page the page's files (web/: index.html, shell.js, the
@@ -14,7 +14,9 @@ style sheet, sw.js, the manifest, icons/). Into --out go:
   (what it keeps for offline play);
 - beside every file that gets smaller, a brotli (.br) and a gzip (.gz) copy
   for a server that sends them as they are;
-- HOSTING.md, the headers a host should send.
+- HOSTING.md, the headers a host should send;
+- each --file under its NAME as it is (no page asks for it, and the service
+  worker does not keep it: the font's license, which the game does not read).
 The folder is replaced whole: nothing of an older build is left in it.
 """
 import argparse
@@ -108,7 +110,16 @@ def main():
     parser.add_argument('--program', required=True)
     parser.add_argument('--page', required=True)
     parser.add_argument('--out', required=True)
+    parser.add_argument('--file', action='append', default=[])
     args = parser.parse_args()
+    extra = {}
+    for item in args.file:
+        name, equals, path = item.partition('=')
+        if not equals or not name or name.startswith('/') or '..' in name.split('/'):
+            fail(f'--file wants NAME=PATH, not "{item}"')
+        if not os.path.isfile(path):
+            fail(f'{path} is missing')
+        extra[name] = path
 
     sources = {}  # relative name in the site -> source path
     for name in PROGRAM:
@@ -160,6 +171,10 @@ def main():
             {'version': version, 'files': kept}, separators=(',', ':')) + ';', f.read())
     if count != 1:
         fail('sw.js has no "var BUILD = null;" for the build\'s files')
+    for name, path in extra.items():
+        target = os.path.join(fresh, name)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copyfile(path, target)
     for name, text in (('index.html', page), ('manifest.webmanifest', manifest), ('sw.js', worker),
                        ('HOSTING.md', HOSTING)):
         with open(os.path.join(fresh, name), 'w', encoding='utf-8') as f:

@@ -1786,6 +1786,8 @@ async function shippedWithoutProbe() {
     const withProbe = await siteBuild(options.url);
     const shipped = await siteBuild(options.shipped);
     if (withProbe.version === shipped.version) problems.push('the test\'s site and the shipped one are the same build');
+    const license = await fetch(new URL('fonts/LICENSE', options.shipped));
+    if (license.status !== 200) problems.push(`the font's license is not in the site (${license.status})`);
     problems.push(...errors);
     await context.close();
   });
@@ -1793,7 +1795,7 @@ async function shippedWithoutProbe() {
 }
 
 // --- checks with a browser of their own ---
-check('the shipped site runs without the test\'s probe', shippedWithoutProbe);
+check('the shipped site runs without the test\'s probe; the font\'s license is beside it', shippedWithoutProbe);
 check('without WebGL 2 the page says so', withoutWebgl);
 check('the server: the best encoding, caching by name, ranges, HEAD, 404, loopback', serverAnswers);
 check('first and second visit over phone connections (figures)', visitFigures);
