@@ -148,6 +148,7 @@ function(tilepath_web_program target program_dir site_dir)
       --file "fonts/LICENSE=${CMAKE_BINARY_DIR}/font-LICENSE"
     COMMAND ${CMAKE_COMMAND} -E touch "${site_dir}.stamp"
     DEPENDS ${target} ${TILEPATH_PAGE_FILES} "${CMAKE_CURRENT_SOURCE_DIR}/scripts/web-site.py"
+      "${CMAKE_CURRENT_SOURCE_DIR}/scripts/js-comments.mjs"
     COMMENT "The site ${site_dir}, ready to serve"
     VERBATIM)
   add_custom_target(${target}_site ALL DEPENDS "${site_dir}.stamp")

@@ -6,6 +6,8 @@
 --program holds what emscripten linked (tilepath.js, tilepath.wasm and
 tilepath.deferred.wasm, the code loaded once the game runs, tilepath.data); --page the page's files (web/: index.html, shell.js, the
 style sheet, sw.js, the manifest, icons/). Into --out go:
+- the page's scripts without their comments (scripts/js-comments.mjs: 1.6 KB
+  less of shell.js to load);
 - every file but the three entry points (index.html, sw.js,
   manifest.webmanifest) under a name holding its content's hash
   (tilepath.0123456789.wasm), so that a host may cache it for good;
@@ -84,6 +86,12 @@ def hashed_name(name, hex_digest):
     return f'{stem}.{hex_digest[:HASH_LENGTH]}.{ext}' if dot else f'{name}.{hex_digest[:HASH_LENGTH]}'
 
 
+def page_script(path):
+    """The script at `path` without its comments."""
+    tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'js-comments.mjs')
+    return subprocess.run(['node', tool, path], capture_output=True, text=True, check=True).stdout
+
+
 def rewrite(text, names):
     """Every quoted reference to a file ("tilepath.css") by its hashed name."""
     for name, new in names.items():
@@ -151,7 +159,11 @@ def main():
     for name, new in names.items():
         target = os.path.join(fresh, new)
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copyfile(sources[name], target)
+        if name.endswith('.js') and name not in PROGRAM:
+            with open(target, 'w', encoding='utf-8') as f:
+                f.write(page_script(sources[name]))
+        else:
+            shutil.copyfile(sources[name], target)
 
     program = {name: {'url': names[name], 'size': os.path.getsize(sources[name])} for name in PROGRAM}
     with open(sources['index.html'], encoding='utf-8') as f:
@@ -166,9 +178,8 @@ def main():
     # What the service worker keeps: the page (as the folder's "./"), the
     # manifest and every hashed file.
     kept = ['./', 'manifest.webmanifest'] + sorted(names.values())
-    with open(sources['sw.js'], encoding='utf-8') as f:
-        worker, count = re.subn(r'var BUILD = null;', lambda m: 'var BUILD = ' + json.dumps(
-            {'version': version, 'files': kept}, separators=(',', ':')) + ';', f.read())
+    worker, count = re.subn(r'var BUILD = null;', lambda m: 'var BUILD = ' + json.dumps(
+        {'version': version, 'files': kept}, separators=(',', ':')) + ';', page_script(sources['sw.js']))
     if count != 1:
         fail('sw.js has no "var BUILD = null;" for the build\'s files')
     for name, path in extra.items():
