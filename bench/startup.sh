@@ -8,10 +8,12 @@
 # Prints each round's figures, then per binary the median, the lowest and
 # the highest, with the load average before and after. --steps also prints
 # each run's milestones (libraries loaded, SDL_Init, the window, the
-# context, the first swap). --floor runs, as one more binary, an SDL program
-# that opens the game's kind of window and only clears it: the floor that
-# any SDL game's start stands on here (the machine's speed varies from day
-# to day; the floor shows by how much).
+# context, the first swap) and the game's own timeline (TILEPATH_TIMELINE=1,
+# its times from the program's start, a few ms after the exec). --floor
+# runs, as one more binary, an SDL program that opens the game's kind of
+# window and only clears it: the floor that any SDL game's start stands on
+# here (the machine's speed varies from day to day; the floor shows by how
+# much).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -26,7 +28,7 @@ while [[ $# -gt 0 ]]; do
     -s) size=$2; shift 2 ;;
     --steps) steps=1; shift ;;
     --floor) floor=1; shift ;;
-    -h | --help) sed -n '2,15s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
+    -h | --help) sed -n '2,17s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"; exit 0 ;;
     *) binaries+=("$1"); shift ;;
   esac
 done
@@ -66,8 +68,9 @@ export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
 run_once() {  # binary index, output file
   local data=$work/data-$1
   mkdir -p "$data"
-  TILEPATH_STARTUP_OUT=$2 TILEPATH_STARTUP_STEPS=$steps LD_PRELOAD="$work/first_swap.so" \
-    "$work/launch" "${binaries[$1]}" --frames 1 --size "$size" --data-dir "$data" >/dev/null 2>&1 || true
+  TILEPATH_STARTUP_OUT=$2 TILEPATH_STARTUP_STEPS=$steps TILEPATH_TIMELINE=$steps LD_PRELOAD="$work/first_swap.so" \
+    "$work/launch" "${binaries[$1]}" --frames 1 --size "$size" --data-dir "$data" >/dev/null 2>"$work/stderr" || true
+  if [[ $steps == 1 ]]; then grep '^timeline' "$work/stderr" >>"$2" || true; fi
 }
 
 echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -155,10 +155,10 @@ int RunGenerateCommand(const std::vector<std::string>& args, const std::string&)
       "usage: tilepath generate --world W [--seed S] [--count N] [--moves A-B] [--size WxH] [--out DIR]\n"
       "Generates levels of world W, each proven by the solver: solvable in A to B moves, in worlds after "
       "the\n"
-      "first needing the world's own field kind, every loose block mattering, no easier to solve by random\n"
-      "swiping than the shipped levels of its length, none a turned or mirrored copy of another. The same\n"
-      "options give the same files. Without --out the level files are printed one after the other; with\n"
-      "--out they are written to DIR/levels/wW/ with DIR/catalogue.json, so that\n"
+      "first every shortest solution needing the world's own field kind, every loose block mattering, no\n"
+      "easier to solve by random swiping than the shipped levels of its length, none a turned or mirrored\n"
+      "copy of another. The same options give the same files. Without --out the level files are printed\n"
+      "one after the other; with --out they are written to DIR/levels/wW/ with DIR/catalogue.json, so that\n"
       "`tilepath check --content-dir DIR` proves them again.\n"
       "Exit status: 0 every level found, 1 not all found within the budget, 2 bad arguments.\n",
       {
@@ -244,9 +244,10 @@ int RunGradeCommand(const std::vector<std::string>& args, const std::string& def
       "usage: tilepath grade (FILE... [--world W] | --catalogue [--content-dir DIR])\n"
       "Grades levels (docs/levels.md, \"Grading a level\"): per level the shortest solution, the boards it\n"
       "can reach, the share of those from which it can no longer be solved, the first moves that start a\n"
-      "shortest solution, the share of 1000 random plays that solve it within movesTo2, and whether every\n"
-      "loose block matters. Then the levels that repeat another, turned or mirrored, and per shortest\n"
-      "solution the median random-play figure. FILEs are played with the rules of world W (default 0);\n"
+      "shortest solution, the share of 1000 random plays that solve it within movesTo2, whether every\n"
+      "loose block matters and whether every shortest solution needs the world's own field kind. Then\n"
+      "the levels that repeat another, turned or mirrored, and per shortest solution the median\n"
+      "random-play figure. FILEs are played with the rules of world W (default 0);\n"
       "--catalogue grades every level of the catalogue with its world's rules and its movesTo2.\n"
       "Exit status: 0 graded, 1 a level could not be read or solved, 2 bad arguments.\n",
       {
@@ -290,8 +291,8 @@ int RunGradeCommand(const std::vector<std::string>& args, const std::string& def
 
   int status = 0;
   std::vector<GradedLevel> graded;
-  std::printf("%-28s %5s %7s %10s %7s %6s %7s %6s\n", "level", "world", "optimum", "reachable", "dead",
-              "first", "random", "loose");
+  std::printf("%-28s %5s %7s %10s %7s %6s %7s %6s %5s\n", "level", "world", "optimum", "reachable", "dead",
+              "first", "random", "loose", "own");
   for (const Job& job : jobs) {
     const std::optional<tilepath::LevelFile> file = tilepath::LoadLevelFile(job.path, error);
     if (!file) {
@@ -308,10 +309,13 @@ int RunGradeCommand(const std::vector<std::string>& args, const std::string& def
       status = 1;
       continue;
     }
-    std::printf("%-28s %5d %7d %9zu%s %7s %6d %7s %6s\n", job.name.c_str(), job.world, g.optimum, g.reachable,
-                g.complete ? " " : "+", PerMille(g.dead, g.reachable).c_str(), g.optimalFirstMoves,
-                PerMille(static_cast<std::size_t>(g.randomSolvedPerMille), 1000).c_str(),
-                g.looseBlocksMatter ? "yes" : "no");
+    std::printf("%-28s %5d %7d %9zu%s %7s %6d %7s %6s %5s\n", job.name.c_str(), job.world, g.optimum,
+                g.reachable, g.complete ? " " : "+", PerMille(g.dead, g.reachable).c_str(),
+                g.optimalFirstMoves, PerMille(static_cast<std::size_t>(g.randomSolvedPerMille), 1000).c_str(),
+                g.looseBlocksMatter ? "yes" : "no",
+                !g.ownKindNeeded   ? "-"
+                : *g.ownKindNeeded ? "yes"
+                                   : "no");
     graded.push_back(std::move(level));
   }
   // Repeats within a world, turned or mirrored.

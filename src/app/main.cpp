@@ -23,6 +23,7 @@
 #include "engine/log.hpp"
 #include "engine/openal/quiet_sound_libraries.hpp"
 #include "engine/sdl/sdl_platform.hpp"
+#include "engine/timeline.hpp"
 #include "menu/menu_scene.hpp"
 #include "progress/overlord.hpp"
 #include "tools/level_proof.hpp"
@@ -209,13 +210,34 @@ int Run(const app::CliOptions& options) {
   if (Stop stop = CheckFolders(options)) return *stop;
   // The menu's pictures take long to draw: they are drawn on a thread of
   // their own while the content loads and the window opens.
-  std::jthread pictures(tilepath::MakeMenuPictures);
-  // The content, and the scene asked for, before any window opens.
+  std::jthread pictures([] {
+    tilepath::MakeMenuPictures();
+    engine::Mark("menu pictures drawn");
+  });
+  // The content, and the scene asked for, before any window opens. The
+  // content loads on a thread while SDL starts (about 7 and 25 ms here).
   std::string contentError;
-  const std::unique_ptr<app::GameContent> content = app::LoadGameContent(options.contentDir, contentError);
+  std::unique_ptr<app::GameContent> content;
+  {
+    const std::jthread loading([&] {
+      content = app::LoadGameContent(options.contentDir, contentError);
+      engine::Mark("content loaded");
+    });
+    if (!options.headless) engine::SdlPlatform::StartDisplay();
+  }
   if (!content) return Fail(contentError, 2);
   int firstScene = 0;
   if (Stop stop = FirstScene(options, *content, firstScene)) return *stop;
+  // The menu's first frame would paint its world's look (15 to 20 ms on a
+  // core, and more on a loaded one): it is painted on a thread while the
+  // window opens, for the world a new player's menu opens on.
+  std::jthread look;
+  if (firstScene == 0 && !options.edit) {
+    look = std::jthread([&content] {
+      tilepath::MakeFirstWorldLook(content->list);
+      engine::Mark("first world's look painted");
+    });
+  }
 
   OpenPlatform open;
   if (Stop stop = Open(options, open)) return *stop;
@@ -236,7 +258,10 @@ int Run(const app::CliOptions& options) {
   std::unique_ptr<app::SandboxFolder> sandbox;
   if (Stop stop = Sandbox(options, dataDir, sandbox)) return *stop;
 
+  engine::Mark("data folder ready");
   pictures.join();  // nothing uses the pictures before this
+  if (look.joinable()) look.join();
+  engine::Mark("menu pictures joined");
   engine::EngineConfig config;
   config.dataFolder = sandbox ? sandbox->Path() : dataDir;
   config.contentFolder = options.contentDir;
@@ -247,6 +272,7 @@ int Run(const app::CliOptions& options) {
   if (sandbox) tilepath::Overlord::saveData = std::make_unique<tilepath::GameSaveData>();
   engine.OpenScene(firstScene);
   AddScriptedParts(options, engine, platform, *content);
+  engine::Mark("first scene opened");
 
   const auto start = std::chrono::steady_clock::now();
   engine.Run(options.frames.value_or(-1));

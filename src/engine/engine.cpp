@@ -8,6 +8,7 @@
 #include "engine/audio.hpp"
 #include "engine/files.hpp"
 #include "engine/pool.hpp"
+#include "engine/timeline.hpp"
 #include "engine/ui.hpp"
 
 namespace engine {
@@ -272,6 +273,7 @@ void Engine::Step() {
   RunTasks();
   RunDestroys();
   RunSceneLoad();
+  if (!drewAny_) Mark("first frame updated");
   DrawIfChanged();
 }
 
@@ -296,6 +298,7 @@ void Engine::DrawIfChanged() {
   drawnTime_ = time_;
   ++framesDrawn_;
   platform_.Draw(*this);
+  if (framesDrawn_ == 1) Mark("first frame drawn");
   RunCaptures();
   platform_.EndFrame();
 }

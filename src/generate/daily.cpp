@@ -30,8 +30,8 @@ constexpr std::array<DayShape, 7> kWeek{{
 // Boards searched for a daily level at most, per try, and for any one
 // search: the solver explores about 6 million boards a second on a desktop,
 // so a try takes at most about 0.25 s (bench/generate_bench.cpp measures
-// it; over the 91 days from 2027-01-01 the slowest day, two tries, took
-// 0.42 s on a loaded machine). A search
+// it: over the 91 days from 2027-01-01, BM_DailyQuarter, the slowest day
+// took 0.23 s and the mean 45 ms on a loaded machine). A search
 // that meets more boards than a daily board of 5 x 5 holds in its shipped
 // levels (60,000 at most) is given up.
 constexpr std::size_t kDailyBudget = 1'500'000;

@@ -4,7 +4,9 @@
 //
 //   - solvable, not solved at the start, in the asked range of moves;
 //   - in every world after the first, the world's own field kind is needed:
-//     without its fields the level cannot be solved in as few moves, or at all;
+//     every shortest solution has a move in which one of its fields changes
+//     something (KindNeeded: a rotor level that can be solved as fast without
+//     a rotor turning a block is refused);
 //   - every loose block matters (removing it changes the shortest solution or
 //     makes the level unsolvable);
 //   - random swiping solves it no more often than it solves the shipped

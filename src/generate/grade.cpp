@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "generate/generator.hpp"
 #include "generate/random.hpp"
 
 namespace tilepath {
@@ -199,6 +200,52 @@ bool LooseBlocksMatter(const LevelFile& level, int worldID, int optimum, std::si
   return true;
 }
 
+LevelFile WithoutKind(const LevelFile& level, FieldKind kind) {
+  LevelFile out = level;
+  out.fields.clear();
+  std::vector<int> index(level.fields.size(), -1);
+  for (std::size_t i = 0; i < level.fields.size(); ++i) {
+    if (level.fields[i].kind == kind) continue;
+    index[i] = static_cast<int>(out.fields.size());
+    out.fields.push_back(level.fields[i]);
+  }
+  for (LevelField& field : out.fields) {
+    if (field.partner >= 0 && static_cast<std::size_t>(field.partner) < index.size())
+      field.partner = index[static_cast<std::size_t>(field.partner)];
+  }
+  return out;
+}
+
+bool MovesNeedFields(const BoardRules& rules, const BoardRules& without, const std::string& moves) {
+  std::vector<BoardRules::Cell> board = rules.StartCells();
+  std::vector<BoardRules::Cell> other;
+  for (const char letter : moves) {
+    const int swipe = SwipeIndex(letter);
+    if (swipe < 0) continue;
+    other = board;
+    rules.Move(board.data(), swipe);
+    without.Move(other.data(), swipe);
+    if (board != other) return true;
+  }
+  return false;
+}
+
+bool KindNeeded(const LevelFile& level, int worldID, FieldKind kind, int optimum, std::size_t maxStates,
+                std::size_t* boards) {
+  std::string error;
+  const std::shared_ptr<const BoardRules> rules = BoardRules::Build(level, worldID, error);
+  const std::shared_ptr<const BoardRules> without =
+      BoardRules::Build(WithoutKind(level, kind), worldID, error);
+  if (!rules || !without || optimum < 1 || rules->StartCells() != without->StartCells()) return false;
+  SolveOptions options = Bounded(maxStates);
+  options.without = without.get();
+  options.maxMoves = optimum;
+  const SolveResult result = Solve(*rules, options);
+  if (boards) *boards += result.states;
+  return result.outcome == SolveResult::Outcome::Unsolvable ||
+         (result.outcome == SolveResult::Outcome::GaveUp && result.limit == SolveResult::Limit::Moves);
+}
+
 LevelGrade GradeLevel(const LevelFile& level, int worldID, int movesTo2) {
   LevelGrade grade;
   for (const LevelBlock& block : level.blocks) grade.looseBlocks += block.isStatic ? 0 : 1;
@@ -231,6 +278,10 @@ LevelGrade GradeLevel(const LevelFile& level, int worldID, int movesTo2) {
   grade.randomSolvedPerMille =
       RandomSolvedPerMille(*rules, movesTo2 > 0 ? movesTo2 : MovesTo2For(grade.optimum));
   grade.looseBlocksMatter = LooseBlocksMatter(level, worldID, grade.optimum, SolveOptions::kDefaultMaxStates);
+  if (WorldHasOwnKind(worldID)) {
+    grade.ownKindNeeded =
+        KindNeeded(level, worldID, WorldKind(worldID), grade.optimum, SolveOptions::kDefaultMaxStates);
+  }
   return grade;
 }
 

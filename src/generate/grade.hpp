@@ -36,6 +36,9 @@ struct LevelGrade {
   int randomSolvedPerMille = 0;    // of kRandomPlays random plays, those solved within movesTo2
   bool looseBlocksMatter = false;  // removing any one loose block makes it unsolvable or changes the optimum
   int looseBlocks = 0;
+  // In a world with a field kind of its own: every shortest solution needs
+  // that kind (KindNeeded). Nothing in world 0 or for an unsolvable level.
+  std::optional<bool> ownKindNeeded;
 };
 
 // One play of random swipes: from the start, up to `moves` counted moves,
@@ -62,6 +65,24 @@ std::optional<int> Optimum(const LevelFile& level, int worldID, std::size_t maxS
 // nothing: the answer is then false.
 bool LooseBlocksMatter(const LevelFile& level, int worldID, int optimum, std::size_t maxStates,
                        std::size_t* boards = nullptr);
+
+// The level without its fields of `kind`, the teleporters' partners
+// renumbered.
+LevelFile WithoutKind(const LevelFile& level, FieldKind kind);
+// Whether some move of `moves` (letters U, D, L, R) played from the start
+// ends on another board under `without`, the rules of the same level with
+// some of its fields taken away, than under `rules`: whether those fields
+// change anything on the way.
+bool MovesNeedFields(const BoardRules& rules, const BoardRules& without, const std::string& moves);
+// Whether every shortest solution (of `optimum` moves) needs the fields of
+// `kind`: the level cannot be solved within `optimum` moves by moves that
+// end on the same board as they would without those fields. It is searched
+// on the level as it is, so "needed" means needed on this board: taking the
+// fields away may open a shorter way, and they are still needed here. A
+// search that gives up on its states proves nothing: the answer is then
+// false.
+bool KindNeeded(const LevelFile& level, int worldID, FieldKind kind, int optimum, std::size_t maxStates,
+                std::size_t* boards = nullptr);
 
 // Every figure of the level played in world `worldID`. `movesTo2` is the
 // random plays' limit (the catalogue's, or from the optimum when 0).

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/button_focus.hpp"
 #include "engine/engine.hpp"
 #include "engine/files.hpp"
 #include "engine/log.hpp"
@@ -223,6 +224,11 @@ void DailyScreen::Share() {
 
 DailyScreen& BuildDailyScreen(Object& panel, ShapeLayout& layout) {
   auto& screen = panel.AddComponent<DailyScreen>();
+  // The mark of the button chosen with the keys, made first so that it is
+  // drawn below the buttons: a light rim around the one chosen.
+  Object& rim = kit::Placed(panel, "daily focus rim", {0.0f, 0.0f}, {10, 10}, {0, 0});
+  kit::Fill(rim, kit::kWhite, 44.0f).raycastTarget = false;
+  rim.SetActive(false);
 
   Object& info = kit::Placed(panel, "daily info", {0.5f, 1.0f}, {1000, 700}, {0, -470});
   layout.Add(*info.GetComponent<engine::RectTransform>(), Placement::At({0.5f, 1.0f}, {1000, 700}, {0, -470}),
@@ -265,6 +271,14 @@ DailyScreen& BuildDailyScreen(Object& panel, ShapeLayout& layout) {
   kit::Label(thinking, "text", {0.5f, 0.5f}, {460, 120}, {0, 0}, HintDisplay::kThinkingText, 58.0f);
   screen.thinkingMark = &thinking;
   thinking.SetActive(false);
+
+  // The arrow keys go from button to button as they stand, upright or
+  // sideways; Enter or Space presses the one chosen (Escape is Back).
+  auto& focus = panel.AddComponent<engine::ButtonFocus>();
+  focus.byPlace = true;
+  focus.buttons = {screen.playBtn, screen.shareBtn, screen.backBtn};
+  for (const auto& day : screen.dayBtns) focus.buttons.push_back(day);
+  focus.highlight = rim.GetComponent<engine::RectTransform>();
 
   screen.toast = &BuildToast(panel);
   return screen;

@@ -6,7 +6,10 @@
 // A day's level is made a step a frame (DailySearch), never holding up a
 // frame: the screen starts on today's as it opens, so that Play is usually
 // ready at once; a tap before the level is ready shows "Thinking…" until it
-// is, then the puzzle opens. Back or Escape closes the screen.
+// is, then the puzzle opens. Back or Escape closes the screen. From the
+// keyboard the arrows go from button to button (Play, Share, Back and the
+// days) as they stand on the screen, and Enter or Space presses the one
+// chosen (engine::ButtonFocus).
 #pragma once
 
 #include <array>

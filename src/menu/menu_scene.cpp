@@ -146,6 +146,10 @@ void MakeMenuPictures() {
   }
 }
 
+void MakeFirstWorldLook(const WorldList& worlds) {
+  if (!worlds.worlds.empty()) WorldLookPicture(worlds.worlds.front().ID)->Pixels();
+}
+
 namespace {
 
 // --- building blocks ---

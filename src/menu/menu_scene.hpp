@@ -52,5 +52,9 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
 // window opens, as long as nothing else uses the pictures before it ends: the
 // game joins it before its engine starts.
 void MakeMenuPictures();
+// Paints the look of the first of `worlds` (the world a new player's menu
+// opens on) unless it is painted already; like MakeMenuPictures, it may run
+// on a thread of its own until the engine starts.
+void MakeFirstWorldLook(const WorldList& worlds);
 
 }  // namespace tilepath

@@ -156,6 +156,7 @@ struct SolveSearch::Impl {
         packedSize(r.PackedSize()),
         seen(packedSize, std::max<std::size_t>(o.maxStates, 1), o.maxMemory),
         next(cellCount * 4),
+        alike(o.without ? cellCount : 0),
         packed(packedSize * 4) {}
 
   void Finish(SolveResult::Outcome outcome) {
@@ -175,12 +176,18 @@ struct SolveSearch::Impl {
   SolveResult result;
   std::size_t head = 0;      // the next board of the queue to explore
   std::size_t explored = 0;  // boards explored
+  // The queue holds the boards in order of their distance from the start:
+  // `depth` is the distance of the board taken from it last, and the boards
+  // at that distance end before index `depthEnd`.
+  std::int32_t depth = 0;
+  std::size_t depthEnd = 1;
   bool found = false;
   bool done = false;
   // The board being explored, the four boards one swipe away from it, and
   // the same packed.
   std::vector<BoardRules::Cell> board;
   std::vector<BoardRules::Cell> next;
+  std::vector<BoardRules::Cell> alike;  // a swipe's board under options.without
   std::vector<std::uint8_t> packed;
   std::array<std::uint32_t, 4> tags{};
   std::array<bool, 4> counted{};
@@ -194,6 +201,14 @@ bool SolveSearch::Impl::Explore(std::size_t from) {
     const MoveOutcome outcome = rules.Move(child, static_cast<int>(swipe));
     counted[swipe] = outcome.counted;
     if (!outcome.counted) continue;
+    if (options.without) {
+      std::memcpy(alike.data(), board.data(), cellCount);
+      options.without->Move(alike.data(), static_cast<int>(swipe));
+      if (std::memcmp(alike.data(), child, cellCount) != 0) {
+        counted[swipe] = false;  // the fields taken away changed something
+        continue;
+      }
+    }
     if (outcome.fault != BoardFault::None && !result.fault) {
       result.fault =
           ReachedFault{outcome.fault, outcome.faultCell, MovesTo(seen, from) + kSwipeLetters[swipe]};
@@ -275,6 +290,17 @@ bool SolveSearch::Step(std::size_t budget) {
       break;
     }
     const std::size_t from = s.head++;
+    if (from == s.depthEnd) {
+      ++s.depth;
+      s.depthEnd = s.seen.Count();
+    }
+    if (s.options.maxMoves > 0 && s.depth >= s.options.maxMoves) {
+      // Every board within maxMoves has been seen: none was solved.
+      s.result.states = s.seen.Count();
+      s.result.limit = SolveResult::Limit::Moves;
+      s.Finish(s.found ? SolveResult::Outcome::Solved : SolveResult::Outcome::GaveUp);
+      break;
+    }
     if (s.seen.Solved(from)) continue;  // the game ends there: nothing to explore
     ++spent;
     ++s.explored;

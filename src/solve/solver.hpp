@@ -26,6 +26,15 @@ struct SolveOptions {
   // Go on past the shortest solution until every reachable board has been
   // seen (the level checker looks for faults in all of them).
   bool exploreAll = false;
+  // When given: the rules of the same level with some of its fields taken
+  // away (the same blocks, so the same kinds). Only the moves that end on
+  // the same board under both rules are played, so the search finds the
+  // shortest solution in which those fields never change anything. The
+  // rules must outlive the search.
+  const BoardRules* without = nullptr;
+  // When above 0, the search gives up (Limit::Moves) once every board within
+  // this many moves has been seen without a solution.
+  std::int32_t maxMoves = 0;
 };
 
 // A fault of the layout met in some reachable board, and the moves that lead
@@ -43,7 +52,7 @@ struct SolveResult {
     GaveUp,      // a limit came first
   };
   // The limit that ended the search before every reachable board was seen.
-  enum class Limit { None, States, Memory };
+  enum class Limit { None, States, Memory, Moves };
   Outcome outcome = Outcome::GaveUp;
   Limit limit = Limit::None;
   // The solution's swipes as letters U, D, L, R. Empty when the level is

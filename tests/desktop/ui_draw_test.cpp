@@ -106,9 +106,11 @@ class UiDrawing : public ::testing::Test {
   static void SetUpTestSuite() { ::setenv("SDL_VIDEODRIVER", "offscreen", 0); }
 
   // Opens a window of `size`, draws one frame of the scene that `build` fills
-  // (a camera showing only its background is there already) and captures it.
+  // (a camera showing only its background is there already) and captures it:
+  // the first frame, or the frame after `framesBefore` at rest. `settled`
+  // says whether the shaders left out of the first frame were made by then.
   Picture Shoot(IVec2 size, const std::function<void(engine::Scene&, Object& canvas)>& build,
-                int multiplier = 1) {
+                int multiplier = 1, int framesBefore = 0, bool* settled = nullptr) {
     std::string error;
     engine::SdlConfig sdl;
     sdl.size = size;
@@ -128,6 +130,8 @@ class UiDrawing : public ::testing::Test {
       canvas.AddComponent<engine::Canvas>();
       build(scene, canvas);
     });
+    for (int i = 0; i < framesBefore; ++i) engine.Step();
+    if (settled) *settled = platform->LaterShadersSettled();
     const std::string path = folder_.File("shot.png");
     engine.CaptureScreenshot(path, multiplier);
     engine.Step();
@@ -285,6 +289,23 @@ TEST_F(UiDrawing, TheLayoutLandsInPlaceAndScalesWithTheWindow) {
   EXPECT_NEAR(a.max.y * 2, b.max.y, 3);
 }
 
+TEST_F(UiDrawing, PlainRectanglesLookTheSameWhenTheirOwnShadersTakeOver) {
+  // The first frame draws plain rectangles with the shaders for pictures;
+  // frames after it with shaders of their own, made between frames.
+  const IVec2 size{540, 960};
+  bool settledFirst = true;
+  bool settledLater = false;
+  const Picture first = Shoot(size, BuildScreen, 1, 0, &settledFirst);
+  const Picture later = Shoot(size, BuildScreen, 1, 10, &settledLater);
+  EXPECT_FALSE(settledFirst) << "the first frame waited for every shader";
+  ASSERT_TRUE(settledLater) << "ten frames later the plain rectangles' shaders are not made";
+  ExpectScreen(later, Layout(size, 1), "later");
+  ASSERT_EQ(first.rgb.size(), later.rgb.size());
+  int differ = 0;
+  for (std::size_t i = 0; i < first.rgb.size(); ++i) differ += std::abs(first.rgb[i] - later.rgb[i]) > 1;
+  EXPECT_EQ(differ, 0) << "channels that differ between the first frame and a later one";
+}
+
 TEST_F(UiDrawing, ALandscapeWindowShowsThePortraitLayoutCentred) {
   const IVec2 size{960, 540};
   const Picture p = Shoot(size, BuildScreen);
@@ -392,6 +413,12 @@ TEST_F(UiDrawing, PicturesKeepTheirAspectAndBarsFillFromTheBottom) {
   const auto picture = std::make_shared<engine::Texture>(2, 1, texels);
   const Rgb red{230, 30, 25};
   const Rgb blue{25, 60, 220};
+  // Three texels in a row and in a column (sides that are no powers of
+  // two): red, green, blue from the left and from the top.
+  const std::vector<std::uint8_t> three = {230, 30, 25, 255, 30, 200, 40, 255, 25, 60, 220, 255};
+  const auto row = std::make_shared<engine::Texture>(3, 1, three);
+  const auto column = std::make_shared<engine::Texture>(1, 3, three);
+  const Rgb green{30, 200, 40};
   const Picture p = Shoot({540, 960}, [&](engine::Scene&, Object& canvas) {
     auto& kept = Fill(Box(canvas, "Kept", {100, 1200}, {500, 1600}), Vec4{1.0f});
     kept.picture = picture;
@@ -401,6 +428,8 @@ TEST_F(UiDrawing, PicturesKeepTheirAspectAndBarsFillFromTheBottom) {
     auto& rising = Fill(Box(canvas, "Rising", {100, 400}, {300, 800}), kGreen);
     rising.fill = engine::Image::Fill::Vertical;
     rising.fillAmount = 0.25f;
+    Fill(Box(canvas, "Row", {600, 400}, {1000, 800}), Vec4{1.0f}).picture = row;
+    Fill(Box(canvas, "Column", {400, 300}, {500, 900}), Vec4{1.0f}).picture = column;
   });
   const Layout layout({540, 960}, 1);
   const auto at = [&](Vec2 u) {
@@ -422,6 +451,12 @@ TEST_F(UiDrawing, PicturesKeepTheirAspectAndBarsFillFromTheBottom) {
       {{200, 410}, ToRgb(kGreen), "the bottom of the rising bar"},
       {{200, 490}, ToRgb(kGreen), "a quarter up the rising bar"},
       {{200, 510}, ToRgb(kBackground), "above a quarter"},
+      {{602, 600}, red, "the row's left edge"},
+      {{800, 600}, green, "the row's middle"},
+      {{998, 600}, blue, "the row's right edge"},
+      {{450, 898}, red, "the column's top"},
+      {{450, 600}, green, "the column's middle"},
+      {{450, 302}, blue, "the column's bottom"},
   };
   for (const auto& c : cases) {
     EXPECT_TRUE(Near(at(c.where), c.colour)) << c.what << ": " << Describe(at(c.where));

@@ -1,6 +1,7 @@
 // The level generator: every level of a fixed set of seeds per world is
 // proven again by the level checker and meets the grade's bar, its world's
-// own field kind is needed, its loose blocks matter, no level repeats
+// own field kind is needed by every shortest solution, its loose blocks
+// matter, no level repeats
 // another; the same options give the same bytes (one level's hash is pinned,
 // for the web build to be compared with).
 #include "generate/generator.hpp"
@@ -22,7 +23,6 @@
 
 namespace {
 
-using tilepath::FieldKind;
 using tilepath::GenerateOptions;
 using tilepath::LevelFile;
 
@@ -83,15 +83,8 @@ TEST(Generator, LevelsOfFixedSeedsAreProvenAndMeetTheBar) {
         EXPECT_EQ(grade.optimum, generated.optimum) << where;
         EXPECT_LE(grade.randomSolvedPerMille, tilepath::RandomPlayBar(grade.optimum)) << where;
         EXPECT_TRUE(grade.looseBlocksMatter) << where;
-        // Without the world's own fields, not the same puzzle.
-        if (world > 0) {
-          const FieldKind kind = tilepath::WorldKind(world);
-          LevelFile without = level;
-          std::erase_if(without.fields, [kind](const tilepath::LevelField& f) { return f.kind == kind; });
-          EXPECT_LT(without.fields.size(), level.fields.size()) << where;
-          EXPECT_NE(tilepath::Optimum(without, world, 4'000'000), std::optional<int>(generated.optimum))
-              << where;
-        }
+        // Every shortest solution needs the world's own field kind.
+        EXPECT_EQ(grade.ownKindNeeded, world > 0 ? std::optional<bool>(true) : std::nullopt) << where;
         // Only kinds of this world and the earlier ones, and each acts here.
         for (const tilepath::LevelField& field : level.fields) {
           bool earlier = false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "generate/daily.hpp"
+#include "generate/generator.hpp"
 #include "generate/symmetry.hpp"
 #include "progress/catalogue.hpp"
 #include "solve/solver.hpp"
@@ -90,6 +91,67 @@ TEST(Grade, FiguresOfSmallBoards) {
   EXPECT_TRUE(lost.complete);
   EXPECT_GE(lost.dead, 1u);
   EXPECT_LT(lost.dead, lost.reachable);
+}
+
+// A gap at (1, 0) between two road pieces, open only from above, and a
+// rock at (2, 1) that stops a slide along the middle row on (1, 1).
+// `piece` is the loose piece's road at (1, 3) and `fields` the fields.
+LevelFile GapBelow(const char* piece, const char* fields) {
+  return Parse((std::string(R"({"size": [3, 4], "blocks": [
+      {"cell": [0, 0], "static": true, "roads": [["L", "R"]]},
+      {"cell": [2, 0], "static": true, "roads": [["L", "R"]]},
+      {"cell": [2, 1], "static": true}, {"cell": [1, 3], "roads": [)") +
+                piece + "]}], \"fields\": [" + fields +
+                R"(], "mapRoads": [{"at": [-1, 0], "entry": "R"}, {"at": [3, 0], "entry": "L"}]})")
+                   .c_str());
+}
+
+// Every shortest solution must have a field of the world's own kind change
+// something: a level that some shortest solution plays without it is refused,
+// however the level changes when the fields are taken away.
+TEST(Grade, TheOwnKindIsNeededByEveryShortestSolution) {
+  const char* const rotor = R"({"kind": "rotor", "cell": [1, 2], "turn": 90})";
+  const char* const back = R"({"kind": "rotor", "cell": [1, 1], "turn": -90})";
+  LevelFile halt = GapBelow(R"(["L", "R"])", R"({"kind": "stopper", "cell": [1, 1]})");
+  halt.size.y = 3;  // the piece starts on (1, 2)
+  halt.blocks[3].cell = {1, 2};
+  const struct {
+    const char* name;
+    LevelFile level;
+    int world;
+    int optimum;
+    bool needed;
+  } cases[] = {
+      // Down: the rotor turns the piece into place. Without it, unsolvable.
+      {"turned into place", GapBelow(R"(["U", "D"])", rotor), 1, 1, true},
+      // Down would turn it wrong; LDRD goes round the rotor in four moves.
+      // Without the rotor Down alone solves it, a shorter level: not the
+      // same optimum, yet the rotor is not needed.
+      {"round the rotor", GapBelow(R"(["L", "R"])", rotor), 1, 4, false},
+      // Two rotors turning back what the other turned change nothing.
+      {"turns undone", GapBelow(R"(["L", "R"])", (std::string(rotor) + ", " + back).c_str()), 1, 1, false},
+      // The stopper halts the piece above the gap: Down, Down. Without it
+      // Down alone would do, but on this board no two moves do without it.
+      {"halted above", halt, 2, 2, true},
+  };
+  for (const auto& c : cases) {
+    const tilepath::LevelGrade grade = tilepath::GradeLevel(c.level, c.world);
+    ASSERT_EQ(grade.optimum, c.optimum) << c.name;
+    EXPECT_EQ(grade.ownKindNeeded, std::optional<bool>(c.needed)) << c.name;
+    std::string error;
+    const auto rules = tilepath::BoardRules::Build(c.level, c.world, error);
+    ASSERT_TRUE(rules) << error;
+    if (!c.needed) continue;
+    // The solution found uses the kind whenever every one must, and a search
+    // cut short proves nothing.
+    const auto without = tilepath::BoardRules::Build(
+        tilepath::WithoutKind(c.level, tilepath::WorldKind(c.world)), c.world, error);
+    ASSERT_TRUE(without) << error;
+    EXPECT_TRUE(tilepath::MovesNeedFields(*rules, *without, grade.solution)) << c.name;
+    EXPECT_FALSE(tilepath::KindNeeded(c.level, c.world, tilepath::WorldKind(c.world), c.optimum, 2))
+        << c.name;
+  }
+  EXPECT_EQ(tilepath::GradeLevel(GapBelow(R"(["L", "R"])", rotor), 0).ownKindNeeded, std::nullopt);
 }
 
 TEST(Grade, TheBarIsTheShippedMedianPerShortestSolution) {

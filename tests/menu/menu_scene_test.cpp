@@ -11,6 +11,7 @@
 
 #include "editor/editor_scene.hpp"
 #include "engine/audio.hpp"
+#include "engine/button_focus.hpp"
 #include "engine/files.hpp"
 #include "generate/daily.hpp"
 #include "menu/daily_screen.hpp"
@@ -489,6 +490,86 @@ TEST_F(MenuSceneTest, TheDailyButtonOpensTheDailyScreenWhoseDaysPlayByATap) {
     ASSERT_TRUE(handed);
     EXPECT_EQ(handed->plan.date, twoDaysAgo);
     EXPECT_EQ(tilepath::DailyLevelText(*handed), tilepath::DailyLevelText(*expected));
+  }
+}
+
+// The daily screen from the keyboard: the arrows go from button to button as
+// they stand on the screen, upright and sideways; Enter or Space presses the
+// one marked by the rim.
+TEST_F(MenuSceneTest, TheDailyScreensButtonsAndDaysAreChosenWithTheArrowsAndPressedWithEnterOrSpace) {
+  dailyScene_ = kWorlds * tilepath::kLevelsPerWorld + 1;
+  using engine::Key;
+  for (const engine::IVec2 screen : {engine::IVec2{390, 844}, engine::IVec2{844, 390}}) {
+    SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+    SetProgress(99);
+    Boot(screen);
+    OpenMenu();
+    tilepath::DailyScreen& daily = *Manager().dailyScreen;
+    daily.today = kToday;
+    Tap(*Ui().dailyBtn);
+    ASSERT_TRUE(daily.IsOpen());
+    auto* focus = daily.GetComponent<engine::ButtonFocus>();
+    ASSERT_TRUE(focus && focus->highlight);
+    const engine::Object& rim = focus->highlight->GetObject();
+    EXPECT_EQ(focus->Focused(), -1) << "nothing chosen before a key";
+    EXPECT_FALSE(rim.ActiveSelf());
+    auto press = [&](Key key) {
+      platform_->PressKey(key);
+      Frames(2);
+    };
+    auto centre = [&](int index) {
+      return focus->buttons[static_cast<std::size_t>(index)]
+          ->GetComponent<engine::RectTransform>()
+          ->ScreenRect()
+          .Centre();
+    };
+    // From nothing, Space chooses the first button, Play.
+    press(Key::Space);
+    ASSERT_EQ(focus->Focused(), 0);
+    // Each arrow goes to a button that way (the screen's y grows upwards),
+    // never to Share, hidden until today is played; the rim goes round it.
+    const struct {
+      Key key;
+      engine::Vec2 way;
+    } arrows[] = {{Key::Down, {0, -1}}, {Key::Right, {1, 0}}, {Key::Down, {0, -1}}, {Key::Right, {1, 0}},
+                  {Key::Down, {0, -1}}, {Key::Left, {-1, 0}}, {Key::Up, {0, 1}},    {Key::Right, {1, 0}},
+                  {Key::Down, {0, -1}}, {Key::Down, {0, -1}}, {Key::Left, {-1, 0}}, {Key::Up, {0, 1}}};
+    int moved = 0;
+    for (const auto& arrow : arrows) {
+      const int before = focus->Focused();
+      const engine::Vec2 from = centre(before);
+      press(arrow.key);
+      const int after = focus->Focused();
+      ASSERT_GE(after, 0);
+      EXPECT_NE(after, 1) << "Share is hidden";
+      if (after != before) {
+        ++moved;
+        const engine::Vec2 to = centre(after) - from;
+        EXPECT_GT(to.x * arrow.way.x + to.y * arrow.way.y, 0.0f) << before << " to " << after;
+      }
+      const engine::Rect button = focus->buttons[static_cast<std::size_t>(after)]
+                                      ->GetComponent<engine::RectTransform>()
+                                      ->ScreenRect();
+      const engine::Rect around = focus->highlight->ScreenRect();
+      ASSERT_TRUE(rim.ActiveSelf());
+      EXPECT_LT(around.min.x, button.min.x);
+      EXPECT_GT(around.max.x, button.max.x);
+      EXPECT_LT(around.min.y, button.min.y);
+      EXPECT_GT(around.max.y, button.max.y);
+      EXPECT_NEAR(around.Centre().x, button.Centre().x, 0.5f);
+      EXPECT_NEAR(around.Centre().y, button.Centre().y, 0.5f);
+    }
+    EXPECT_GE(moved, 8);
+    // Into the calendar, then Enter plays the day chosen.
+    for (int i = 0; i < 6 && focus->Focused() < 3; ++i) press(screen.x < screen.y ? Key::Down : Key::Right);
+    const int chosen = focus->Focused() - 3;
+    ASSERT_GE(chosen, 0);
+    ASSERT_LT(chosen, 29) << "a day before today";
+    press(Key::Enter);
+    EXPECT_TRUE(daily.Thinking());
+    EXPECT_EQ(daily.Searching(), daily.DayOf(static_cast<std::size_t>(chosen)));
+    press(Key::Escape);
+    EXPECT_FALSE(daily.IsOpen());
   }
 }
 

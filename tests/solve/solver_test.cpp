@@ -193,6 +193,30 @@ TEST(Solver, TellsUnsolvableFromGivingUpAndFromSolvedAtTheStart) {
   EXPECT_EQ(start.solution, "");
 }
 
+TEST(Solver, PlaysOnlyMovesTheFieldsTakenAwayDoNotChangeAndStopsAtItsBoundOfMoves) {
+  const auto rules = Rules(test::ParseTestLevel(kThreeMoves));
+  SolveOptions bounded;
+  bounded.maxMoves = 2;
+  const SolveResult short_ = tilepath::Solve(*rules, bounded);
+  EXPECT_EQ(short_.outcome, SolveResult::Outcome::GaveUp);
+  EXPECT_EQ(short_.limit, SolveResult::Limit::Moves);
+  EXPECT_FALSE(short_.exhausted);
+  bounded.maxMoves = 3;
+  EXPECT_EQ(tilepath::Solve(*rules, bounded).solution, "URD");
+  // Without the stopper's halt on (1, 2) the gap cannot be reached.
+  tilepath::LevelFile bare = test::ParseTestLevel(kThreeMoves);
+  bare.fields.clear();
+  const auto noStopper = Rules(bare);
+  SolveOptions alike;
+  alike.without = noStopper.get();
+  const SolveResult without = tilepath::Solve(*rules, alike);
+  EXPECT_EQ(without.outcome, SolveResult::Outcome::Unsolvable);
+  EXPECT_LT(without.states, tilepath::Solve(*rules, SolveOptions{.exploreAll = true}).states);
+  // Compared with itself, every move is alike.
+  alike.without = rules.get();
+  EXPECT_EQ(tilepath::Solve(*rules, alike).solution, "URD");
+}
+
 TEST(Solver, StopsBeforeTheBoardsItKeepsOutgrowTheMemoryLimit) {
   const auto rules = Rules(test::ParseTestLevel(kManyBoards));
   const SolveResult free = tilepath::Solve(*rules);

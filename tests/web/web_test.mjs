@@ -1023,7 +1023,9 @@ async function loadingScreen() {
 
 // The daily levels of a fixed week, Monday to Sunday, made in the page and by
 // the desktop program (`tilepath daily --date`): byte for byte the same. The
-// time each took in the page is a figure (the aim: 2 s at most a day).
+// time each took in the page is a figure (the aim: 2 s at most a day), beside
+// the desktop program's (the aim: 0.5 s; its time includes starting it), per
+// day with its world and the field kinds its level mixes, then per world.
 const DAILY_WEEK = ['2027-01-04', '2027-01-05', '2027-01-06', '2027-01-07', '2027-01-08', '2027-01-09', '2027-01-10'];
 async function dailyWeek() {
   if (!options.tilepath) return ['no desktop program to compare with (--tilepath)'];
@@ -1032,12 +1034,15 @@ async function dailyWeek() {
     await load();
     const problems = [...errors];
     const times = [];
+    const worlds = new Map(); // world: {page: [ms], desktop: [ms]}
     for (const date of DAILY_WEEK) {
+      const t0 = performance.now();
       const desktop = execFileSync(options.tilepath, ['daily', '--date', date], {
         encoding: 'utf8',
         timeout: STEP_TIMEOUT_MS,
         stdio: ['ignore', 'pipe', 'pipe'],
       });
+      const desktopMs = performance.now() - t0;
       const made = JSON.parse(
         await page.evaluate(
           `(() => { const t0 = performance.now();` +
@@ -1048,8 +1053,19 @@ async function dailyWeek() {
         ),
       );
       times.push(made.ms);
+      const world = Number(/Generated for world (\d+)/.exec(made.text)?.[1] ?? -1);
+      let kinds = [];
+      try {
+        kinds = [...new Set((JSON.parse(made.text.slice(made.text.indexOf('\n') + 1)).fields ?? []).map((f) => f.kind))];
+      } catch {
+        kinds = ['?'];
+      }
+      if (!worlds.has(world)) worlds.set(world, { page: [], desktop: [] });
+      worlds.get(world).page.push(made.ms);
+      worlds.get(world).desktop.push(desktopMs);
       console.log(
-        `      daily ${date}: ${(made.ms / 1000).toFixed(2)} s in the page, ${made.text.length} bytes; ` +
+        `      daily ${date} (world ${world}, ${kinds.length ? kinds.join(' + ') : 'no fields'}): ` +
+          `${(made.ms / 1000).toFixed(2)} s in the page, ${(desktopMs / 1000).toFixed(2)} s natively, ${made.text.length} bytes; ` +
           `its longest step (one frame's slice on the daily screen) ${made.slice.toFixed(1)} ms`,
       );
       if (!made.text) problems.push(`${date}: the page made no level`);
@@ -1059,6 +1075,11 @@ async function dailyWeek() {
       }
     }
     console.log(`      daily: slowest ${(Math.max(...times) / 1000).toFixed(2)} s, mean ${(times.reduce((a, b) => a + b, 0) / times.length / 1000).toFixed(2)} s a day (aim: 2 s)`);
+    const slowest = (list) => Math.round(Math.max(...list));
+    console.log(
+      `      daily per world, slowest day in the page / natively: ` +
+        [...worlds.keys()].sort((a, b) => a - b).map((w) => `w${w} ${slowest(worlds.get(w).page)} / ${slowest(worlds.get(w).desktop)} ms`).join(', '),
+    );
     return problems;
   });
 }
@@ -1144,6 +1165,13 @@ async function dailyScreenPlays() {
         const c = cssAt(where, height);
         if (!where || c.x < 0 || c.y < 0 || c.x > viewport.width || c.y > height) problems.push(`${at}: day ${i} is at ${JSON.stringify(where)}`);
       }
+      // The arrows choose among the buttons and days: a picture of the rim
+      // round the one chosen (Play, Back, then the calendar).
+      for (let i = 0; i < 3; i++) {
+        await opened.tab.keyboard.press('ArrowDown');
+        await page.frames(2); // a key a frame
+      }
+      await opened.screenshot(shot.replace('.png', '-keys.png'));
       // Yesterday's puzzle, made again from its date: the level opens.
       await page.tap(cssAt(daily.days[28], height));
       const state = await page.waitFor('the daily puzzle', (s) => s.game.level && !s.game.changingScene, 60000);

@@ -6,6 +6,8 @@ namespace engine {
 namespace {
 
 constexpr const char* kShaderPrefix = "#version 300 es\nprecision highp float;\n";
+// KHR_parallel_shader_compile's query (not in OpenGL ES 3.0's own header).
+constexpr GLenum kCompletionStatus = 0x91B1;
 
 // What the driver says of a shader or a program whose compile or link failed
 // (`getLog` is glGetShaderInfoLog or glGetProgramInfoLog).
@@ -74,6 +76,22 @@ GLuint FinishProgram(PendingProgram& pending, std::string& error) {
   glDeleteShader(pending.fragment);
   pending = PendingProgram{};
   return program;
+}
+
+bool ProgramDone(const PendingProgram& pending, bool parallel) {
+  if (!parallel || !pending.program) return true;
+  GLint done = GL_TRUE;
+  glGetProgramiv(pending.program, kCompletionStatus, &done);
+  return done != GL_FALSE;
+}
+
+void DropProgram(PendingProgram& pending) {
+  if (pending.program) {
+    glDeleteProgram(pending.program);
+    glDeleteShader(pending.vertex);
+    glDeleteShader(pending.fragment);
+  }
+  pending = PendingProgram{};
 }
 
 GLuint LinkProgram(const char* what, const char* vertexBody, const char* fragmentBody, std::string& error,

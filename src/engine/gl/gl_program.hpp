@@ -34,6 +34,13 @@ struct PendingProgram {
 PendingProgram StartProgram(const char* what, const char* vertexBody, const char* fragmentBody,
                             const char* fragmentDefines = "");
 GLuint FinishProgram(PendingProgram& pending, std::string& error);
+// Whether FinishProgram would give its verdict on `pending` without waiting:
+// asked of a driver that compiles in parallel (`parallel`: it offers
+// KHR_parallel_shader_compile, whose completion status is read without
+// waiting); any other is taken to be done.
+bool ProgramDone(const PendingProgram& pending, bool parallel);
+// Lets go of a program that was started and never finished.
+void DropProgram(PendingProgram& pending);
 
 // Looks up where each named uniform of `program` is (-1 when the shader does
 // not use it).

@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_inverse.hpp>
@@ -14,6 +15,7 @@
 #include "engine/gl/gl_program.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
+#include "engine/timeline.hpp"
 
 namespace engine {
 
@@ -138,7 +140,9 @@ void GlRenderer::Start() {
 }
 
 bool GlRenderer::Init(std::string& error) {
-  return Open(error) && LinkScenePrograms(error) && particles_.Init(error);
+  if (!Open(error)) return false;
+  ui_.PrepareAll(warmUp_);
+  return LinkScenePrograms(error) && particles_.Init(error);
 }
 
 bool GlRenderer::LinkScenePrograms(std::string& error) {
@@ -195,10 +199,14 @@ const GlRenderer::GpuMesh* GlRenderer::MeshFor(const std::shared_ptr<const Mesh>
   return &meshes_.emplace(mesh->Id(), gpu).first->second;
 }
 
-GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, bool mipmapped) {
+GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, bool mipmapped, Vec2* uvScale) {
+  if (uvScale) *uvScale = Vec2{1.0f};
   if (!texture || texture->Width() == 0 || texture->Height() == 0) return whiteTexture_;
   auto found = textures_.find(texture->Id());
-  if (found != textures_.end() && (found->second.mipmapped || !mipmapped)) return found->second.name;
+  if (found != textures_.end() && (found->second.mipmapped || !mipmapped)) {
+    if (uvScale) *uvScale = found->second.uvScale;
+    return found->second.name;
+  }
   if (found != textures_.end()) {
     // A picture of the interface that the scene now shows as well.
     glDeleteTextures(1, &found->second.name);
@@ -216,11 +224,12 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, boo
   GpuTexture gpu;
   gpu.source = texture;
   gpu.mipmapped = mipmapped;
+  int width = texture->Width();
+  int height = texture->Height();
+  if (!mipmapped) PadToPowersOfTwo(flipped, width, height, gpu.uvScale);
   glGenTextures(1, &gpu.name);
   glBindTexture(GL_TEXTURE_2D, gpu.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  int width = texture->Width();
-  int height = texture->Height();
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
   // The interface draws its pictures 1:1 and needs no smaller levels; the
   // scene's small textures get theirs made here, which costs less than the
@@ -236,7 +245,43 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, boo
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   textures_.emplace(texture->Id(), gpu);
+  if (uvScale) *uvScale = gpu.uvScale;
   return gpu.name;
+}
+
+// An interface's picture whose sides are not both powers of two is kept in
+// a texture whose sides are, the picture at its bottom left and its last
+// column and row repeated over the rest (so that its right and top edges
+// are filtered as the sampler's clamp would). A driver that makes a shader's
+// machine code for each kind of texture it samples (llvmpipe tells apart
+// sides that are powers of two) then makes one for every picture of the
+// interface: the menu's first frame made a second one for its world's look
+// (360x767), 20 ms more under Xvfb.
+void GlRenderer::PadToPowersOfTwo(std::vector<std::uint8_t>& rgba, int& width, int& height, Vec2& uvScale) {
+  if (!maxTextureSide_) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide_);
+  const int paddedWidth = static_cast<int>(std::bit_ceil(static_cast<unsigned>(width)));
+  const int paddedHeight = static_cast<int>(std::bit_ceil(static_cast<unsigned>(height)));
+  if ((paddedWidth == width && paddedHeight == height) || paddedWidth > maxTextureSide_ ||
+      paddedHeight > maxTextureSide_) {
+    return;
+  }
+  const auto row = static_cast<std::size_t>(width) * 4u;
+  const auto paddedRow = static_cast<std::size_t>(paddedWidth) * 4u;
+  std::vector<std::uint8_t> padded(paddedRow * static_cast<std::size_t>(paddedHeight));
+  for (std::size_t y = 0; y < static_cast<std::size_t>(paddedHeight); ++y) {
+    std::uint8_t* to = padded.data() + y * paddedRow;
+    if (y >= static_cast<std::size_t>(height)) {
+      std::copy_n(to - paddedRow, paddedRow, to);
+      continue;
+    }
+    std::copy_n(rgba.data() + y * row, row, to);
+    for (std::size_t x = row; x < paddedRow; x += 4u) std::copy_n(to + row - 4u, 4u, to + x);
+  }
+  rgba = std::move(padded);
+  uvScale = Vec2{static_cast<float>(width) / static_cast<float>(paddedWidth),
+                 static_cast<float>(height) / static_cast<float>(paddedHeight)};
+  width = paddedWidth;
+  height = paddedHeight;
 }
 
 void GlRenderer::ForgetExpired() {
@@ -340,6 +385,7 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
       sceneFailed_ = true;
       Log("The scene is not drawn: " + error);
     }
+    Mark("scene shaders linked");
   }
   if (!programs_[0].id) {
     opaque_.clear();
@@ -391,14 +437,19 @@ void GlRenderer::Draw(const Engine& engine, IVec2 size) {
   // instead of being drawn over it.
   const float fade = ui_.Prepare(engine, size);
   DrawScene(engine, size, fade);
+  if (!drawnOnce_) Mark("scene drawn");
   picturesHeld_ = 0;
-  ui_.Draw(size, fade, [this](const std::shared_ptr<const Texture>& texture) -> GLuint {
+  ui_.Draw(size, fade, [this](const std::shared_ptr<const Texture>& texture) -> UiDraw::PictureTexture {
     if (holdPictures_ && texture && !texture->PixelsMade() && !textures_.contains(texture->Id())) {
       ++picturesHeld_;
-      return 0;
+      return {};
     }
-    return TextureFor(texture, false);
+    UiDraw::PictureTexture found;
+    found.name = TextureFor(texture, false, &found.uvScale);
+    return found;
   });
+  if (!drawnOnce_) Mark("interface drawn");
+  drawnOnce_ = true;
 }
 
 int GlRenderer::CapMultiplier(IVec2 screen, int multiplier, int maxSide, std::uint64_t maxBytes) {

@@ -48,6 +48,19 @@ class GlRenderer {
   int PicturesHeld() const { return picturesHeld_; }
   // Open, and compiles every shader now.
   bool Init(std::string& error);
+  // How shaders are made on this driver: `parallel`, it compiles them on
+  // threads of its own and says, without waiting, when one is done
+  // (KHR_parallel_shader_compile); `warmUp`, a draw between frames shows
+  // nowhere (a window's back buffer, which the next frame clears; not a
+  // browser's canvas, which shows a buffer drawn to, cleared).
+  void SetShaderWork(bool parallel, bool warmUp) {
+    parallel_ = parallel;
+    warmUp_ = warmUp;
+  }
+  // One step of the shader work left out of the first frame (see
+  // UiDraw::PrepareLater), between frames; true while steps are left.
+  bool PrepareLater() { return ui_.PrepareLater(parallel_, warmUp_); }
+  bool LaterShadersSettled() const { return ui_.PlainSettled(); }
 
   // Draws the frame into the bound framebuffer, which is `size` pixels: the
   // scene, then the canvases.
@@ -73,6 +86,7 @@ class GlRenderer {
     std::weak_ptr<const Texture> source;
     GLuint name = 0;
     bool mipmapped = false;
+    Vec2 uvScale{1.0f};
   };
   struct DrawItem {
     const MeshRenderer* renderer;
@@ -83,7 +97,9 @@ class GlRenderer {
   const GpuMesh* MeshFor(const std::shared_ptr<const Mesh>& mesh);
   // The GL texture of a picture, uploaded at its first use; `mipmapped` for
   // the scene's textures (drawn at any size), not for the interface's.
-  GLuint TextureFor(const std::shared_ptr<const Texture>& texture, bool mipmapped);
+  // `uvScale` is the part of the texture the picture fills (see TextureFor).
+  GLuint TextureFor(const std::shared_ptr<const Texture>& texture, bool mipmapped, Vec2* uvScale = nullptr);
+  void PadToPowersOfTwo(std::vector<std::uint8_t>& rgba, int& width, int& height, Vec2& uvScale);
   void ForgetExpired();
   void Collect(const Engine& engine, const Mat4& view, std::vector<DrawItem>& opaque,
                std::vector<DrawItem>& transparent) const;
@@ -112,6 +128,10 @@ class GlRenderer {
   UiDraw ui_;
   bool holdPictures_ = false;
   int picturesHeld_ = 0;
+  bool drawnOnce_ = false;
+  bool parallel_ = false;
+  bool warmUp_ = false;
+  GLint maxTextureSide_ = 0;  // asked of the driver at the first upload
 };
 
 }  // namespace engine

@@ -10,17 +10,25 @@ namespace engine {
 GlScreen::GlScreen() = default;
 GlScreen::~GlScreen() = default;
 
-bool GlScreen::Open(std::string& error) {
+bool GlScreen::Open(std::string& error, const ShaderWork& work) {
   auto renderer = std::make_unique<GlRenderer>();
+  renderer->SetShaderWork(work.parallel, work.warmUp);
   if (!renderer->Open(error)) return false;
   renderer_ = std::move(renderer);
   return true;
 }
 
-void GlScreen::Start() {
+void GlScreen::Start(const ShaderWork& work) {
   if (!renderer_) renderer_ = std::make_unique<GlRenderer>();
+  renderer_->SetShaderWork(work.parallel, work.warmUp);
   renderer_->Start();
 }
+
+void GlScreen::PrepareLater() {
+  if (renderer_) renderer_->PrepareLater();
+}
+
+bool GlScreen::LaterShadersSettled() const { return renderer_ && renderer_->LaterShadersSettled(); }
 
 std::string GlScreen::Failure() const { return renderer_ ? renderer_->Failure() : "nothing is drawn"; }
 

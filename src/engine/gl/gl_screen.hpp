@@ -14,6 +14,12 @@ namespace engine {
 class Engine;
 class GlRenderer;
 
+// How the driver makes shaders (see GlRenderer::SetShaderWork).
+struct ShaderWork {
+  bool parallel = false;
+  bool warmUp = false;
+};
+
 class GlScreen {
  public:
   GlScreen();
@@ -23,11 +29,15 @@ class GlScreen {
 
   // Makes the renderer over the current context and compiles the shaders
   // every frame needs; false, with `error`, when the driver refuses them.
-  bool Open(std::string& error);
+  bool Open(std::string& error, const ShaderWork& work = {});
   // Open without waiting for the driver: its verdict on the shaders is read
   // by the first Draw, and a refusal is then told by Failure(). Meanwhile
   // the caller goes on (a browser compiles in its GPU process).
-  void Start();
+  void Start(const ShaderWork& work = {});
+  // Between frames, once the first is shown: one step of the shader work
+  // that the first frame goes without.
+  void PrepareLater();
+  bool LaterShadersSettled() const;
   // Why nothing is drawn ("" while nothing went wrong).
   std::string Failure() const;
   // See GlRenderer::HoldUnmadePictures.

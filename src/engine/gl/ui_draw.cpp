@@ -9,6 +9,7 @@
 #include "engine/gl/gl_program.hpp"
 #include "engine/log.hpp"
 #include "engine/render.hpp"
+#include "engine/timeline.hpp"
 #include "engine/ui.hpp"
 #include "engine/utf8.hpp"
 
@@ -21,47 +22,47 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in vec4 aShape;
-layout(location = 4) in vec2 aStyle;
+layout(location = 4) in float aRadius;
 uniform vec2 uViewport;
 out vec2 vUv;
 flat out vec4 vColour;
 out vec4 vShape;
-flat out vec2 vStyle;
+flat out float vRadius;
 void main() {
   vUv = aUv;
   vColour = aColour;
   vShape = aShape;
-  vStyle = aStyle;
+  vRadius = aRadius;
   gl_Position = vec4(aPosition / uViewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-// Glyphs take their coverage from the atlas; everything else is coloured by
-// its picture. Plain rectangles (no picture) are drawn by a variant compiled
+// Everything is coloured by its picture: a glyph's is the atlas, white with
+// the glyph's coverage as alpha. One picture a pixel, not one for glyphs and
+// one for the rest, is one texture fetch less for every pixel (llvmpipe runs
+// both sides of a branch) and 7 ms less making the program before the
+// first frame (41 against 48 ms, under Xvfb). Plain rectangles (no picture) are drawn by a variant compiled
 // with PLAIN, which samples nothing: a software rasteriser pays for every
 // texture fetch of every pixel, and plain rectangles (panels, buttons, the
-// scene change's full-screen cover) are most of the interface's pixels.
+// scene change's full-screen cover) are most of the interface's pixels (the
+// menu at 1080x1920 under llvmpipe on 2 threads: 9 ms a frame with the
+// variant, 17 to 19 ms with every rectangle drawn by the main program).
 // Rounded corners cut the rectangle by its distance field, a pixel wide edge
 // smoothed.
 constexpr const char* kFragmentShader = R"(
 in vec2 vUv;
 flat in vec4 vColour;
 in vec4 vShape;
-flat in vec2 vStyle;
+flat in float vRadius;
 uniform sampler2D uPicture;
-uniform sampler2D uGlyphs;
 uniform float uFade;
 out vec4 fragColour;
 void main() {
   vec4 colour = vColour;
 #ifndef PLAIN
-  if (vStyle.y > 0.5) {
-    colour.a *= texture(uGlyphs, vUv).r;
-  } else {
-    colour *= texture(uPicture, vUv);
-  }
+  colour *= texture(uPicture, vUv);
 #endif
-  float radius = vStyle.x;
+  float radius = vRadius;
   if (radius > 0.0) {
     vec2 q = abs(vShape.xy) - vShape.zw + radius;
     float outside = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
@@ -112,43 +113,29 @@ UiDraw::~UiDraw() {
   vertexLayout_.Delete();
   if (program_) glDeleteProgram(program_);
   if (plainProgram_) glDeleteProgram(plainProgram_);
-  for (const PendingProgram* pending : {&pending_, &pendingPlain_}) {
-    if (!pending->program) continue;
-    glDeleteProgram(pending->program);
-    glDeleteShader(pending->vertex);
-    glDeleteShader(pending->fragment);
-  }
+  DropProgram(pending_);
+  DropProgram(pendingPlain_);
 }
 
 void UiDraw::Start() {
   if (program_ || pending_.program) return;
   pending_ = StartProgram("UI", kVertexShader, kFragmentShader);
-  pendingPlain_ = StartProgram("UI", kVertexShader, kFragmentShader, "#define PLAIN\n");
+  Mark("interface shaders handed to the driver");
 }
 
 bool UiDraw::Init(std::string& error) {
   if (program_) return true;
   Start();
   const GLuint program = FinishProgram(pending_, error);
-  std::string plainError;
-  const GLuint plain = FinishProgram(pendingPlain_, plainError);
-  if (!program || !plain) {
-    if (program) glDeleteProgram(program);
-    if (plain) glDeleteProgram(plain);
-    if (error.empty()) error = plainError;
-    return false;
-  }
+  Mark("interface shaders linked");
+  if (!program) return false;
   program_ = program;
-  plainProgram_ = plain;
-  FindUniforms(plainProgram_, {{"uViewport", &plainViewport_}, {"uFade", &plainFade_}});
-  FindUniforms(
-      program_,
-      {{"uViewport", &viewport_}, {"uFade", &fade_}, {"uPicture", &picture_}, {"uGlyphs", &glyphs_}});
+  FindUniforms(program_, {{"uViewport", &viewport_}, {"uFade", &fade_}, {"uPicture", &picture_}});
   vertexLayout_.Create(sizeof(Vertex), {{2, offsetof(Vertex, position)},
                                         {2, offsetof(Vertex, uv)},
                                         {4, offsetof(Vertex, colour)},
                                         {4, offsetof(Vertex, shape)},
-                                        {2, offsetof(Vertex, style)}});
+                                        {1, offsetof(Vertex, radius)}});
 
   // Pictures on the UI are stretched, not tiled: their edges must not pick
   // up the opposite edge. They are drawn about 1:1 and have no smaller
@@ -172,6 +159,76 @@ bool UiDraw::Init(std::string& error) {
   glBindTexture(GL_TEXTURE_2D, 0);
   atlasTextureSize_ = IVec2{0};
   return true;
+}
+
+bool UiDraw::PrepareLater(bool parallel, bool warmUp) {
+  if (plainSettled_) return false;
+  // The main program comes first: the first frame makes it.
+  if (!program_) return !failed_;
+  if (!pendingPlain_.program) {
+    pendingPlain_ = StartProgram("UI", kVertexShader, kFragmentShader, "#define PLAIN\n");
+    return true;
+  }
+  if (!ProgramDone(pendingPlain_, parallel)) return true;
+  std::string error;
+  const GLuint plain = FinishProgram(pendingPlain_, error);
+  plainSettled_ = true;
+  if (!plain) {
+    Log("Plain rectangles are drawn by the interface's main shaders: " + error);
+    return false;
+  }
+  FindUniforms(plain, {{"uViewport", &plainViewport_}, {"uFade", &plainFade_}});
+  if (warmUp) WarmUp(plain);
+  plainProgram_ = plain;
+  Mark("interface shaders for plain rectangles made");
+  return false;
+}
+
+void UiDraw::PrepareAll(bool warmUp) {
+  std::string error;
+  if (!program_ && !failed_ && !Init(error)) {
+    failed_ = true;
+    failure_ = error;
+    Log("The user interface is not drawn: " + error);
+  }
+  while (PrepareLater(false, warmUp)) {
+  }
+}
+
+void UiDraw::BeginState() {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void UiDraw::EndState() {
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+}
+
+// One triangle of no area, drawn in the interface's state. A driver that
+// makes a program's machine code at its first draw, for the state of that
+// draw (Mesa's llvmpipe), makes it here, between frames, instead of in the
+// first frame that needs it: the menu's first frame after the first one drew
+// its interface in 43 to 46 ms without, 5 to 16 ms with (under Xvfb at
+// 1080x1920, the frame finished). It covers no pixel.
+void UiDraw::WarmUp(GLuint program) {
+  const Vertex nothing[3] = {};
+  glUseProgram(program);
+  glUniform2f(plainViewport_, 1.0f, 1.0f);
+  glBindVertexArray(vertexLayout_.vertexArray);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexLayout_.buffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof nothing, nothing, GL_STREAM_DRAW);
+  BeginState();
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  EndState();
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindVertexArray(0);
+  glUseProgram(0);
 }
 
 namespace {
@@ -325,12 +382,11 @@ void UiDraw::PrepareText(std::vector<Item>& items) {
 
 void UiDraw::AddQuad(GLuint texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Vec4& colour,
                      Vec2 centre, Vec2 half, float radius, bool glyph) {
-  const bool plain = !glyph && texture == whiteTexture_;
+  const bool plain = texture == whiteTexture_;
   if (batches_.empty() || batches_.back().texture != texture || batches_.back().plain != plain)
     batches_.push_back({texture, vertices_.size(), 0, plain});
-  const Vec2 style{radius, glyph ? 1.0f : 0.0f};
   const auto corner = [&](float x, float y, float u, float v) {
-    vertices_.push_back({Vec2{x, y}, Vec2{u, v}, colour, Vec4{Vec2{x, y} - centre, half}, style});
+    vertices_.push_back({Vec2{x, y}, Vec2{u, v}, colour, Vec4{Vec2{x, y} - centre, half}, radius});
   };
   corner(min.x, min.y, uvMin.x, uvMin.y);
   corner(max.x, min.y, uvMax.x, uvMin.y);
@@ -344,7 +400,7 @@ void UiDraw::AddQuad(GLuint texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax,
 }
 
 void UiDraw::Build(const std::vector<Item>& items, const TextureLookup& textureFor) {
-  const GLuint white = textureFor(nullptr);
+  const GLuint white = textureFor(nullptr).name;
   whiteTexture_ = white;
   const Font* font = Font::Default();
   const float atlasWidth = static_cast<float>(atlas_->Width());
@@ -366,9 +422,10 @@ void UiDraw::Build(const std::vector<Item>& items, const TextureLookup& textureF
       }
       const Vec2 half = r.Size() * 0.5f;
       const float radius = std::min({item.radius, half.x, half.y});
-      const GLuint texture = item.picture ? textureFor(item.picture) : white;
-      if (!texture) continue;  // held back for a later frame
-      AddQuad(texture, r.min, max, Vec2{0.0f}, uvMax, item.colour, r.Centre(), half, radius, false);
+      const PictureTexture texture = item.picture ? textureFor(item.picture) : PictureTexture{white};
+      if (!texture.name) continue;  // held back for a later frame
+      AddQuad(texture.name, r.min, max, Vec2{0.0f}, uvMax * texture.uvScale, item.colour, r.Centre(), half,
+              radius, false);
       continue;
     }
     if (!font || item.glyphs.empty()) continue;
@@ -401,8 +458,8 @@ void UiDraw::Build(const std::vector<Item>& items, const TextureLookup& textureF
                          static_cast<float>(g.y + g.height) / atlasHeight};
         const Vec2 uvMax{static_cast<float>(g.x + g.width) / atlasWidth,
                          static_cast<float>(g.y) / atlasHeight};
-        AddQuad(white, min, max, uvMin, uvMax, item.colour, (min + max) * 0.5f, (max - min) * 0.5f, 0.0f,
-                true);
+        AddQuad(atlasTexture_, min, max, uvMin, uvMax, item.colour, (min + max) * 0.5f, (max - min) * 0.5f,
+                0.0f, true);
       }
       pen += (g.advance + kerning[i]) * scaleX;
     }
@@ -412,15 +469,25 @@ void UiDraw::Build(const std::vector<Item>& items, const TextureLookup& textureF
 void UiDraw::UploadAtlas() {
   const GlyphAtlas::Rows rows = atlas_->TakeDirtyRows();
   const IVec2 size{atlas_->Width(), atlas_->Height()};
+  const bool whole = rows.resized || size != atlasTextureSize_;
+  const int first = whole ? 0 : rows.first;
+  const int end = whole ? size.y : rows.end;
+  if (end <= first) return;
+  // White, with the coverage as alpha: sampled as the pictures are.
+  const auto width = static_cast<std::size_t>(size.x);
+  const std::uint8_t* coverage = atlas_->Pixels().data() + static_cast<std::size_t>(first) * width;
+  atlasRgba_.resize(static_cast<std::size_t>(end - first) * width * 4u);
+  for (std::size_t i = 0; i < atlasRgba_.size() / 4u; ++i) {
+    atlasRgba_[i * 4u] = atlasRgba_[i * 4u + 1u] = atlasRgba_[i * 4u + 2u] = 255;
+    atlasRgba_[i * 4u + 3u] = coverage[i];
+  }
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (rows.resized || size != atlasTextureSize_) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size.x, size.y, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas_->Pixels().data());
+  if (whole) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, atlasRgba_.data());
     atlasTextureSize_ = size;
-  } else if (rows.end > rows.first) {
-    glTexSubImage2D(
-        GL_TEXTURE_2D, 0, 0, rows.first, size.x, rows.end - rows.first, GL_RED, GL_UNSIGNED_BYTE,
-        atlas_->Pixels().data() + static_cast<std::size_t>(rows.first) * static_cast<std::size_t>(size.x));
+  } else {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, size.x, end - first, GL_RGBA, GL_UNSIGNED_BYTE,
+                    atlasRgba_.data());
   }
 }
 
@@ -466,15 +533,15 @@ void UiDraw::Draw(IVec2 size, float fade, const TextureLookup& textureFor) {
   Build(items, textureFor);
   if (vertices_.empty()) return;
 
-  glUseProgram(plainProgram_);
-  glUniform2f(plainViewport_, static_cast<float>(size.x), static_cast<float>(size.y));
-  glUniform1f(plainFade_, fade);
+  if (plainProgram_) {
+    glUseProgram(plainProgram_);
+    glUniform2f(plainViewport_, static_cast<float>(size.x), static_cast<float>(size.y));
+    glUniform1f(plainFade_, fade);
+  }
   glUseProgram(program_);
   glUniform2f(viewport_, static_cast<float>(size.x), static_cast<float>(size.y));
   glUniform1f(fade_, fade);
   glUniform1i(picture_, 0);
-  glUniform1i(glyphs_, 1);
-  glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, atlasTexture_);
   UploadAtlas();
   glBindSampler(0, sampler_);
@@ -483,29 +550,21 @@ void UiDraw::Draw(IVec2 size, float fade, const TextureLookup& textureFor) {
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                GL_STREAM_DRAW);
 
-  glDisable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glActiveTexture(GL_TEXTURE0);
+  BeginState();
   GLuint current = program_;
   for (const Batch& batch : batches_) {
-    const GLuint wanted = batch.plain ? plainProgram_ : program_;
+    // A plain batch's picture is the white one: the main program draws it
+    // alike while the plain program is not made.
+    const GLuint wanted = batch.plain && plainProgram_ ? plainProgram_ : program_;
     if (wanted != current) glUseProgram(current = wanted);
     glBindTexture(GL_TEXTURE_2D, batch.texture);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
   }
   stats_.batches = batches_.size();
 
-  glDisable(GL_BLEND);
-  glEnable(GL_CULL_FACE);
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
+  EndState();
   glBindSampler(0, 0);
-  glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, 0);
-  glActiveTexture(GL_TEXTURE0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindVertexArray(0);
   glUseProgram(0);

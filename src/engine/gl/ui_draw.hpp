@@ -29,23 +29,39 @@ class Texture;
 
 class UiDraw {
  public:
-  // The GL texture of a picture (the renderer's cache); for nullptr, a
-  // single white texel.
-  // The GL texture of a picture (nullptr: the white one); 0 leaves the
-  // picture out of this frame.
-  using TextureLookup = std::function<GLuint(const std::shared_ptr<const Texture>&)>;
+  // The GL texture of a picture (the renderer's cache; nullptr: a single
+  // white texel), and the part of it that the picture fills, from (0, 0);
+  // texture 0 leaves the picture out of this frame.
+  struct PictureTexture {
+    GLuint name = 0;
+    Vec2 uvScale{1.0f};
+  };
+  using TextureLookup = std::function<PictureTexture(const std::shared_ptr<const Texture>&)>;
 
   UiDraw();
   UiDraw(const UiDraw&) = delete;
   UiDraw& operator=(const UiDraw&) = delete;
   ~UiDraw();
 
-  // Compiles the shaders; false, with `error`, when the driver refuses them.
-  // Draw calls it when it has not been called.
+  // Compiles the program every frame needs; false, with `error`, when the
+  // driver refuses it. Draw calls it when it has not been called.
   bool Init(std::string& error);
-  // Hands the shaders to the driver without waiting for it: Init, or the
-  // first Draw, finishes them.
+  // Hands that program to the driver without waiting for it: Init, or the
+  // first Draw, finishes it.
   void Start();
+  // The program for plain rectangles (it samples nothing) is left out of the
+  // start: until it is made, the main program draws them with a white
+  // picture, which gives the same pixels. Each call does one step of making
+  // it: handing it to the driver; then, once the driver is done with it
+  // (asked without waiting when it compiles in `parallel`), reading its
+  // verdict and, with `warmUp`, drawing nothing with it (see WarmUp). True
+  // while steps are left; a program the driver refuses is logged and plain
+  // rectangles stay with the main one.
+  bool PrepareLater(bool parallel, bool warmUp);
+  // Every step at once, waiting for the driver.
+  void PrepareAll(bool warmUp);
+  // Whether the plain program is made or refused.
+  bool PlainSettled() const { return plainSettled_; }
   // Why the interface is not drawn ("" while nothing went wrong).
   const std::string& Failure() const { return failure_; }
 
@@ -77,8 +93,8 @@ class UiDraw {
     Vec2 position;  // framebuffer pixels, y up
     Vec2 uv;
     Vec4 colour;
-    Vec4 shape;  // offset from the rectangle's centre, and its half size
-    Vec2 style;  // corner radius in pixels; 1 for glyphs
+    Vec4 shape;    // offset from the rectangle's centre, and its half size
+    float radius;  // of the corners, in pixels
   };
   struct Batch {
     GLuint texture;
@@ -94,14 +110,19 @@ class UiDraw {
   void AddQuad(GLuint texture, Vec2 min, Vec2 max, Vec2 uvMin, Vec2 uvMax, const Vec4& colour, Vec2 centre,
                Vec2 half, float radius, bool glyph);
   void UploadAtlas();
+  // The blending and tests the interface is drawn with, and those the scene
+  // expects back.
+  static void BeginState();
+  static void EndState();
+  void WarmUp(GLuint program);
 
   GLuint program_ = 0;
   PendingProgram pending_;  // started by Start, not yet asked about
   PendingProgram pendingPlain_;
+  bool plainSettled_ = false;  // made, or refused
   GLint viewport_ = -1;
   GLint picture_ = -1;
-  GLint glyphs_ = -1;
-  GLuint plainProgram_ = 0;  // the variant for plain rectangles
+  GLuint plainProgram_ = 0;  // the variant for plain rectangles, once made
   GLint plainViewport_ = -1;
   GLint fade_ = -1;
   GLint plainFade_ = -1;
@@ -109,6 +130,7 @@ class UiDraw {
   VertexLayout vertexLayout_;
   GLuint sampler_ = 0;
   GLuint atlasTexture_ = 0;
+  std::vector<std::uint8_t> atlasRgba_;  // rows on their way to it
   IVec2 atlasTextureSize_{0};
   bool failed_ = false;
   std::string failure_;

@@ -14,6 +14,7 @@
 #include "engine/prefs.hpp"
 #include "engine/sdl/sdl_input.hpp"
 #include "engine/sdl/sdl_platform.hpp"
+#include "engine/timeline.hpp"
 #include "engine/window_placement.hpp"
 
 namespace engine {
@@ -88,6 +89,10 @@ struct SdlPlatform::Impl {
   }
 
   const ContextKind* OpenWindow(const SdlConfig& config, std::string& lastError);
+  // A hidden window of `kind` with `samples` per pixel and its context, made
+  // current; false, with `lastError`, and neither kept when one fails.
+  bool MakeWindow(const SdlConfig& config, const ContextKind& kind, int samples, std::string& lastError);
+  void CloseWindow();
   // Sound and game controllers, opened once the first frame is shown.
   void OpenTheRest();
 
@@ -189,16 +194,31 @@ struct SdlPlatform::Impl {
 SdlPlatform::SdlPlatform(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlPlatform::~SdlPlatform() = default;
 
-std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::string& error) {
+namespace {
+
+int StartSdl() {
   // A mouse drag is one touch (the mouse's own events), a finger is one touch
   // (the finger events): SDL must not make up the one from the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+  // (A second start of what is started only counts it.)
+  return SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+}
+
+}  // namespace
+
+void SdlPlatform::StartDisplay() {
+  StartSdl();
+  Mark("SDL started ahead");
+}
+
+std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::string& error) {
+  if (StartSdl() != 0) {
     error = std::string("no display: ") + SDL_GetError();
     SDL_Quit();
     return nullptr;
   }
+  Mark("SDL started");
   auto impl = std::make_unique<Impl>();
   std::string lastError;
   const ContextKind* kind = impl->OpenWindow(config, lastError);
@@ -215,7 +235,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
     Log(line);
   }
 
-  if (!impl->screen.Open(error)) return nullptr;
+  Mark("window and context made");
+  ShaderWork work;
+  work.parallel = epoxy_has_gl_extension("GL_KHR_parallel_shader_compile");
+  work.warmUp = true;
+  if (!impl->screen.Open(error, work)) return nullptr;
+  Mark("interface shaders ready");
 
   SDL_DisplayMode mode;
   if (SDL_GetWindowDisplayMode(impl->window, &mode) == 0 && mode.refresh_rate > 0) {
@@ -229,8 +254,6 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
   return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 
-// The window and its context, trying each kind of context in turn; the kind
-// it got, or nullptr with `lastError`.
 namespace {
 
 // Edges are smoothed by multisampling where the driver offers it (4 samples,
@@ -238,7 +261,7 @@ namespace {
 // same. A renderer in software pays for every sample on its processor: there
 // it would double the time of a frame of a level (measured with llvmpipe on
 // 2 cores at 1080x1920: 58 ms without, 108 ms with), so it draws without.
-constexpr int kEdgeSamples[] = {4, 0};
+constexpr int kEdgeSamples = 4;
 
 bool DrawsInSoftware() {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -250,40 +273,59 @@ bool DrawsInSoftware() {
 
 }  // namespace
 
+bool SdlPlatform::Impl::MakeWindow(const SdlConfig& config, const ContextKind& kind, int samples,
+                                   std::string& lastError) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, kind.profile);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, kind.major);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, kind.minor);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+  // Hidden until it is the one kept: a window given up is never seen.
+  window = SDL_CreateWindow(
+      config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.size.x, config.size.y,
+      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  Mark("window made");
+  if (window) context = SDL_GL_CreateContext(window);
+  Mark("context made");
+  if (context && SDL_GL_MakeCurrent(window, context) == 0) return true;
+  lastError = SDL_GetError();
+  CloseWindow();
+  return false;
+}
+
+void SdlPlatform::Impl::CloseWindow() {
+  if (context) SDL_GL_DeleteContext(context);
+  if (window) SDL_DestroyWindow(window);
+  context = nullptr;
+  window = nullptr;
+}
+
+// The window and its context, trying each kind of context in turn; the kind
+// it got, or nullptr with `lastError`. The first window has no samples: a
+// renderer in software keeps it (asking Mesa's for samples costs about
+// 300 ms more at 1080x1920 before the first frame, measured under Xvfb,
+// where the window without takes about 100 ms), and only a renderer in
+// hardware is asked again for a window with samples (what that second
+// window costs there is not measured: no machine here has a GPU).
 const ContextKind* SdlPlatform::Impl::OpenWindow(const SdlConfig& config, std::string& lastError) {
   for (const ContextKind& candidate : kContextKinds) {
-    for (const int samples : kEdgeSamples) {
-      SDL_GL_ResetAttributes();
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, candidate.profile);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, candidate.major);
-      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, candidate.minor);
-      SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-      SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-      SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-      SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
-      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-      window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                config.size.x, config.size.y,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-      if (!window) {
-        lastError = SDL_GetError();
+    if (!MakeWindow(config, candidate, 0, lastError)) continue;
+    if (!DrawsInSoftware()) {
+      CloseWindow();
+      std::string samplesError;
+      if (!MakeWindow(config, candidate, kEdgeSamples, samplesError) &&
+          !MakeWindow(config, candidate, 0, lastError)) {
         continue;
       }
-      context = SDL_GL_CreateContext(window);
-      if (context && samples > 0 && SDL_GL_MakeCurrent(window, context) == 0 && DrawsInSoftware()) {
-        SDL_GL_DeleteContext(context);
-        context = nullptr;
-        SDL_DestroyWindow(window);
-        window = nullptr;
-        continue;  // the same without samples
-      }
-      if (context) return &candidate;
-      lastError = SDL_GetError();
-      SDL_DestroyWindow(window);
-      window = nullptr;
     }
+    SDL_ShowWindow(window);
+    return &candidate;
   }
   return nullptr;
 }
@@ -360,12 +402,22 @@ void SdlPlatform::Draw(Engine& engine) { impl_->screen.Draw(engine, impl_->drawa
 
 void SdlPlatform::EndFrame() {
   SDL_GL_SwapWindow(impl_->window);
-  // What the first frame does not need waits until it is on the screen.
-  impl_->OpenTheRest();
+  // What the first frame does not need waits until it is on the screen:
+  // sound and controllers after the first frame, shaders after the next.
+  if (impl_->restOpened) {
+    impl_->screen.PrepareLater();
+  } else {
+    Mark("first frame shown");
+    PrintTimeline();
+    impl_->OpenTheRest();
+  }
   impl_->Pace(true);
 }
 
-void SdlPlatform::EndUndrawnFrame() { impl_->Pace(false); }
+void SdlPlatform::EndUndrawnFrame() {
+  impl_->screen.PrepareLater();
+  impl_->Pace(false);
+}
 
 bool SdlPlatform::TakeRedrawRequest() { return std::exchange(impl_->redraw, false); }
 
@@ -445,6 +497,8 @@ bool SdlPlatform::FullScreen() const {
 }
 
 int SdlPlatform::OpenControllerCount() const { return static_cast<int>(impl_->controllers.size()); }
+
+bool SdlPlatform::LaterShadersSettled() const { return impl_->screen.LaterShadersSettled(); }
 
 std::string SdlPlatform::GlVersion() const {
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

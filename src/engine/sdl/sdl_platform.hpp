@@ -24,6 +24,11 @@ class SdlPlatform : public Platform {
   // Opens the window and its GL context; nullptr, with `error`, when that
   // cannot be done (no display, no GL).
   static std::unique_ptr<SdlPlatform> Create(const SdlConfig& config, std::string& error);
+  // Starts SDL's video, events and timers ahead of Create, so that the
+  // caller can do other work on another thread meanwhile (about 25 ms under
+  // Xvfb). Create starts them when this was not called, and tells when they
+  // do not start.
+  static void StartDisplay();
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
   ~SdlPlatform() override;
@@ -63,6 +68,9 @@ class SdlPlatform : public Platform {
   bool FullScreen() const;
   // Game controllers open now (each is opened when it is attached).
   int OpenControllerCount() const;
+  // Whether the shaders the first frame went without are made (or refused)
+  // by now.
+  bool LaterShadersSettled() const;
 
  private:
   struct Impl;

@@ -197,6 +197,7 @@ struct WebPlatform::Impl {
   bool hidden = false;  // the tab is hidden
   bool failureShown = false;
   bool drewFirst = false;
+  bool endedFirst = false;    // a frame after the first drawn one
   bool picturesHeld = false;  // by the first frame
 
   FrameClock clock;
@@ -392,10 +393,11 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(std::string& error) {
   MarkStart("WebGL context");
   impl->UpdateSizes();
   // Where the browser offers it, shaders compile on threads of their own.
-  emscripten_webgl_enable_extension(impl->context, "KHR_parallel_shader_compile");
+  ShaderWork work;
+  work.parallel = emscripten_webgl_enable_extension(impl->context, "KHR_parallel_shader_compile");
   // The shaders compile while the first scene is built: their verdict is
   // read when the first frame is drawn.
-  impl->screen.Start();
+  impl->screen.Start(work);
   MarkStart("shaders started");
   impl->Listen();
   return std::unique_ptr<WebPlatform>(new WebPlatform(std::move(impl)));
@@ -440,6 +442,15 @@ void WebPlatform::Draw(Engine& engine) {
     tilepath_web_page_message(("Tilepath cannot run in this browser: " + p.screen.Failure() + ".").c_str());
   }
 }
+
+void WebPlatform::EndFrame() {
+  // The shaders the first frame went without, one step a frame after it.
+  Impl& p = *impl_;
+  if (p.endedFirst && !p.contextLost) p.screen.PrepareLater();
+  p.endedFirst = p.drewFirst;
+}
+
+void WebPlatform::EndUndrawnFrame() { EndFrame(); }
 
 CaptureResult WebPlatform::Capture(Engine& engine, const std::string& path, int multiplier) {
   if (impl_->contextLost) {

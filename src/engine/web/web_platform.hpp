@@ -39,11 +39,11 @@ class WebPlatform : public Platform {
   double BeginFrame(InputEvents& events) override;
   IVec2 ScreenSize() const override;
   void Draw(Engine& engine) override;
-  void EndFrame() override {}
+  void EndFrame() override;
   // The canvas keeps its picture while nothing draws into it (a frame that
   // draws and clears nothing leaves the drawing buffer to the compositor).
   bool KeepsUndrawnFrames() const override { return true; }
-  void EndUndrawnFrame() override {}
+  void EndUndrawnFrame() override;
   // After a resize (the drawing buffer is new and blank) or once the tab is
   // shown again.
   bool TakeRedrawRequest() override;
