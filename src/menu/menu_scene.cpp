@@ -46,6 +46,9 @@ namespace kit = ui_kit;
 
 constexpr Vec4 kBackdrop{0.13f, 0.16f, 0.22f, 1.0f};
 constexpr Vec4 kBarColour{0.08f, 0.10f, 0.15f, 1.0f};
+// Held sideways the bar is a column over the world's look, which shows
+// through it.
+constexpr Vec4 kBarBand{0.05f, 0.07f, 0.11f, 0.62f};
 constexpr Vec4 kTrackColour{0.22f, 0.24f, 0.31f, 1.0f};
 constexpr Vec4 kFillColour{0.36f, 0.78f, 0.45f, 1.0f};
 constexpr Vec4 kLockShade{0.10f, 0.12f, 0.18f, 0.55f};
@@ -164,6 +167,28 @@ Object& LaidOut(Object& parent, const std::string& name, ShapeLayout& layout, co
 
 // --- the menu bar ---
 
+// Sideways, the rows of the bar's column: their middles from the column's
+// middle. With the score 110 units tall, the buttons 140 and the Create row
+// 136, they leave gaps of about 62 units between rows and 80 at the top
+// and the foot of the shortest column (1080 units).
+constexpr float kColumnScoreY = 405.0f;
+constexpr float kColumnBarY = 215.0f;
+constexpr float kColumnButtonsY = 12.0f;
+constexpr float kColumnDailyY = -190.0f;
+constexpr float kColumnCreateY = -390.0f;
+
+// A colour for each way the screen is held.
+class ShapeColour : public engine::ComponentOf<ShapeColour, ScreenFitted> {
+ public:
+  engine::Ref<engine::Graphic> graphic;
+  Vec4 upright{1.0f}, sideways{1.0f};
+
+ protected:
+  void Fit(engine::IVec2 screen) override {
+    if (graphic) graphic->colour = IsLandscape(screen) ? sideways : upright;
+  }
+};
+
 MenuUIManager& BuildMenuBar(Object& canvas, ShapeLayout& layout, bool daily) {
   const Pictures& pictures = MenuPictures();
   // Upright: a band across the top. Sideways: the column left of the world
@@ -171,14 +196,19 @@ MenuUIManager& BuildMenuBar(Object& canvas, ShapeLayout& layout, bool daily) {
   Object& bar = LaidOut(canvas, "Menu bar", layout,
                         Placement::Between({0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, -kMenuBarHeight}),
                         Placement::Between({0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {-kMenuWidth, 0.0f}));
-  kit::Fill(bar, kBarColour);
+  auto& band = bar.AddComponent<ShapeColour>();
+  band.graphic = &kit::Fill(bar, kBarColour);
+  band.upright = kBarColour;
+  band.sideways = kBarBand;
+  band.Apply(canvas.GetScene().GetEngine().ScreenSize());
   auto& ui = bar.AddComponent<MenuUIManager>();
   ui.completionBarSpeed = 0.25f;
 
   // Upright, the top row: settings and sound on the left, the score in the
   // middle, exit on the right; the second row: the arrows round the
-  // completion bar. Sideways, from the top: the score, the arrows round the
-  // bar, the three buttons in a row.
+  // completion bar. Sideways, rows down the column's middle, from the top:
+  // the score, the arrows round the bar, the three buttons, Daily, and
+  // (built with the scene) Create and My levels, with clear gaps between.
   constexpr float kTopRow = -100.0f;
   constexpr float kSecondRow = -265.0f;
   const Vec2 topLeft{0.0f, 1.0f};
@@ -191,39 +221,39 @@ MenuUIManager& BuildMenuBar(Object& canvas, ShapeLayout& layout, bool daily) {
   };
   ui.settingsBtn = &kit::IconButton(bar, "Settings button", topLeft, button, {100, kTopRow}, pictures.gear);
   place(ui.settingsBtn->GetObject(), Placement::At(topLeft, button, {100, kTopRow}),
-        Placement::At(centre, button, {-200, -150}));
+        Placement::At(centre, button, {-200, kColumnButtonsY}));
   engine::Image* soundIcon = nullptr;
   ui.soundBtn =
       &kit::IconButton(bar, "Sound button", topLeft, button, {260, kTopRow}, pictures.soundOn, &soundIcon);
   place(ui.soundBtn->GetObject(), Placement::At(topLeft, button, {260, kTopRow}),
-        Placement::At(centre, button, {0, -150}));
+        Placement::At(centre, button, {0, kColumnButtonsY}));
   ui.soundBtnRenderer = soundIcon;
   ui.soundBtnOn = pictures.soundOn;
   ui.soundBtnOff = pictures.soundOff;
   ui.exitBtn = &kit::IconButton(bar, "Exit button", topRight, button, {-100, kTopRow}, pictures.cross);
   place(ui.exitBtn->GetObject(), Placement::At(topRight, button, {-100, kTopRow}),
-        Placement::At(centre, button, {200, -150}));
+        Placement::At(centre, button, {200, kColumnButtonsY}));
 
   Object& star = kit::Placed(bar, "Score star", topCentre, {90, 90}, {-90, kTopRow});
   place(star, Placement::At(topCentre, {90, 90}, {-90, kTopRow}),
-        Placement::At(centre, {110, 110}, {-100, 230}));
+        Placement::At(centre, {110, 110}, {-100, kColumnScoreY}));
   kit::PictureOn(star, pictures.star, kGold);
   ui.scoreTxt = &kit::Label(bar, "Score", topCentre, {260, 110}, {95, kTopRow}, "0", 80.0f, kWhite,
                             engine::Text::Align::Left);
   place(ui.scoreTxt->GetObject(), Placement::At(topCentre, {260, 110}, {95, kTopRow}),
-        Placement::At(centre, {260, 110}, {95, 230}));
+        Placement::At(centre, {260, 110}, {95, kColumnScoreY}));
 
   ui.leftBtn = &kit::IconButton(bar, "Left arrow", topLeft, button, {100, kSecondRow}, pictures.arrowLeft);
   place(ui.leftBtn->GetObject(), Placement::At(topLeft, button, {100, kSecondRow}),
-        Placement::At(centre, button, {-330, 50}));
+        Placement::At(centre, button, {-330, kColumnBarY}));
   ui.rightBtn =
       &kit::IconButton(bar, "Right arrow", topRight, button, {-100, kSecondRow}, pictures.arrowRight);
   place(ui.rightBtn->GetObject(), Placement::At(topRight, button, {-100, kSecondRow}),
-        Placement::At(centre, button, {330, 50}));
+        Placement::At(centre, button, {330, kColumnBarY}));
 
   Object& track = kit::Placed(bar, "Completion bar", topCentre, {680, 80}, {0, kSecondRow});
   place(track, Placement::At(topCentre, {680, 80}, {0, kSecondRow}),
-        Placement::At(centre, {480, 80}, {0, 50}));
+        Placement::At(centre, {460, 80}, {0, kColumnBarY}));
   kit::Fill(track, kTrackColour, 18.0f);
   engine::Image& fillImage = kit::Fill(kit::Stretched(track, "Completion fill"), kFillColour, 18.0f);
   fillImage.fill = engine::Image::Fill::Horizontal;
@@ -241,7 +271,7 @@ MenuUIManager& BuildMenuBar(Object& canvas, ShapeLayout& layout, bool daily) {
     const Vec2 size{200, kMenuButtonSize};
     Object& dailyObject = kit::Placed(bar, "Daily button", topRight, size, {-280, kTopRow});
     place(dailyObject, Placement::At(topRight, size, {-280, kTopRow}),
-          Placement::At(centre, {340, kMenuButtonSize}, {0, -320}));
+          Placement::At(centre, {340, kMenuButtonSize}, {0, kColumnDailyY}));
     kit::Fill(dailyObject, ui_kit::kQuietButton, 28.0f);
     ui.dailyBtn = &dailyObject.AddComponent<engine::Button>();
     kit::TextOn(kit::Stretched(dailyObject, "Daily label"), "Daily", 56.0f, kWhite);
@@ -379,6 +409,18 @@ WorldPanel& BuildWorldPanel(Object& area, const WorldData& world, std::size_t in
     image.raycastTarget = false;
     (dimmed ? panel.lockedLook : panel.look) = &image;
     lookObject.SetActive(!dimmed);
+    // The small board in front, on the look's ground: the dimmed one shows
+    // with the locked preview, the other only while the world opens.
+    Object& boardObject =
+        kit::Placed(lookObject, "Board", {0.5f, 0.5f}, {kWorldBoardUnits[0], kWorldBoardUnits[1]},
+                    {0.0f, kWorldLookBoardY - kWorldBoardDrop});
+    engine::Image& board =
+        kit::PictureOn(boardObject, WorldBoardPicture(world.ID), dimmed ? kLockedLookTint : kWhite);
+    board.raycastTarget = false;
+    if (!dimmed) {
+      panel.board = &board;
+      boardObject.SetActive(false);
+    }
   }
 
   // Twelve buttons in the middle of the panel: three to a row upright; four
@@ -429,6 +471,69 @@ WorldPanel& BuildWorldPanel(Object& area, const WorldData& world, std::size_t in
   panel.lockPanel = &BuildWorldLock(content, name);
   return panel;
 }
+
+// --- the stage behind the bar ---
+
+// Held sideways, the look of the world on screen goes on under the bar's
+// column, at the panel's scale (wider where the column is wider than a
+// panel), its horizon level with the panel's, so that one setting fills the
+// screen. A change of world fades the new look in over the old; it follows
+// the world's opening from the dimmed look to the full one.
+class MenuStage : public engine::ComponentOf<MenuStage, ScreenFitted> {
+ public:
+  engine::Ref<MenuManager> manager;
+  engine::Ref<engine::Image> back, front;  // the look faded from, and the one faded to
+  static constexpr float kFadeSeconds = 0.3f;
+
+ protected:
+  void Fit(engine::IVec2 screen) override {
+    const bool sideways = IsLandscape(screen);
+    const float column = CanvasSizeFor(screen).x - kMenuWidth;
+    const float scale = std::max(1.0f, column / kWorldLookUnits[0]);
+    const Vec2 size = Vec2(kWorldLookUnits[0], kWorldLookUnits[1]) * scale;
+    // The horizon stands kWorldLookHorizon above the picture's middle.
+    const Vec2 at{-size.x * 0.5f, -kWorldLookHorizon * (scale - 1.0f)};
+    for (engine::Image* image : {back.Get(), front.Get()}) {
+      if (!image) continue;
+      image->GetComponent<engine::RectTransform>()->Place({1.0f, 0.5f}, size, at);
+      image->SetEnabled(sideways);
+    }
+  }
+  void Update() override {
+    ScreenFitted::Update();
+    if (!manager || !front || !back) return;
+    const auto index = static_cast<std::size_t>(std::max(0, manager->ActiveWorldPanelIndex()));
+    if (index >= manager->worldPanels.size()) return;
+    if (index != shown_) {
+      if (shown_ < manager->worldPanels.size()) {
+        from_ = shown_;
+        fade_ = 0.0f;
+      }
+      shown_ = index;
+    }
+    fade_ = std::min(1.0f, fade_ + engine::Time::DeltaTime() / kFadeSeconds);
+    Show(*front, shown_, fade_);
+    Show(*back, from_, fade_ < 1.0f ? 1.0f : 0.0f);
+  }
+
+ private:
+  void Show(engine::Image& image, std::size_t index, float alpha) const {
+    const WorldPanel* panel =
+        index < manager->worldPanels.size() ? manager->worldPanels[index].Get() : nullptr;
+    if (!panel || !panel->look || alpha <= 0.0f) {
+      image.colour.a = 0.0f;
+      return;
+    }
+    image.picture = panel->look->picture;
+    // Dimmed as the locked world's look is under its veil.
+    const Vec4 dimmed = kLockedLookTint * (1.0f - kWorldLockVeil.a);
+    const Vec4 tint = dimmed + (kWhite - dimmed) * panel->LookShown();
+    image.colour = Vec4(tint.r, tint.g, tint.b, alpha);
+  }
+
+  std::size_t shown_ = std::size_t(-1), from_ = std::size_t(-1);
+  float fade_ = 1.0f;
+};
 
 // --- the rest of the scene ---
 
@@ -493,6 +598,7 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
   for (std::size_t i = 0; i < worlds.worlds.size(); ++i)
     parts.panels.push_back(&BuildWorldPanel(area, worlds.worlds[i], i, layout));
   constexpr float kCurtain = 4000.0f;
+  std::vector<MenuStage*> stages;
   for (const float side : {-1.0f, 1.0f}) {
     const float from = side < 0.0f ? -kCurtain : 0.0f;
     Object& curtain = LaidOut(
@@ -502,6 +608,17 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
         Placement::Between({1.0f, 0.0f}, {1.0f, 1.0f}, {(side < 0.0f ? -kMenuWidth : 0.0f) + from, 0.0f},
                            {(side < 0.0f ? -kMenuWidth : 0.0f) + from + kCurtain, 0.0f}));
     kit::Fill(curtain, kBackdrop).raycastTarget = false;
+    if (side < 0.0f) {
+      auto& stage = curtain.AddComponent<MenuStage>();
+      for (engine::Ref<engine::Image>* image : {&stage.back, &stage.front}) {
+        Object& object = kit::Placed(curtain, image == &stage.back ? "Stage behind" : "Stage", {1.0f, 0.5f},
+                                     {kWorldLookUnits[0], kWorldLookUnits[1]}, {0.0f, 0.0f});
+        *image = &kit::PictureOn(object, nullptr, kWhite);
+        (*image)->raycastTarget = false;
+        (*image)->colour.a = 0.0f;
+      }
+      stages.push_back(&stage);
+    }
   }
   parts.ui = &BuildMenuBar(canvas, layout, dailyScene > 0);
   // A tap on a locked level says here what it needs.
@@ -513,21 +630,25 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
   }
 
   // "Create": the level editor. Upright under the world panels, sideways at
-  // the foot of the bar.
+  // the foot of the bar's column, side by side.
   if (EditorScenes::editor >= 0) {
+    Object& column =
+        LaidOut(canvas, "Create row", layout, Placement::Between({0.0f, 0.0f}, {1.0f, 1.0f}),
+                Placement::Between({0.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 0.0f}, {-kMenuWidth, 0.0f}));
     const Vec2 size{380.0f, 150.0f};
     static_assert(120.0f + 150.0f * 0.5f == kCreateRowTop);
-    const Vec2 sideways{380.0f, 136.0f};  // under the Daily button
+    const Vec2 sideways{360.0f, 136.0f};
     static_assert(136.0f >= kMinTouchUnits);
+    const Vec2 middle{0.5f, 0.5f};
     engine::Button& create =
-        ui_kit::TextButton(canvas, "Create button", "Create", {0.5f, 0.0f}, size, {-210, 120});
+        ui_kit::TextButton(column, "Create button", "Create", {0.5f, 0.0f}, size, {-210, 120});
     create.GetObject().AddComponent<EditorEntry>();
     layout.Add(*create.GetComponent<engine::RectTransform>(), Placement::At({0.5f, 0.0f}, size, {-210, 120}),
-               Placement::At({0.0f, 0.0f}, sideways, {220, 80}));
-    engine::Button& mine = ui_kit::TextButton(canvas, "My levels button", "My levels", {0.5f, 0.0f}, size,
+               Placement::At(middle, sideways, {-195, kColumnCreateY}));
+    engine::Button& mine = ui_kit::TextButton(column, "My levels button", "My levels", {0.5f, 0.0f}, size,
                                               {210, 120}, ui_kit::kQuietButton);
     layout.Add(*mine.GetComponent<engine::RectTransform>(), Placement::At({0.5f, 0.0f}, size, {210, 120}),
-               Placement::At({0.0f, 0.0f}, sideways, {620, 80}));
+               Placement::At(middle, sideways, {195, kColumnCreateY}));
     Object& list = BuildMyLevelsPanel(canvas, scene.GetEngine().DataFolder());
     list.GetComponent<MyLevelsPanel>()->opener = &mine;
   }
@@ -561,6 +682,10 @@ MenuSceneParts BuildMenuScene(engine::Scene& scene, const WorldList& worlds, std
   manager.dailyScene = dailyScene;
   manager.dailyScreen = parts.daily;
   parts.manager = &manager;
+  for (MenuStage* stage : stages) {
+    stage->manager = &manager;
+    stage->Apply(screen);
+  }
 
   AddMenuNotice(scene).worldList = &worlds;
   BuildTransitor(scene);

@@ -4,7 +4,9 @@
 // beside it, one world panel per world with its twelve level buttons and
 // its lock overlay; then the slide input, the point particles with an
 // orthographic camera and a light, the sound set and the scene transitor with
-// its full-screen cover. The looks are plain shapes and colours.
+// its full-screen cover. Each panel shows its world's look behind it; held
+// sideways the look goes on under the bar's column, which is a translucent
+// band over it.
 #pragma once
 
 #include <vector>

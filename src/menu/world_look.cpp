@@ -22,7 +22,7 @@ constexpr float kHeight = kWorldLookUnits[1];
 constexpr float kMiddleY = kHeight * 0.5f;
 // The horizon, above the middle: held sideways a panel shows the middle
 // 1080 units, sky and distant shapes at its top.
-constexpr float kHorizon = kMiddleY + 230.0f;
+constexpr float kHorizon = kMiddleY + kWorldLookHorizon;
 
 Vec3 Rgb(const engine::Vec4& c) { return {c.r, c.g, c.b}; }
 Vec3 Mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * std::clamp(t, 0.0f, 1.0f); }
@@ -291,11 +291,10 @@ Vec3 Ground(int look, Vec2 p, const Scenery& s) {
 
 // The small board standing on the ground: a plate in its colour with a rim,
 // three rows of three tiles (one static), a road across the middle row that
-// leads off the plate at both ends. Its colour at `p`, or nothing.
-bool Board(Vec2 p, const BiomeColours& colours, Vec3& out) {
-  const Vec2 centre{kWidth * 0.5f, kMiddleY + kWorldLookBoardY};
+// leads off the plate at both ends. Its colour at `q` (from the plate's
+// middle), or nothing.
+bool Board(Vec2 q, const BiomeColours& colours, Vec3& out) {
   const Vec2 half{kWorldLookBoardSize[0] * 0.5f, kWorldLookBoardSize[1] * 0.5f};
-  const Vec2 q = p - centre;
   const float rim = 34.0f;
   if (std::abs(q.x) > half.x + 80.0f || std::abs(q.y) > half.y + rim + 50.0f) return false;
   // Its shadow on the ground.
@@ -348,44 +347,41 @@ bool Board(Vec2 p, const BiomeColours& colours, Vec3& out) {
   return false;
 }
 
-Vec3 Paint(int look, const BiomeColours& colours, const Scenery& s, Vec2 p) {
-  Vec3 board;
-  const bool onBoard = Board(p, colours, board);
-  if (onBoard && board.x >= 0.0f) return board;
+Vec3 Paint(int look, const Scenery& s, Vec2 p) {
   Vec3 c;
-  if (!FarShape(look, p, s, c)) {
-    if (p.y >= kHorizon) {
-      const float up = (p.y - kHorizon) / (kHeight - kHorizon);
-      c = Mix(s.skyLow, s.skyTop, std::pow(up, 0.7f));
-      // A few long clouds, in other places in every look.
-      for (int k = 0; k < 5; ++k) {
-        const Vec2 at{kWidth * Hash(look, k), kHorizon + 140.0f + 420.0f * Hash(k, look + 9)};
-        const Vec2 size{90.0f + 90.0f * Hash(look + 3, k), 22.0f + 10.0f * Hash(k, look)};
-        if (InEllipse(p, at, size) || InEllipse(p, at + Vec2(size.x * 0.3f, size.y * 0.6f), size * 0.55f)) {
-          c = Mix(c, Vec3(1.0f), 0.4f);
-          break;
-        }
-      }
-    } else {
-      c = Ground(look, p, s);
+  if (FarShape(look, p, s, c)) return c;
+  if (p.y < kHorizon) return Ground(look, p, s);
+  const float up = (p.y - kHorizon) / (kHeight - kHorizon);
+  c = Mix(s.skyLow, s.skyTop, std::pow(up, 0.7f));
+  // A few long clouds, in other places in every look.
+  for (int k = 0; k < 5; ++k) {
+    const Vec2 at{kWidth * Hash(look, k), kHorizon + 140.0f + 420.0f * Hash(k, look + 9)};
+    const Vec2 size{90.0f + 90.0f * Hash(look + 3, k), 22.0f + 10.0f * Hash(k, look)};
+    if (InEllipse(p, at, size) || InEllipse(p, at + Vec2(size.x * 0.3f, size.y * 0.6f), size * 0.55f)) {
+      return Mix(c, Vec3(1.0f), 0.4f);
     }
   }
-  if (onBoard) c *= 0.7f;  // the board's shadow
   return c;
 }
+
+std::uint8_t Byte(float v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+// Two samples a pixel, on its diagonal, so that edges are soft at the
+// pictures' scale (four took twice as long for edges as soft to the eye).
+constexpr Vec2 kOffsets[2] = {{0.3f, 0.3f}, {0.7f, 0.7f}};
+constexpr float kUnit = kWidth / static_cast<float>(kWorldLookPixels[0]);
+static_assert(kWorldBoardUnits[0] / kUnit == static_cast<float>(kWorldBoardPixels[0]) &&
+              kWorldBoardUnits[1] / kUnit == static_cast<float>(kWorldBoardPixels[1]));
 
 }  // namespace
 
 std::vector<std::uint8_t> PaintWorldLook(int worldID) {
   const int look = BiomeIndex(worldID);
-  const BiomeColours colours = MakeBiome(look, {3, 3}).colours;
-  const Scenery scenery = SceneryOf(look, colours);
+  const Scenery scenery = SceneryOf(look, MakeBiome(look, {3, 3}).colours);
   constexpr int kW = kWorldLookPixels[0];
   constexpr int kH = kWorldLookPixels[1];
-  constexpr float kUnit = kWidth / static_cast<float>(kW);
-  // Two samples a pixel, on its diagonal, so that edges are soft at the
-  // picture's scale (four took twice as long for edges as soft to the eye).
-  constexpr Vec2 kOffsets[2] = {{0.3f, 0.3f}, {0.7f, 0.7f}};
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kW) * kH * 4);
   for (int row = 0; row < kH; ++row) {
     for (int col = 0; col < kW; ++col) {
@@ -393,14 +389,48 @@ std::vector<std::uint8_t> PaintWorldLook(int worldID) {
       for (const Vec2 d : kOffsets) {
         const Vec2 p{(static_cast<float>(col) + d.x) * kUnit,
                      kHeight - (static_cast<float>(row) + d.y) * kUnit};
-        sum += Paint(look, colours, scenery, p);
+        sum += Paint(look, scenery, p);
       }
-      const Vec3 c = glm::clamp(sum * 0.5f, Vec3(0.0f), Vec3(1.0f));
+      const Vec3 c = sum * 0.5f;
       const std::size_t at = (static_cast<std::size_t>(row) * kW + static_cast<std::size_t>(col)) * 4;
-      rgba[at] = static_cast<std::uint8_t>(std::lround(c.r * 255.0f));
-      rgba[at + 1] = static_cast<std::uint8_t>(std::lround(c.g * 255.0f));
-      rgba[at + 2] = static_cast<std::uint8_t>(std::lround(c.b * 255.0f));
+      rgba[at] = Byte(c.r);
+      rgba[at + 1] = Byte(c.g);
+      rgba[at + 2] = Byte(c.b);
       rgba[at + 3] = 255;
+    }
+  }
+  return rgba;
+}
+
+std::vector<std::uint8_t> PaintWorldBoard(int worldID) {
+  const BiomeColours colours = MakeBiome(BiomeIndex(worldID), {3, 3}).colours;
+  constexpr int kW = kWorldBoardPixels[0];
+  constexpr int kH = kWorldBoardPixels[1];
+  // The picture's top left corner, from the plate's middle.
+  const Vec2 corner{-kWorldBoardUnits[0] * 0.5f, kWorldBoardUnits[1] * 0.5f - kWorldBoardDrop};
+  // Its shadow darkens the ground by this much.
+  constexpr float kShadow = 0.3f;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kW) * kH * 4);
+  for (int row = 0; row < kH; ++row) {
+    for (int col = 0; col < kW; ++col) {
+      // Summed with their cover, so that a soft edge keeps the board's colour.
+      Vec3 sum(0.0f);
+      float cover = 0.0f;
+      for (const Vec2 d : kOffsets) {
+        const Vec2 q =
+            corner + Vec2((static_cast<float>(col) + d.x) * kUnit, -(static_cast<float>(row) + d.y) * kUnit);
+        Vec3 c;
+        if (!Board(q, colours, c)) continue;
+        const bool shadow = c.x < 0.0f;
+        sum += shadow ? Vec3(0.0f) : c;
+        cover += shadow ? kShadow : 1.0f;
+      }
+      const Vec3 c = cover > 0.0f ? sum / std::max(cover, 1.0f) : Vec3(0.0f);
+      const std::size_t at = (static_cast<std::size_t>(row) * kW + static_cast<std::size_t>(col)) * 4;
+      rgba[at] = Byte(c.r);
+      rgba[at + 1] = Byte(c.g);
+      rgba[at + 2] = Byte(c.b);
+      rgba[at + 3] = Byte(cover * 0.5f);
     }
   }
   return rgba;
@@ -413,6 +443,17 @@ std::shared_ptr<const engine::Texture> WorldLookPicture(int worldID) {
   if (!picture) {
     picture = engine::Texture::DrawnOnFirstUse(kWorldLookPixels[0], kWorldLookPixels[1],
                                                [look] { return PaintWorldLook(look); });
+  }
+  return picture;
+}
+
+std::shared_ptr<const engine::Texture> WorldBoardPicture(int worldID) {
+  static std::array<std::shared_ptr<const engine::Texture>, kBiomeCount> made;
+  const int look = BiomeIndex(worldID);
+  auto& picture = made[static_cast<std::size_t>(look)];
+  if (!picture) {
+    picture = engine::Texture::DrawnOnFirstUse(kWorldBoardPixels[0], kWorldBoardPixels[1],
+                                               [look] { return PaintWorldBoard(look); });
   }
   return picture;
 }

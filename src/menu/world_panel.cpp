@@ -58,6 +58,7 @@ void WorldPanel::RemapReferences(const engine::CloneMap& map) {
   map.Remap(thePanel);
   map.Remap(look);
   map.Remap(lockedLook);
+  map.Remap(board);
   map.Remap(title);
 }
 
@@ -122,6 +123,7 @@ void WorldPanel::SetUp(const std::vector<LevelData>& levelDatas, const WorldData
 void WorldPanel::ShowLocked() {
   if (lockedLook) lockedLook->GetObject().SetActive(true);
   if (look) look->GetObject().SetActive(false);
+  lookShown_ = 0.0f;
   if (title) title->SetActive(false);
   for (const auto& button : lvlBtns) {
     if (button) button->GetObject().SetLocalScale(engine::Vec3(0.0f, 0.0f, 1.0f));
@@ -208,6 +210,7 @@ engine::Task WorldPanel::Open(float delay) {
     lookMin_ = rect->offsetMin;
     lookMax_ = rect->offsetMax;
   }
+  if (board) board->GetObject().SetActive(true);
   if (title) {
     title->SetActive(true);
     CollectGraphics(*title, titleGraphics_);
@@ -253,10 +256,16 @@ void WorldPanel::ShowOpeningAt(float t) {
     }
     if (t >= kBreakSeconds) lockPanel->GetObject().SetActive(false);
   }
-  // The look slides in from the side, over its dimmed picture.
+  // The look slides in from the side, over its dimmed picture, its board
+  // fading as the levels come over it.
+  lookShown_ = EaseOut(t, kLookFrom, kLookSeconds);
   if (look) {
     Shift(look->GetComponent<engine::RectTransform>(), lookMin_, lookMax_,
-          engine::Vec2(1080.0f * (1.0f - EaseOut(t, kLookFrom, kLookSeconds)), 0.0f));
+          engine::Vec2(1080.0f * (1.0f - lookShown_), 0.0f));
+  }
+  if (board) {
+    const float last = ButtonFrom(kLevelsPerWorld - 1) + kButtonPopSeconds;
+    board->colour.a = 1.0f - std::clamp((t - ButtonFrom(0)) / (last - ButtonFrom(0)), 0.0f, 1.0f);
   }
   // The name comes down into its place.
   if (title) {
@@ -277,6 +286,7 @@ void WorldPanel::ShowOpeningAt(float t) {
 void WorldPanel::FinishOpening() {
   ShowOpeningAt(OpeningSeconds());
   opening_ = false;
+  if (board) board->GetObject().SetActive(false);
   if (lockPanel) lockPanel->GetObject().Destroy();
   if (lockedLook) lockedLook->GetObject().SetActive(false);
 }

@@ -62,6 +62,10 @@ class WorldPanel : public engine::ComponentOf<WorldPanel> {
   // while the world is locked.
   engine::Ref<engine::Image> look;
   engine::Ref<engine::Image> lockedLook;
+  // The look's small board, in front of the look: seen only where no level
+  // stands over it, so shown while the world opens and fading as its levels
+  // come (the dimmed look carries its own, for the locked preview).
+  engine::Ref<engine::Image> board;
   // The world's name above its levels, and its shadow.
   engine::Ref<engine::Object> title;
 
@@ -107,6 +111,8 @@ class WorldPanel : public engine::ComponentOf<WorldPanel> {
   void AwaitOpening(std::int32_t scoreToUnlock, bool isActive);
   bool Opening() const { return opening_; }
   bool AwaitingOpening() const { return awaitingOpening_; }
+  // How much of the look is in, 0 (the dimmed look of a locked world) to 1.
+  float LookShown() const { return lookShown_; }
   // Shows the opening as it stands `t` seconds in.
   void ShowOpeningAt(float t);
 
@@ -135,6 +141,7 @@ class WorldPanel : public engine::ComponentOf<WorldPanel> {
   engine::Subject<engine::Signal> openingSubject_;
   bool awaitingOpening_ = false;
   bool opening_ = false;
+  float lookShown_ = 1.0f;
   // Where the look and the name stand at home, and what the lock's pieces
   // are drawn with before they fade.
   engine::Vec2 lookMin_{0.0f}, lookMax_{0.0f}, titleMin_{0.0f}, titleMax_{0.0f};

@@ -4,6 +4,9 @@
 #include "menu/menu_scene.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +17,8 @@
 #include "engine/button_focus.hpp"
 #include "engine/files.hpp"
 #include "generate/daily.hpp"
+#include "look/biomes.hpp"
+#include "look/screen_layout.hpp"
 #include "menu/daily_screen.hpp"
 #include "menu/menu_manager.hpp"
 #include "menu/world_look.hpp"
@@ -60,6 +65,101 @@ WorldList TestWorlds() {
     list.worlds.push_back(world);
   }
   return list;
+}
+
+// What the menu's pictures and plain rectangles paint at a screen point
+// (text left out), composited as the renderer does: straight alpha, later
+// objects over earlier ones, a refusing button's tint on what it holds. The
+// camera's backdrop lies under everything.
+struct Painted {
+  engine::Vec3 colour{0.0f};
+  // The picture on top there, nothing where an opaque rectangle covers it.
+  const engine::Texture* topPicture = nullptr;
+};
+
+// The images drawn, in drawing order, with their rectangles on the screen.
+struct DrawnImage {
+  engine::Rect rect;
+  engine::Vec4 colour;
+  const engine::Texture* picture;
+  float fillAmount;  // from the left
+};
+
+std::vector<DrawnImage> DrawnImages(const engine::Engine& engine) {
+  std::vector<DrawnImage> drawn;
+  const auto collect = [&](const engine::Object& object, engine::Vec4 tint, auto& self) -> void {
+    if (!object.ActiveSelf()) return;
+    if (const auto* button = object.GetComponent<engine::Button>();
+        button && button->Enabled() && !button->interactable)
+      tint = button->disabledTint;
+    const auto* rect = object.GetComponent<engine::RectTransform>();
+    const auto* image = object.GetComponent<engine::Image>();
+    if (rect && image && image->Enabled()) {
+      drawn.push_back({rect->ScreenRect(), image->colour * tint, image->picture.get(),
+                       image->fill == engine::Image::Fill::Horizontal ? image->fillAmount : 1.0f});
+    }
+    for (std::size_t i = 0; i < object.ChildCount(); ++i) self(object.Child(i), tint, self);
+  };
+  for (const engine::Canvas* canvas : engine::CanvasesInDrawOrder(engine))
+    collect(canvas->GetObject(), engine::Vec4(1.0f), collect);
+  return drawn;
+}
+
+Painted PaintAt(const std::vector<DrawnImage>& drawn, Vec2 point, engine::Vec3 backdrop) {
+  Painted painted{backdrop};
+  for (const DrawnImage& image : drawn) {
+    const engine::Rect& r = image.rect;
+    const Vec2 size = r.Size();
+    if (!(size.x > 0.0f && size.y > 0.0f && point.x >= r.min.x && point.x < r.max.x && point.y >= r.min.y &&
+          point.y < r.max.y))
+      continue;
+    const float across = (point.x - r.min.x) / size.x;
+    const float up = (point.y - r.min.y) / size.y;
+    if (across >= image.fillAmount) continue;
+    engine::Vec4 c = image.colour;
+    if (const engine::Texture* picture = image.picture) {
+      const auto x =
+          std::min(picture->Width() - 1, static_cast<int>(across * static_cast<float>(picture->Width())));
+      const auto y = std::min(picture->Height() - 1,
+                              static_cast<int>((1.0f - up) * static_cast<float>(picture->Height())));
+      const std::uint8_t* texel =
+          &picture->Pixels()[(static_cast<std::size_t>(y) * static_cast<std::size_t>(picture->Width()) +
+                              static_cast<std::size_t>(x)) *
+                             4];
+      c *= engine::Vec4(texel[0], texel[1], texel[2], texel[3]) / 255.0f;
+      if (c.a > 0.5f) painted.topPicture = picture;
+    } else if (c.a > 0.9f) {
+      painted.topPicture = nullptr;
+    }
+    painted.colour = painted.colour * (1.0f - c.a) + engine::Vec3(c.r, c.g, c.b) * c.a;
+  }
+  return painted;
+}
+Painted PaintAt(const engine::Engine& engine, Vec2 point, engine::Vec3 backdrop) {
+  return PaintAt(DrawnImages(engine), point, backdrop);
+}
+
+// The share of the screen's pixels (sampled every `step` pixels) that the
+// most common colour covers.
+double LargestColourShare(const engine::Engine& engine, engine::IVec2 screen, engine::Vec3 backdrop,
+                          int step) {
+  const std::vector<DrawnImage> drawn = DrawnImages(engine);
+  std::map<std::uint32_t, int> counts;
+  int samples = 0;
+  for (int y = 0; y < screen.y; y += step) {
+    for (int x = 0; x < screen.x; x += step) {
+      const engine::Vec3 c =
+          PaintAt(drawn, {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}, backdrop).colour;
+      const auto byte = [](float v) {
+        return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+      };
+      ++counts[byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b)];
+      ++samples;
+    }
+  }
+  int most = 0;
+  for (const auto& [colour, count] : counts) most = std::max(most, count);
+  return static_cast<double>(most) / std::max(1, samples);
 }
 
 class MenuSceneTest : public ::testing::Test {
@@ -1071,6 +1171,139 @@ TEST_F(MenuSceneTest, ATapOnALockedLevelShakesItAndSaysWhatItNeeds) {
   Frames(90);
   EXPECT_EQ(engine_->ActiveSceneIndex(), 4);
   EXPECT_EQ(tilepath::LevelButton::LockText(107), "\u2605 107 to open");
+}
+
+// The small board of a world's look stands where no level stands over it:
+// in a locked world's preview and while the world opens, never between the
+// buttons of an open world; the look's own picture holds none of it.
+TEST_F(MenuSceneTest, TheLooksSmallBoardShowsOnlyWhereNoLevelStandsOverIt) {
+  // The share of the panel's points on which a board's picture is on top.
+  const auto boardShare = [this](int world) {
+    const engine::Rect panel = Panel(world).thePanel->GetComponent<engine::RectTransform>()->ScreenRect();
+    const std::vector<DrawnImage> drawn = DrawnImages(*engine_);
+    int on = 0;
+    int all = 0;
+    for (float y = panel.min.y + 1.0f; y < panel.max.y; y += 4.0f) {
+      for (float x = panel.min.x + 1.0f; x < panel.max.x; x += 4.0f) {
+        const engine::Texture* top = PaintAt(drawn, {x, y}, {}).topPicture;
+        on += top == tilepath::WorldBoardPicture(world).get();
+        ++all;
+      }
+    }
+    return static_cast<double>(on) / std::max(1, all);
+  };
+  for (const engine::IVec2 screen : {engine::IVec2{390, 844}, engine::IVec2{844, 390}}) {
+    SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+    ResetRun();
+    SetProgress(99, {}, {0});
+    Boot(screen);
+    OpenMenu();
+    EXPECT_EQ(boardShare(0), 0.0) << "an open world";
+    Remember(1);
+    OpenMenu();
+    EXPECT_GT(boardShare(1), 0.03) << "a locked world's preview";
+    ASSERT_TRUE(Panel(1).lockPanel->unlockBtn->Click());
+    // Its look in, before the first level comes.
+    Frames(static_cast<int>((WorldPanel::kLookFrom + WorldPanel::kLookSeconds) * 60.0f) + 1);
+    ASSERT_LT(Button(1, 0).GetObject().LocalScale().x, 0.5f);
+    EXPECT_GT(boardShare(1), 0.03) << "while it opens";
+    while (Panel(1).Opening()) Frames(1);
+    EXPECT_EQ(boardShare(1), 0.0) << "once it is open";
+  }
+  // The board's tiles are in the board's picture, not in the look's.
+  for (int w = 0; w < 6; ++w) {
+    SCOPED_TRACE(w);
+    const engine::Vec4 tile = tilepath::MakeBiome(w, {3, 3}).colours.block;
+    const auto tileShare = [&tile](const std::vector<std::uint8_t>& rgba) {
+      std::size_t near = 0;
+      for (std::size_t i = 0; i < rgba.size(); i += 4) {
+        bool all = rgba[i + 3] > 128;
+        for (int k = 0; k < 3; ++k) all = all && std::abs(rgba[i + k] - tile[k] * 255.0f) < 4.0f;
+        near += all;
+      }
+      return static_cast<double>(near) / static_cast<double>(rgba.size() / 4);
+    };
+    EXPECT_GT(tileShare(tilepath::PaintWorldBoard(w)), 0.05);
+    EXPECT_LT(tileShare(tilepath::PaintWorldLook(w)), 0.001);
+  }
+}
+
+// Held sideways the world's look fills the screen, under the bar's column
+// too, and follows the world on screen: no flat colour covers much of it.
+TEST_F(MenuSceneTest, HeldSidewaysTheWorldsLookFillsTheScreenBehindTheBar) {
+  for (const engine::IVec2 screen : {engine::IVec2{844, 390}, engine::IVec2{1280, 720},
+                                     engine::IVec2{1920, 1080}, engine::IVec2{2400, 1080}}) {
+    const std::string name = std::to_string(screen.x) + "x" + std::to_string(screen.y);
+    SCOPED_TRACE(name);
+    ResetRun();
+    SetProgress(99, {}, {0});
+    Boot(screen);
+    OpenMenu();
+    const engine::Vec4 sky = engine_->FindComponent<engine::Camera>()->background;
+    const double share = LargestColourShare(*engine_, screen, {sky.r, sky.g, sky.b}, 2);
+    std::printf("largest single colour of the menu at %-9s %5.1f %%\n", name.c_str(), share * 100.0);
+    EXPECT_LT(share, 0.40);
+    // The column's corner, where none of its buttons stands.
+    const Vec2 column = Ui().GetComponent<engine::RectTransform>()->ScreenRect().min + Vec2(3.0f);
+    EXPECT_EQ(PaintAt(*engine_, column, {}).topPicture, tilepath::WorldLookPicture(0).get());
+    // Slid to the next world (locked), its look comes under the column.
+    ASSERT_TRUE(Ui().rightBtn->Click());
+    Settle();
+    Frames(30);
+    EXPECT_EQ(PaintAt(*engine_, column, {}).topPicture, tilepath::WorldLookPicture(1).get());
+  }
+}
+
+// Held sideways, the bar's column holds the score, the completion bar with
+// its arrows, settings, sound and exit, Daily, Create and My levels, none
+// touching another, inside the column, on every landscape shape.
+TEST_F(MenuSceneTest, TheBarsColumnKeepsClearGapsOnEveryLandscapeShape) {
+  const int editorBefore = tilepath::EditorScenes::editor;
+  tilepath::EditorScenes::editor = 1;
+  dailyScene_ = kWorlds * tilepath::kLevelsPerWorld + 1;
+  for (const engine::IVec2 screen :
+       {engine::IVec2{844, 390}, engine::IVec2{1280, 720}, engine::IVec2{1920, 1080},
+        engine::IVec2{2400, 1080}, engine::IVec2{1024, 768}, engine::IVec2{2560, 1080}}) {
+    SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
+    ResetRun();
+    SetProgress(99);
+    Boot(screen);
+    OpenMenu();
+    const auto rectOf = [](const engine::Component& c) {
+      return c.GetComponent<engine::RectTransform>()->ScreenRect();
+    };
+    MenuUIManager& ui = Ui();
+    const std::vector<std::pair<std::string, engine::Rect>> parts{
+        {"score", rectOf(*ui.scoreTxt)},
+        {"left arrow", rectOf(*ui.leftBtn)},
+        {"completion bar",
+         rectOf(*ui.completionFillImg->GetObject().Parent()->GetComponent<engine::RectTransform>())},
+        {"right arrow", rectOf(*ui.rightBtn)},
+        {"settings", rectOf(*ui.settingsBtn)},
+        {"sound", rectOf(*ui.soundBtn)},
+        {"exit", rectOf(*ui.exitBtn)},
+        {"daily", rectOf(*ui.dailyBtn)},
+        {"create", rectOf(*engine_->FindComponent<tilepath::EditorEntry>())},
+        {"my levels", rectOf(*engine_->FindComponent<tilepath::MyLevelsPanel>()->opener)},
+    };
+    const engine::Rect column = rectOf(*ui.GetComponent<engine::RectTransform>());
+    // A gap of 20 layout units, in pixels.
+    const float gap = 20.0f * static_cast<float>(screen.y) / tilepath::CanvasSizeFor(screen).y;
+    for (std::size_t a = 0; a < parts.size(); ++a) {
+      const engine::Rect& r = parts[a].second;
+      EXPECT_TRUE(r.min.x >= column.min.x && r.max.x <= column.max.x && r.min.y >= column.min.y &&
+                  r.max.y <= column.max.y)
+          << parts[a].first << " is outside the column";
+      for (std::size_t b = 0; b < a; ++b) {
+        const engine::Rect& o = parts[b].second;
+        const bool apart = r.max.x + gap <= o.min.x || o.max.x + gap <= r.min.x || r.max.y + gap <= o.min.y ||
+                           o.max.y + gap <= r.min.y;
+        EXPECT_TRUE(apart) << parts[a].first << " and " << parts[b].first << " are closer than " << gap
+                           << " px";
+      }
+    }
+  }
+  tilepath::EditorScenes::editor = editorBefore;
 }
 
 }  // namespace
