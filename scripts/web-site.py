@@ -6,8 +6,8 @@
 --program holds what emscripten linked (tilepath.js, tilepath.wasm and
 tilepath.deferred.wasm, the code loaded once the game runs, tilepath.data); --page the page's files (web/: index.html, shell.js, the
 style sheet, sw.js, the manifest, icons/). Into --out go:
-- the page's scripts without their comments (scripts/js-comments.mjs: 1.6 KB
-  less of shell.js to load);
+- the page's scripts and style sheets without their comments
+  (scripts/js-comments.mjs: 1.6 KB less of shell.js to load);
 - every file but the three entry points (index.html, sw.js,
   manifest.webmanifest) under a name holding its content's hash
   (tilepath.0123456789.wasm), so that a host may cache it for good;
@@ -92,6 +92,13 @@ def page_script(path):
     return subprocess.run(['node', tool, path], capture_output=True, text=True, check=True).stdout
 
 
+def page_style(path):
+    """The style sheet at `path` without its comments (none is inside a string)."""
+    with open(path, encoding='utf-8') as f:
+        text = re.sub(r'/\*.*?\*/', '', f.read(), flags=re.S)
+    return ''.join(line.rstrip() + '\n' for line in text.split('\n') if line.strip())
+
+
 def rewrite(text, names):
     """Every quoted reference to a file ("tilepath.css") by its hashed name."""
     for name, new in names.items():
@@ -162,6 +169,9 @@ def main():
         if name.endswith('.js') and name not in PROGRAM:
             with open(target, 'w', encoding='utf-8') as f:
                 f.write(page_script(sources[name]))
+        elif name.endswith('.css'):
+            with open(target, 'w', encoding='utf-8') as f:
+                f.write(page_style(sources[name]))
         else:
             shutil.copyfile(sources[name], target)
 
