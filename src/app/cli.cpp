@@ -103,7 +103,7 @@ const CommandLine<CliOptions>& GameCommandLine() {
         Number("--fps", "N", "at most N frames per second, 0 for no limit (default: 60)", &O::targetFrameRate,
                0, 1000),
         Flag("--stats", "print the measured frame rate when quitting", &O::stats),
-        Flag("--frame-report", "print the median and 99th percentile frame time when quitting",
+        Flag("--frame-report", "print the median, 95th and 99th percentile frame time when quitting",
              &O::frameReport),
         Flag("--fixed-step",
              "every frame advances the game by exactly 1/60 s, whatever the clock says (frame N always shows "

@@ -23,7 +23,7 @@ struct CliOptions {
   bool headless = false;
   int targetFrameRate = 60;       // 0: as fast as it can
   bool stats = false;             // print the measured frame rate at the end
-  bool frameReport = false;       // print the median and 99th percentile frame time at the end
+  bool frameReport = false;       // print the median, 95th and 99th percentile frame time at the end
   bool fixedStep = false;         // every frame lasts 1/60 s of game time, whatever the clock says
   bool demo = false;              // the game plays its levels by itself
   std::optional<int> levelScene;  // start in this scene instead of the menu

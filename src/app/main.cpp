@@ -161,8 +161,17 @@ void PrintStatistics(const app::CliOptions& options, const engine::Engine& engin
                 engine.ScreenSize().y, platform.Name());
   }
   if (options.frameReport) {
-    std::printf("%s\n%s\n", app::FrameReport(platform.Frames(), platform.Busy()).c_str(),
-                app::DrawnReport(engine.FramesDrawn(), engine.FramesSkipped()).c_str());
+    std::printf("%s\n%s\n%s\n",
+                app::FrameReport(platform.Frames(), platform.Busy(), platform.DrawnBusy()).c_str(),
+                app::DrawnReport(engine.FramesDrawn(), engine.FramesSkipped()).c_str(),
+                app::LongFrameReport("longest frame", platform.Longest()).c_str());
+    if (platform.SceneChanges() > 0) {
+      const std::string what = "longest frame of a scene change (" + std::to_string(platform.SceneChanges()) +
+                               " changes, from the build to " +
+                               std::to_string(app::SteeredPlatform::kOpeningFramesAfterActivation) +
+                               " frames after the activation)";
+      std::printf("%s\n", app::LongFrameReport(what, platform.LongestOpening()).c_str());
+    }
   }
 }
 
@@ -269,6 +278,8 @@ int Run(const app::CliOptions& options) {
   engine.SetTargetFrameRate(options.targetFrameRate);
   platform.LockFrameRate(options.targetFrameRate);  // --fps holds whatever a scene asks for
   engine.SetSceneList(std::move(scenes));
+  engine.ProfileFrames(options.frameReport);
+  if (options.frameReport) platform.ReadProfiles(&engine);
   if (sandbox) tilepath::Overlord::saveData = std::make_unique<tilepath::GameSaveData>();
   engine.OpenScene(firstScene);
   AddScriptedParts(options, engine, platform, *content);

@@ -57,13 +57,45 @@ double FrameTimes::Percentile(double fraction) const {
   return sorted[k];
 }
 
-std::string FrameReport(const FrameTimes& frames, const FrameTimes& busy) {
+std::string FrameReport(const FrameTimes& frames, const FrameTimes& busy, const FrameTimes& drawnBusy) {
   const auto line = [](const char* what, const FrameTimes& times) {
-    return std::string(what) + ": median " + Milliseconds(times.Percentile(0.5)) + ", 99th percentile " +
-           Milliseconds(times.Percentile(0.99));
+    return std::string(what) + ": median " + Milliseconds(times.Percentile(0.5)) + ", 95th percentile " +
+           Milliseconds(times.Percentile(0.95)) + ", 99th percentile " + Milliseconds(times.Percentile(0.99));
   };
   std::string report = line("frame time", frames) + " (" + std::to_string(frames.Count()) + " frames)";
   if (busy.Count() > 0) report += "; " + line("busy", busy);
+  if (drawnBusy.Count() > 0) {
+    report +=
+        "; " + line("busy when drawn", drawnBusy) + " (" + std::to_string(drawnBusy.Count()) + " frames)";
+  }
+  return report;
+}
+
+std::string LongFrameReport(const std::string& what, const LongFrame& frame) {
+  const engine::FrameProfile& profile = frame.profile;
+  std::string report = what + ": " + Milliseconds(frame.seconds) + " (frame " + std::to_string(profile.frame);
+  if (!profile.built.empty()) report += ", '" + profile.built + "' built";
+  if (!profile.activated.empty()) report += ", '" + profile.activated + "' activated";
+  report += ")";
+  // The steps that took time, longest first, and what the platform took
+  // besides (reading input, presenting the frame).
+  std::vector<int> steps;
+  double counted = 0.0;
+  for (int step = 0; step < engine::FrameProfile::StepCount; ++step) {
+    counted += profile.seconds[step];
+    if (profile.seconds[step] >= 0.0005) steps.push_back(step);
+  }
+  std::sort(steps.begin(), steps.end(),
+            [&](int a, int b) { return profile.seconds[a] > profile.seconds[b]; });
+  char number[32];
+  const char* separator = ": ";
+  for (const int step : steps) {
+    std::snprintf(number, sizeof number, " %.2f", profile.seconds[step] * 1000.0);
+    report += separator + std::string(engine::FrameProfile::StepName(step)) + number;
+    separator = ", ";
+  }
+  std::snprintf(number, sizeof number, " %.2f ms", std::max(0.0, frame.seconds - counted) * 1000.0);
+  report += separator + std::string("the rest") + number;
   return report;
 }
 
@@ -93,7 +125,11 @@ double SteeredPlatform::BeginFrame(engine::InputEvents& events) {
   if (started_ && measuring_) {
     const double seconds = std::chrono::duration<double>(now - frameStart_).count();
     frames_.Add(seconds);
-    if (pacingWait_) busy_.Add(std::max(0.0, seconds - waited_));
+    if (pacingWait_) {
+      busy_.Add(std::max(0.0, seconds - waited_));
+      if (drawn_) drawnBusy_.Add(std::max(0.0, seconds - waited_));
+    }
+    KeepLongest(std::max(0.0, seconds - waited_));
   }
   started_ = true;
   frameStart_ = now;
@@ -108,12 +144,36 @@ double SteeredPlatform::BeginFrame(engine::InputEvents& events) {
 
 void SteeredPlatform::EndFrame() {
   inner_.EndFrame();
-  waited_ = pacingWait_ ? pacingWait_() : 0.0;
+  drawn_ = true;
+  EndMeasuredFrame();
 }
 
 void SteeredPlatform::EndUndrawnFrame() {
   inner_.EndUndrawnFrame();
+  drawn_ = false;
+  EndMeasuredFrame();
+}
+
+void SteeredPlatform::EndMeasuredFrame() {
   waited_ = pacingWait_ ? pacingWait_() : 0.0;
+  if (profiled_) ended_ = profiled_->LastFrameProfile();
+}
+
+void SteeredPlatform::KeepLongest(double busySeconds) {
+  if (busySeconds > longest_.seconds) longest_ = {busySeconds, ended_};
+  if (!ended_.built.empty()) opening_ = true;
+  if (!ended_.activated.empty()) {
+    opening_ = true;
+    openingFramesLeft_ = kOpeningFramesAfterActivation;
+    ++sceneChanges_;
+  } else if (openingFramesLeft_ > 0) {
+    --openingFramesLeft_;
+  }
+  if (opening_ && busySeconds > longestOpening_.seconds) longestOpening_ = {busySeconds, ended_};
+  if (openingFramesLeft_ == 0) {
+    opening_ = false;
+    openingFramesLeft_ = -1;
+  }
 }
 
 }  // namespace app

@@ -12,9 +12,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine.hpp"
 #include "engine/platform.hpp"
 
 namespace app {
+
+// The longest frame of a run and where its time went.
+struct LongFrame {
+  double seconds = 0.0;  // busy time (the frame less its wait for the next)
+  engine::FrameProfile profile;
+};
+
+// "longest frame: 41.20 ms (frame 452, 'Meadow 2' activated): scene
+// activation 20.10, draw 12.00, starts 4.00, the rest 5.10 ms"; `what` names
+// the frame ("longest frame").
+std::string LongFrameReport(const std::string& what, const LongFrame& frame);
 
 // Frame times of a run, in seconds, and what the report says about them.
 class FrameTimes {
@@ -30,10 +42,11 @@ class FrameTimes {
   std::vector<double> seconds_;
 };
 
-// "frame time: median 8.12 ms, 99th percentile 12.60 ms (599 frames)", and when
-// `busy` holds times too, the same for the time the frames were busy (not
-// waiting for the next frame to be due).
-std::string FrameReport(const FrameTimes& frames, const FrameTimes& busy);
+// "frame time: median 8.12 ms, 95th percentile 10.20 ms, 99th percentile
+// 12.60 ms (599 frames)", and when `busy` holds times too, the same for the
+// time the frames were busy (not waiting for the next frame to be due), and
+// for the busy times of the frames that were drawn (at rest, most are not).
+std::string FrameReport(const FrameTimes& frames, const FrameTimes& busy, const FrameTimes& drawnBusy = {});
 // "frames drawn: 3, skipped: 297".
 std::string DrawnReport(long long drawn, long long skipped);
 
@@ -67,10 +80,23 @@ class SteeredPlatform : public engine::Platform {
 
   // Keeps every frame's time from now on (for a report at the end).
   void MeasureFrames(bool measure) { measuring_ = measure; }
+  // Reads the frame profile of `engine` (which profiles its frames) at the
+  // end of every measured frame, to say where the longest frames went.
+  void ReadProfiles(const engine::Engine* engine) { profiled_ = engine; }
+  // Frames after a scene's activation that still count as its opening (its
+  // first hooks run in the next one).
+  static constexpr int kOpeningFramesAfterActivation = 3;
+  // The longest frame of the run, and the longest of those from a scene's
+  // build to kOpeningFramesAfterActivation frames after its activation;
+  // SceneChanges counts the scenes activated.
+  const LongFrame& Longest() const { return longest_; }
+  const LongFrame& LongestOpening() const { return longestOpening_; }
+  int SceneChanges() const { return sceneChanges_; }
   // Frame times measured: the real time from the start of one frame to the
   // start of the next, and of that the part spent working.
   const FrameTimes& Frames() const { return frames_; }
   const FrameTimes& Busy() const { return busy_; }
+  const FrameTimes& DrawnBusy() const { return drawnBusy_; }
 
   const char* Name() const override { return inner_.Name(); }
   double BeginFrame(engine::InputEvents& events) override;
@@ -103,6 +129,8 @@ class SteeredPlatform : public engine::Platform {
  private:
   using Clock = std::chrono::steady_clock;
   engine::InputEvents& InputAt(std::size_t framesAhead);
+  void EndMeasuredFrame();
+  void KeepLongest(double busySeconds);
 
   engine::Platform& inner_;
   bool fixedStep_ = false;
@@ -112,9 +140,18 @@ class SteeredPlatform : public engine::Platform {
   std::deque<engine::InputEvents> queued_;
   FrameTimes frames_;
   FrameTimes busy_;
+  FrameTimes drawnBusy_;
+  bool drawn_ = false;  // whether the last frame was drawn
   Clock::time_point frameStart_{};
   double waited_ = 0.0;
   bool started_ = false;
+  const engine::Engine* profiled_ = nullptr;
+  engine::FrameProfile ended_;  // the profile of the frame that ended last
+  LongFrame longest_;
+  LongFrame longestOpening_;
+  bool opening_ = false;
+  int openingFramesLeft_ = -1;  // counting down after the activation
+  int sceneChanges_ = 0;
 };
 
 }  // namespace app

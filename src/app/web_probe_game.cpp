@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "board/block.hpp"
 #include "board/map.hpp"
 #include "editor/editor_scene.hpp"
 #include "engine/engine.hpp"
@@ -80,6 +81,24 @@ void ReportGame(const engine::Engine& engine, nlohmann::json& game) {
                      {"boardMoving", map != nullptr && map->BlocksMoving()},
                      {"endMenu", engine.FindComponent<tilepath::EndMenu>() != nullptr},
                      {"dailyDay", level->dailyDay}};
+    // The board: each cell that holds a block, with the block's road ends
+    // (the browser test's Undo compares them).
+    if (map) {
+      nlohmann::json board = nlohmann::json::array();
+      for (int x = 0; x < map->mapSize.x; ++x) {
+        for (int y = 0; y < map->mapSize.y; ++y) {
+          const tilepath::Block* block = map->GetBlock(x, y);
+          if (!block) continue;
+          std::string ends;
+          for (const tilepath::Road& road : block->roads) {
+            for (const engine::IVec3& end : road.Ends()) ends += tilepath::FormatEnd(end);
+            ends += ' ';
+          }
+          board.push_back({x, y, ends});
+        }
+      }
+      game["level"]["board"] = std::move(board);
+    }
     if (const tilepath::HintDisplay* hint = level->hintDisplay.Get()) {
       game["level"]["hint"] = {{"arrow", hint->ArrowShown()},
                                {"thinking", hint->Waiting()},

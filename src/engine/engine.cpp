@@ -1,6 +1,7 @@
 #include "engine/engine.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -19,6 +20,13 @@ constexpr std::size_t kSmoothedFrames = 8;
 // Frame times are sums of many small steps; a wait that is due "exactly now"
 // must not slip a frame because of rounding.
 constexpr double kTimeTolerance = 1e-6;
+
+// The clock of the frame profile: real time on every platform, read only
+// while profiling, so that the headless platform's scripted clock is never
+// disturbed.
+double RealSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 }  // namespace
 
 // --- frame task memory ---
@@ -78,6 +86,18 @@ void FreeTaskState(TaskState* state) noexcept {
 Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {}
 
 Scene::~Scene() = default;
+
+void Scene::Prepare(std::function<bool()> step) {
+  if (step) preparations_.push_back(std::move(step));
+}
+
+void Scene::PrepareSlice() {
+  if (!Preparing()) return;
+  if (preparations_[prepared_]()) {
+    preparations_[prepared_] = nullptr;
+    ++prepared_;
+  }
+}
 
 Object& Scene::CreateObject(std::string name, Object* parent) {
   return Adopt(std::make_unique<Object>(*this, std::move(name)), parent);
@@ -267,14 +287,36 @@ void Engine::Step() {
   smoothDeltaTime_ = static_cast<float>(std::accumulate(recentDeltas_.begin(), recentDeltas_.end(), 0.0) /
                                         static_cast<double>(recentDeltas_.size()) * timeScale_);
 
+  profile_ = FrameProfile{};
+  profile_.frame = frame_;
+  if (profiling_) stepBegan_ = RealSeconds();
   uiPointer_->Process(*this);
   RunStarts();
+  EndStep(FrameProfile::Starts);
   RunUpdates();
+  EndStep(FrameProfile::Updates);
   RunTasks();
+  EndStep(FrameProfile::Tasks);
   RunDestroys();
-  RunSceneLoad();
+  EndStep(FrameProfile::Destroys);
+  const bool built = RunSceneLoad();
+  // Not in the frame that built a scene: that frame did enough.
+  if (!built) RunPreparation();
   if (!drewAny_) Mark("first frame updated");
   DrawIfChanged();
+}
+
+const char* FrameProfile::StepName(int step) {
+  static constexpr const char* kNames[StepCount] = {
+      "starts", "updates", "tasks", "destroys", "scene build", "scene activation", "preparation", "draw"};
+  return step >= 0 && step < StepCount ? kNames[step] : "";
+}
+
+void Engine::EndStep(FrameProfile::Step step) {
+  if (!profiling_) return;
+  const double now = RealSeconds();
+  profile_.seconds[step] += now - stepBegan_;
+  stepBegan_ = now;
 }
 
 void Engine::DrawIfChanged() {
@@ -300,6 +342,7 @@ void Engine::DrawIfChanged() {
   platform_.Draw(*this);
   if (framesDrawn_ == 1) Mark("first frame drawn");
   RunCaptures();
+  EndStep(FrameProfile::Draw);
   platform_.EndFrame();
 }
 
@@ -499,30 +542,44 @@ void Engine::RunDestroys() {
       components_.end());
 }
 
-void Engine::RunSceneLoad() {
-  if (!pendingLoad_) return;
+bool Engine::RunSceneLoad() {
+  if (!pendingLoad_) return false;
   SceneLoad& load = *pendingLoad_;
+  bool built = false;
   if (!load.staged_) {
     if (load.framesWaited_ < config_.loadFrames) {
       ++load.framesWaited_;
       load.progress_ =
           0.9f * static_cast<float>(load.framesWaited_) / static_cast<float>(config_.loadFrames + 1);
-      return;
+      return false;
     }
     const SceneEntry& entry = sceneList_[static_cast<std::size_t>(load.index_)];
     load.staged_ = std::make_unique<Scene>(*this, entry.name);
     entry.build(*load.staged_);
-    load.progress_ = 0.9f;
+    profile_.built = entry.name;
+    EndStep(FrameProfile::SceneBuild);
+    built = true;
   }
-  if (!load.allowActivation_) return;
+  load.progress_ = 0.9f;
+  if (!load.allowActivation_) return built;
   std::shared_ptr<SceneLoad> keep = pendingLoad_;
   pendingLoad_.reset();
+  profile_.activated = load.staged_->Name();
   ActivateStaged(std::move(load.staged_), load.index_);
+  EndStep(FrameProfile::SceneActivation);
   load.progress_ = 1.0f;
   load.done_ = true;
   components_.erase(
       std::remove_if(components_.begin(), components_.end(), [](const Ref<Component>& c) { return !c; }),
       components_.end());
+  return built;
+}
+
+void Engine::RunPreparation() {
+  Scene* scene = pendingLoad_ ? pendingLoad_->staged_.get() : active_.get();
+  if (!scene || !scene->Preparing()) return;
+  scene->PrepareSlice();
+  EndStep(FrameProfile::Preparation);
 }
 
 // --- services ---

@@ -9,7 +9,8 @@
 //   5. frame tasks that are due, in the order they started
 //   6. removal of the objects destroyed during the frame
 //   7. a scene activation that was allowed (and the background build of a
-//      requested scene)
+//      requested scene), then one slice of a scene's preparation (a scene
+//      on its way first, else the running one)
 //   8. drawing, then screen captures requested during the frame
 //
 // On a platform whose screen keeps the last drawn frame, step 8 draws only
@@ -64,6 +65,18 @@ class Scene {
   // True once the scene's hooks run (after it was built and activated).
   bool Live() const { return live_; }
 
+  // Work the scene wants done before it is seen, a slice at a time (music
+  // made by code, say). From the frame after a scene load built it, while
+  // it waits behind a cover for its activation and on after it, the engine
+  // runs one slice a frame: `step` until it returns true, then the next
+  // one's. The load does not wait for it (a scene rebuilt in place
+  // activates at once): whatever needs the work first must finish it
+  // itself, a slice only does it early, and a scene never seen drops the
+  // rest.
+  void Prepare(std::function<bool()> step);
+  // True while slices of Prepare are left.
+  bool Preparing() const { return prepared_ < preparations_.size(); }
+
   template <class T>
   T* FindComponent(bool includeInactive = false) const {
     for (const auto& root : roots_) {
@@ -107,6 +120,23 @@ class Scene {
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<std::unique_ptr<Object>> templates_;
   bool live_ = false;
+  std::vector<std::function<bool()>> preparations_;
+  std::size_t prepared_ = 0;
+  // Runs one slice of what is left to prepare.
+  void PrepareSlice();
+};
+
+// Where one frame's time went, in seconds on the real clock, kept while the
+// engine is asked to (--frame-report): the steps of the frame loop above, up
+// to the end of drawing (the platform's input, its presenting of the frame
+// and its wait for the next are not in it).
+struct FrameProfile {
+  enum Step { Starts, Updates, Tasks, Destroys, SceneBuild, SceneActivation, Preparation, Draw, StepCount };
+  static const char* StepName(int step);
+  long long frame = -1;
+  double seconds[StepCount] = {};
+  std::string built;      // the scene built in this frame, if any
+  std::string activated;  // the scene activated in this frame, if any
 };
 
 // Builds a scene's objects and components with their authored values. No
@@ -213,6 +243,10 @@ class Engine {
   // drawn one.
   long long FramesDrawn() const { return framesDrawn_; }
   long long FramesSkipped() const { return framesSkipped_; }
+  // Measures the steps of every frame from now on (off by default).
+  void ProfileFrames(bool on) { profiling_ = on; }
+  // The steps of the last frame (all zero while profiling is off).
+  const FrameProfile& LastFrameProfile() const { return profile_; }
   // Seconds on the clock that measures work within a frame (the platform's:
   // real time on a screen, scripted on the headless platform). Only
   // differences mean anything.
@@ -269,7 +303,8 @@ class Engine {
   void RunUpdates();
   void RunTasks();
   void RunDestroys();
-  void RunSceneLoad();
+  bool RunSceneLoad();  // true when it built a scene
+  void RunPreparation();
   void RunCaptures();
   void DrawIfChanged();
   void Resume(TaskEntry& entry);
@@ -309,6 +344,13 @@ class Engine {
   double drawnTime_ = 0.0;  // Time() of the last drawn frame
   long long framesDrawn_ = 0;
   long long framesSkipped_ = 0;
+
+  bool profiling_ = false;
+  FrameProfile profile_;
+  double stepBegan_ = 0.0;
+  // Ends the step of the frame that began at stepBegan_ as `step`, and
+  // begins the next.
+  void EndStep(FrameProfile::Step step);
 
   float deltaTime_ = 0.0f;
   float unscaledDeltaTime_ = 0.0f;

@@ -73,7 +73,7 @@ template <>
 void PutDrawn(Writer& out, const MeshRenderer& renderer) {
   if (!renderer.mesh) return;
   const Material& material = renderer.material;
-  out.Put(Tag::Mesh, renderer.mesh, material.colour, material.texture, material.lit);
+  out.Put(Tag::Mesh, renderer.mesh, material.colour, material.texture, material.lit, renderer.backdrop);
   Writer moving = renderer.ambientMotion ? out.Ambient() : out;
   moving.Put(renderer.GetObject().LocalToWorld());
   for (const auto& [name, offset] : material.textureOffsets) moving.Put(name, offset);

@@ -110,6 +110,16 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
   // nothing else on the screen changes, that motion is drawn at a lower rate
   // (Engine, kAmbientFramesPerSecond).
   bool ambientMotion = false;
+  // Part of the backdrop, which stands behind everything else the scene
+  // draws (a sky, the land round a stage): the backdrop's still renderers
+  // are drawn into a picture of the screen, kept while the view, the light,
+  // the screen's size and those renderers stay as they are, and every frame
+  // shows that picture where nothing else was drawn. Those with ambient
+  // motion (turning sails, drifting water) move amid it: drawn every frame,
+  // hidden where the picture's renderers stand in front of them. The rest of
+  // the scene stands in front of the whole backdrop; its renderers are drawn
+  // as opaque ones.
+  bool backdrop = false;
 };
 
 // Looks along its object's +z, with its object's +y up. The scene is

@@ -317,6 +317,9 @@ LevelSceneParts BuildLevelScene(engine::Scene& scene, const LevelFile& level,
     material.lit = part.lit;
     // After the board, which hides much of it; the sky last.
     material.order = part.lit ? 1 : 2;
+    // The still setting is drawn once into a picture, what moves amid it
+    // each frame.
+    object.GetComponent<engine::MeshRenderer>()->backdrop = true;
     if (part.move.kind != AmbientKind::Still) ambient.Add(object, part.move);
     return object;
   };

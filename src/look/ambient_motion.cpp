@@ -25,7 +25,7 @@ void MarkAmbient(engine::Object& object) {
 
 void AmbientMotion::Add(engine::Object& target, const AmbientMove& move) {
   entries.push_back({&target, move, target.LocalPosition(), target.LocalRotation()});
-  MarkAmbient(target);
+  if (move.stepsPerSecond <= 0.0f) MarkAmbient(target);
 }
 
 void AmbientMotion::Pose(double time) {
@@ -33,7 +33,8 @@ void AmbientMotion::Pose(double time) {
     engine::Object* target = entry.target.Get();
     if (!target) continue;
     const AmbientMove& move = entry.move;
-    const double t = time + move.phase;
+    double t = time + move.phase;
+    if (move.stepsPerSecond > 0.0f) t = std::floor(t * move.stepsPerSecond) / move.stepsPerSecond;
     switch (move.kind) {
       case AmbientKind::Still:
         break;

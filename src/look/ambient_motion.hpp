@@ -3,7 +3,9 @@
 // way. One component moves them all, and only kRate times a second. What it
 // moves is marked as ambient motion (MeshRenderer::ambientMotion), so a
 // screen where nothing else changes is drawn at the engine's ambient rate at
-// most, together with a belt's scroll, instead of the display's rate.
+// most, together with a belt's scroll, instead of the display's rate. Water
+// that drifts in steps (AmbientMove::stepsPerSecond) is the exception: it
+// stays in the still backdrop's picture.
 // Nothing moves while the program does not run its frames (a hidden browser
 // tab gets none).
 #pragma once

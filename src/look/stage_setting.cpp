@@ -21,6 +21,8 @@ using engine::Vec3;
 using engine::Vec4;
 
 constexpr float kPi = std::numbers::pi_v<float>;
+// Water drifts in steps of a pixel or two, drawn with the still setting.
+constexpr float kWaterSteps = 4.0f;
 
 constexpr Vec4 Rgb(float r, float g, float b) { return {r, g, b, 1.0f}; }
 
@@ -512,7 +514,7 @@ Setting Marsh(IVec2 size) {
       Sky(Rgb(0.80f, 0.84f, 0.80f), Rgb(0.46f, 0.58f, 0.62f), Rgb(0.90f, 0.92f, 0.90f), 3, 9u);
   // Still water, drifting very slowly.
   stage.Ground(Mottle(Rgb(0.28f, 0.42f, 0.42f), Rgb(0.36f, 0.50f, 0.48f), 24u, 0.10f), 3.0f,
-               AmbientMove{AmbientKind::Flow, {0.012f, 0.006f, 0.0f}, 0.0f, 0.0f, 0.0f});
+               AmbientMove{AmbientKind::Flow, {0.012f, 0.006f, 0.0f}, 0.0f, 0.0f, 0.0f, kWaterSteps});
   // Mud banks with grass, lily pads.
   for (int i = 0; i < 26; ++i) {
     const Vec2 at = stage.Around(11.0f, 1.9f);
@@ -639,7 +641,7 @@ Setting Harbour(IVec2 size) {
   Stage stage(size, -0.7f, 4.5f, 16u + static_cast<std::uint32_t>(size.x * 31 + size.y));
   stage.setting.sky = Sky(Rgb(0.88f, 0.92f, 0.94f), Rgb(0.30f, 0.50f, 0.76f), Rgb(1.0f, 1.0f, 1.0f), 6, 13u);
   stage.Ground(Mottle(Rgb(0.12f, 0.32f, 0.46f), Rgb(0.18f, 0.42f, 0.56f), 26u, 0.16f), 2.5f,
-               AmbientMove{AmbientKind::Flow, {0.03f, 0.01f, 0.0f}, 0.0f, 0.0f, 0.0f});
+               AmbientMove{AmbientKind::Flow, {0.03f, 0.01f, 0.0f}, 0.0f, 0.0f, 0.0f, kWaterSteps});
   const Vec2 b = stage.board;
   Painter& p = stage.scenery;
   // A pier from the board's left side to the shore at the left, on piles.

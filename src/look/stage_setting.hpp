@@ -38,6 +38,16 @@ struct AmbientMove {
   float speed = 0.0f;
   float amount = 0.0f;
   float phase = 0.0f;  // seconds
+  // Above 0: the part moves in steps, this many a second, and is drawn with
+  // the still setting (the backdrop's picture is drawn again at each step)
+  // instead of amid it every frame. For a slow drift over much of the
+  // screen, where a step is a pixel or two. Drawn amid the picture, each
+  // of its pixels is tested against the picture's depth every drawn frame:
+  // on 2 cores in software at 1080x1920 (bench/frames.sh), a drawn frame of
+  // Harbour 3 at rest took a median 19.7 ms that way and 9.4 ms with its
+  // water stepped 4 times a second into the picture; Marsh 3 24.0 and
+  // 16.8 ms.
+  float stepsPerSecond = 0.0f;
 };
 
 struct SettingPart {

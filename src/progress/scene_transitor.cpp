@@ -35,7 +35,15 @@ engine::Task SceneTransitor::FadingLoad(int index) {
   isLoading = true;
   if (transitionImg) transitionImg->SetEnabled(true);
   std::shared_ptr<engine::SceneLoad> load = engine::Engine::Current().LoadSceneAsync(index);
+  bool shadersPrepared = false;
   while (true) {
+    // The shaders the next scene draws with are made in a frame of their own
+    // under the cover, not in the first frame that shows the scene (the
+    // menu's frames never need them).
+    if (!shadersPrepared && Opacity() > 0.0f) {
+      engine::Engine::Current().PrepareShaders();
+      shadersPrepared = true;
+    }
     if (load->Cancelled()) {
       // No such scene: uncover the screen again rather than keep it black.
       engine::Log("Scene change to " + std::to_string(index) + " abandoned");

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/audio.hpp"
 #include "engine/object.hpp"
@@ -20,6 +22,52 @@ namespace tilepath {
 engine::AudioClip MakeMusicClip(int world);
 // The same, made once per run when it first plays.
 std::shared_ptr<const engine::AudioClip> MusicClip(int world);
+// Makes MusicClip(world)'s samples a slice at a time (kMusicSliceSamples a
+// call), true once they are made: a scene does it while it waits behind the
+// cover, so that the frame its music starts in does not make the whole loop.
+// Empty once they are made.
+std::function<bool()> MusicPreparation(int world);
+
+// Notes' samples worked out in one slice of MusicPreparation: a loop takes
+// 8.0 to 9.1 million (45 ms here), so 14 to 16 slices of about 3 ms, done
+// within the cover's half second of fading in at 60 frames a second.
+inline constexpr std::size_t kMusicSliceSamples = 600'000;
+
+// Makes one world's loop, a slice at a time: the same samples as
+// MakeMusicClip, however it is sliced.
+class MusicComposer {
+ public:
+  explicit MusicComposer(int world);
+  ~MusicComposer();
+  // Works out up to `budget` more samples of notes (the first call only
+  // writes the score, the last one mixes); true once the loop is made.
+  bool Step(std::size_t budget);
+  // Makes what is left at once and hands the loop over (once).
+  std::vector<std::int16_t> Take();
+  bool Done() const { return done_; }
+
+  // A note of the score.
+  struct Voice {
+    float start;  // seconds into the loop
+    float hz;
+    float length;  // seconds held
+    float gain;
+    int kind;  // 0 pad, 1 pluck, 2 bell
+  };
+
+ private:
+  int world_;
+  bool started_ = false;
+  bool done_ = false;
+  std::vector<Voice> voices_;
+  std::size_t voice_ = 0;   // the note being worked out
+  std::size_t sample_ = 0;  // its next sample
+  std::size_t count_ = 0;   // the loop's length
+  std::vector<float> wave_;
+  std::vector<std::int16_t> samples_;
+  struct Ring;
+  std::unique_ptr<Ring> ring_;
+};
 
 class MusicPlayer : public engine::ComponentOf<MusicPlayer> {
  public:

@@ -408,6 +408,10 @@ SoundManager& AddSoundManager(engine::Object& object, int world) {
   music.loop = true;
   music.volume = 0.0f;
   object.AddComponent<MusicPlayer>().source = &music;
+  // Made behind the cover of the scene change, not in the frame it starts.
+  if (MusicPlayer::On()) {
+    if (std::function<bool()> step = MusicPreparation(world)) object.GetScene().Prepare(std::move(step));
+  }
   manager.slideVariants = SlideClips(world);
   if (!manager.slideVariants.empty()) manager.slideSound->clip = manager.slideVariants.front();
   return manager;

@@ -39,17 +39,36 @@ TEST(FrameTimes, PercentilesAreNearestRanks) {
   }
 }
 
-TEST(FrameTimes, TheReportGivesMedianAndNinetyNinthPercentileInMilliseconds) {
+TEST(FrameTimes, TheReportGivesMedianAndHighPercentilesInMilliseconds) {
   FrameTimes frames;
   FrameTimes busy;
+  FrameTimes drawn;
   for (int i = 0; i < 99; ++i) frames.Add(0.0166);
   frames.Add(0.0402);
-  EXPECT_EQ(FrameReport(frames, busy), "frame time: median 16.60 ms, 99th percentile 16.60 ms (100 frames)");
-  frames.Add(0.0402);
-  for (int i = 0; i < 101; ++i) busy.Add(0.008);
   EXPECT_EQ(FrameReport(frames, busy),
-            "frame time: median 16.60 ms, 99th percentile 40.20 ms (101 frames); busy: median 8.00 ms, "
-            "99th percentile 8.00 ms");
+            "frame time: median 16.60 ms, 95th percentile 16.60 ms, 99th percentile 16.60 ms (100 frames)");
+  frames.Add(0.0402);
+  for (int i = 0; i < 101; ++i) busy.Add(i < 90 ? 0.002 : 0.008);
+  for (int i = 0; i < 11; ++i) drawn.Add(0.008);
+  EXPECT_EQ(
+      FrameReport(frames, busy, drawn),
+      "frame time: median 16.60 ms, 95th percentile 16.60 ms, 99th percentile 40.20 ms (101 frames); busy: "
+      "median 2.00 ms, 95th percentile 8.00 ms, 99th percentile 8.00 ms; busy when drawn: median 8.00 ms, "
+      "95th percentile 8.00 ms, 99th percentile 8.00 ms (11 frames)");
+}
+
+TEST(FrameTimes, TheLongestFrameSaysWhatHappenedInItAndItsStepsLongestFirst) {
+  LongFrame frame;
+  frame.seconds = 0.050;
+  frame.profile.frame = 452;
+  frame.profile.activated = "Meadow 2";
+  frame.profile.seconds[engine::FrameProfile::Starts] = 0.004;
+  frame.profile.seconds[engine::FrameProfile::Draw] = 0.012;
+  frame.profile.seconds[engine::FrameProfile::Preparation] = 0.020;
+  frame.profile.seconds[engine::FrameProfile::Updates] = 0.0001;  // too small to name
+  EXPECT_EQ(LongFrameReport("longest frame", frame),
+            "longest frame: 50.00 ms (frame 452, 'Meadow 2' activated): preparation 20.00, draw 12.00, "
+            "starts 4.00, the rest 13.90 ms");
 }
 
 class SteeredPlatformTest : public ::testing::Test {

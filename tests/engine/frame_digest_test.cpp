@@ -114,6 +114,7 @@ class FrameDigestTest : public test::HeadlessEngine {
          }},
         {typeid(MeshRenderer), "material texture", [&] { mesh->material.texture = Picture(1, 1); }},
         {typeid(MeshRenderer), "unlit", [&] { mesh->material.lit = false; }},
+        {typeid(MeshRenderer), "in the backdrop", [&] { mesh->backdrop = true; }},
         {typeid(MeshRenderer), "texture offset",
          [&] {
            mesh->material.SetTextureOffset("_BaseMap", {0.5f, 0.0f});

@@ -138,3 +138,41 @@ TEST_F(SceneTest, ARootThatLeavesForTheSurvivorsDoesNotHideTheNextOne) {
 }
 
 }  // namespace
+
+// A scene's preparation runs one slice a frame from the frame after its
+// build, behind the cover and on after its activation, without holding the
+// activation; a scene that is replaced before it is seen drops the rest.
+TEST_F(SceneTest, APreparationRunsASliceAFrameFromTheFrameAfterTheBuild) {
+  std::vector<long long> slices;  // the frames the slices ran in
+  const auto prepared = [&](engine::Scene& scene) {
+    BuildLevel(scene);
+    scene.Prepare([&] {
+      slices.push_back(engine_.FrameCount());
+      return slices.size() == 4;
+    });
+    scene.Prepare([&] {
+      slices.push_back(-engine_.FrameCount());
+      return true;
+    });
+  };
+  engine_.SetSceneList({{"menu", BuildMenu}, {"level", prepared}});
+  auto load = engine_.LoadSceneAsync(1);
+  Frames(1);
+  const long long built = engine_.FrameCount();
+  EXPECT_TRUE(slices.empty()) << "none in the frame that built it";
+  Frames(2);
+  EXPECT_FLOAT_EQ(load->Progress(), 0.9f) << "ready, not waiting for its preparation";
+  load->AllowActivation();
+  Frames(1);
+  EXPECT_EQ(engine_.ActiveSceneIndex(), 1);
+  Frames(4);
+  EXPECT_EQ(slices, (std::vector<long long>{built + 1, built + 2, built + 3, built + 4, -(built + 5)}));
+  EXPECT_FALSE(engine_.ActiveScene().Preparing());
+
+  slices.clear();
+  engine_.LoadSceneAsync(1);
+  Frames(2);
+  engine_.LoadSceneAsync(0);  // replaced before it was seen
+  Frames(5);
+  EXPECT_EQ(slices.size(), 1u);
+}

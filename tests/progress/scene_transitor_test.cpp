@@ -58,8 +58,10 @@ TEST_F(TransitorTest, AFadingChangeCoversLoadsAndUncovers) {
   int coveredAt = -1;
   int activeAt = -1;
   int idleAt = -1;
+  int shadersAt = -1;
   for (int frame = 0; frame < 120 && idleAt < 0; ++frame) {
     engine_.Step();
+    if (shadersAt < 0 && platform_.ShaderPreparations() > 0) shadersAt = frame;
     if (coveredAt < 0 && Opacity() >= 1.0f) coveredAt = frame;
     if (activeAt < 0 && engine_.ActiveSceneIndex() == 1) {
       activeAt = frame;
@@ -71,6 +73,8 @@ TEST_F(TransitorTest, AFadingChangeCoversLoadsAndUncovers) {
   EXPECT_NEAR(coveredAt, 30, 2);
   EXPECT_NEAR(activeAt, 31, 2);
   EXPECT_NEAR(idleAt - activeAt, 30, 3);
+  EXPECT_EQ(shadersAt, 1) << "the shaders are made under the cover, in a frame after the scene's build";
+  EXPECT_EQ(platform_.ShaderPreparations(), 1);
   EXPECT_FALSE(CoverShown());
   EXPECT_EQ(engine_.FindComponents<SceneTransitor>(true).size(), 1u) << "the level's own copy removed itself";
 }

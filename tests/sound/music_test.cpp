@@ -72,6 +72,21 @@ TEST(MusicClips, EachWorldHasItsOwnSeamlessLoop) {
   }
 }
 
+// Made a slice at a time (as a scene prepares it behind the cover) or all at
+// once, the loop is the same, whatever the slices' size.
+TEST(MusicClips, ASlicedLoopIsTheLoopMadeAtOnce) {
+  const std::vector<std::int16_t> whole = tilepath::MakeMusicClip(4).Samples();
+  for (const std::size_t budget : {std::size_t{1'000}, std::size_t{7'777}, tilepath::kMusicSliceSamples}) {
+    SCOPED_TRACE("slices of " + std::to_string(budget));
+    tilepath::MusicComposer composer(4);
+    int slices = 1;
+    while (!composer.Step(budget)) ++slices;
+    EXPECT_GT(slices, 10);
+    EXPECT_TRUE(composer.Done());
+    EXPECT_EQ(composer.Take(), whole);
+  }
+}
+
 TEST_F(MusicTest, OnAtFirstRunItFadesInAndDipsUnderEverySound) {
   SoundManager& manager = OpenSoundScene(engine_);
   MusicPlayer* music = MusicPlayer::Instance();

@@ -30,6 +30,7 @@ import { PROFILES, againstFloor, describe, floorPage, measure } from './figures.
 import { addEditorChecks } from './editor_check.mjs';
 import { Runner, fixture } from './runner.mjs';
 import { storageChecks } from './storage_checks.mjs';
+import { touchChecks } from './touch_checks.mjs';
 
 const VIEWPORT = { width: 390, height: 844 };
 const SCALE = 2;
@@ -1621,10 +1622,13 @@ onPhone('an unreadable save is kept aside, and the menu says so until tapped', a
 
 // --- a level, played as the player would ---
 let inLevel = false;
-onPhone('tapping level 1 on the menu opens its level', withLevel, async ({ page, screenshot }, level) => {
+const opened = onPhone('tapping level 1 on the menu opens its level', withLevel, async ({ page, screenshot }, level) => {
   const { problems, play } = await openFirstLevel(page, level, screenshot, 'level.png');
   inLevel = Boolean(play);
   return problems;
+});
+touchChecks(onPhone, { ...withLevel, needs: [...withLevel.needs, opened] }, {
+  tilepath: options.tilepath, contentDir: CONTENT_DIR, scale: SCALE, viewport: VIEWPORT,
 });
 
 onPhone('a tap on Hint shows the arrow of the solver\'s first move at once', withLevel, ({ page }, level) =>

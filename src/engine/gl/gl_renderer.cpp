@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/drawn.hpp"
@@ -51,15 +52,25 @@ void main() {
 )";
 
 // Untextured materials are drawn by a variant compiled with PLAIN, which
-// samples nothing (a software rasteriser pays for every texture fetch).
+// samples nothing (a software rasteriser pays for every texture fetch), and
+// what moves amid the backdrop by variants compiled with AMID.
 constexpr const char* kFragmentShader = R"(
 in vec3 vLight;
 in vec2 vUv;
 uniform vec4 uColour;
 uniform sampler2D uTexture;
 uniform float uFade;
+#ifdef AMID
+uniform highp sampler2D uBackdropDepth;
+#endif
 out vec4 fragColour;
 void main() {
+#ifdef AMID
+  // Amid the backdrop: hidden where its picture stands in front.
+  // (The picture is upside down.)
+  ivec2 at = ivec2(gl_FragCoord.x, float(textureSize(uBackdropDepth, 0).y) - gl_FragCoord.y);
+  if (gl_FragCoord.z > texelFetch(uBackdropDepth, at, 0).r) discard;
+#endif
   vec4 base = uColour;
 #ifndef PLAIN
   base *= texture(uTexture, vUv);
@@ -147,8 +158,8 @@ bool GlRenderer::Init(std::string& error) {
 
 bool GlRenderer::LinkScenePrograms(std::string& error) {
   if (programs_[0].id) return true;
-  const char* defines[] = {"", "#define PLAIN\n"};
-  for (int i = 0; i < 2; ++i) {
+  const char* defines[] = {"", "#define PLAIN\n", "#define AMID\n", "#define PLAIN\n#define AMID\n"};
+  for (int i = 0; i < kScenePrograms; ++i) {
     SceneProgram& program = programs_[i];
     program.id = LinkProgram("scene", kVertexShader, kFragmentShader, error, defines[i]);
     if (!program.id) {
@@ -169,7 +180,8 @@ bool GlRenderer::LinkScenePrograms(std::string& error) {
                               {"uLit", &u.lit},
                               {"uLightDirection", &u.lightDirection},
                               {"uLightColour", &u.lightColour},
-                              {"uAmbient", &u.ambient}});
+                              {"uAmbient", &u.ambient},
+                              {"uBackdropDepth", &u.backdropDepth}});
   }
   return true;
 }
@@ -304,8 +316,11 @@ void GlRenderer::ForgetExpired() {
   }
 }
 
-void GlRenderer::Collect(const Engine& engine, const Mat4& view, std::vector<DrawItem>& opaque,
-                         std::vector<DrawItem>& transparent) const {
+void GlRenderer::Collect(const Engine& engine, const Mat4& view) {
+  opaque_.clear();
+  transparent_.clear();
+  backdropStill_.clear();
+  backdropMoving_.clear();
   const auto visit = [&](const Object& object) {
     bool any = false;
     Mat4 model{1.0f};
@@ -316,13 +331,17 @@ void GlRenderer::Collect(const Engine& engine, const Mat4& view, std::vector<Dra
         any = true;
       }
       const float depth = (view * model[3]).z;
-      (renderer->material.colour.a < 1.0f ? transparent : opaque).push_back({renderer, model, depth});
+      std::vector<DrawItem>& into = renderer->backdrop
+                                        ? (renderer->ambientMotion ? backdropMoving_ : backdropStill_)
+                                    : renderer->material.colour.a < 1.0f ? transparent_
+                                                                         : opaque_;
+      into.push_back({renderer, model, depth});
     }
   };
   ForEachActiveObject(engine, visit);
 }
 
-void GlRenderer::DrawItems(const std::vector<DrawItem>& items) {
+void GlRenderer::DrawItems(const std::vector<DrawItem>& items, bool amid) {
   GLuint current = 0;
   for (const DrawItem& item : items) {
     const GpuMesh* mesh = MeshFor(item.renderer->mesh);
@@ -334,7 +353,7 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items) {
     const Material& material = item.renderer->material;
     const Vec2 offset = material.GetTextureOffset("_BaseMap");
     const bool textured = material.texture && material.texture->Width() > 0 && material.texture->Height() > 0;
-    const SceneProgram& program = programs_[textured ? 0 : 1];
+    const SceneProgram& program = programs_[(textured ? 0 : 1) + (amid ? 2 : 0)];
     if (program.id != current) glUseProgram(current = program.id);
     const Uniforms& u = program.uniforms;
 
@@ -348,11 +367,98 @@ void GlRenderer::DrawItems(const std::vector<DrawItem>& items) {
       glBindTexture(GL_TEXTURE_2D, TextureFor(material.texture, true));
     }
     // A mirroring scale turns the triangles' winding around.
-    glFrontFace(determinant < 0.0f ? GL_CCW : GL_CW);
+    glFrontFace((determinant < 0.0f) != upsideDown_ ? GL_CCW : GL_CW);
     glBindVertexArray(mesh->vertices.vertexArray);
     glDrawElements(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr);
   }
   glBindVertexArray(0);
+}
+
+void GlRenderer::SetFade(float fade) {
+  for (const SceneProgram& program : programs_) {
+    if (!program.id) continue;
+    glUseProgram(program.id);
+    glUniform1f(program.uniforms.fade, fade);
+  }
+}
+
+bool GlRenderer::PrepareBackdrop(IVec2 size, const Mat4& viewProjection, const Vec4& background, float fade) {
+  if (backdropStill_.empty() && backdropMoving_.empty()) {
+    backdrop_.Drop();
+    return false;
+  }
+  if (backdropFailed_) return false;
+  std::string error;
+  if (!backdrop_.Link(error)) {
+    backdropFailed_ = true;
+    Log("The backdrop is drawn every frame: " + error);
+    return false;
+  }
+  GLint framebuffer = 0;
+  GLint samples = 0;
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+  glGetIntegerv(GL_SAMPLES, &samples);
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  samples = std::clamp(samples, 0, maxSamples);
+
+  // What the picture shows, written down: it is drawn again when any of it
+  // changes. The light, the view and each still renderer's mesh, place and
+  // material (what moves amid it is drawn each frame).
+  std::vector<std::byte>& key = backdropKey_;
+  key.clear();
+  const auto put = [&key](const auto& value) {
+    const auto* bytes = reinterpret_cast<const std::byte*>(&value);
+    key.insert(key.end(), bytes, bytes + sizeof value);
+  };
+  const Light* light = Light::Main();
+  put(size);
+  put(samples);
+  put(viewProjection);
+  put(background);
+  put(light ? light->Direction() : Vec3{0.0f});
+  put(light ? light->colour * light->intensity : Vec3{0.0f});
+  put(light ? light->ambient : 1.0f);
+  for (const DrawItem& item : backdropStill_) {
+    const Material& material = item.renderer->material;
+    put(item.renderer->mesh->Id());
+    put(material.texture ? material.texture->Id() : std::uint64_t{0});
+    put(material.colour);
+    put(material.lit);
+    put(material.GetTextureOffset("_BaseMap"));
+    put(item.model);
+  }
+  if (backdrop_.Holds(key)) return true;
+
+  if (!backdrop_.Begin(size, samples, Vec4{Vec3(background), 1.0f})) {
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glViewport(0, 0, size.x, size.y);
+    if (!backdropFailed_) Log("The backdrop is drawn every frame: the driver makes no picture of it");
+    backdropFailed_ = true;
+    return false;
+  }
+  SetFade(0.0f);
+  // Upside down, the view turned over in y (see BackdropPicture::Copy).
+  const auto setView = [this](const Mat4& matrix) {
+    for (const SceneProgram& program : programs_) {
+      if (!program.id) continue;
+      glUseProgram(program.id);
+      glUniformMatrix4fv(program.uniforms.viewProjection, 1, GL_FALSE, glm::value_ptr(matrix));
+    }
+  };
+  setView(glm::scale(Mat4{1.0f}, Vec3{1.0f, -1.0f, 1.0f}) * viewProjection);
+  upsideDown_ = true;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  DrawItems(backdropStill_);
+  upsideDown_ = false;
+  setView(viewProjection);
+  backdrop_.End(key, static_cast<GLuint>(framebuffer));
+  SetFade(fade);
+  return true;
 }
 
 void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
@@ -361,25 +467,32 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
   const Camera* camera = Camera::Main();
   const Vec4 background = camera ? camera->background : kNoCameraBackground;
   const float keep = 1.0f - fade;
-  glClearColor(background.r * keep, background.g * keep, background.b * keep, background.a);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!camera || size.x <= 0 || size.y <= 0 || fade >= 1.0f) return;
+  const auto clear = [&](GLbitfield buffers) {
+    glClearColor(background.r * keep, background.g * keep, background.b * keep, background.a);
+    glDepthMask(GL_TRUE);
+    glClear(buffers);
+  };
+  if (!camera || size.x <= 0 || size.y <= 0 || fade >= 1.0f) {
+    clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
 
   const Mat4 view = camera->View();
   const Mat4 viewProjection =
       camera->Projection(static_cast<float>(size.x) / static_cast<float>(size.y)) * view;
-  opaque_.clear();
-  transparent_.clear();
-  Collect(engine, view, opaque_, transparent_);
-  std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawItem& a, const DrawItem& b) {
+  Collect(engine, view);
+  const auto byOrder = [](const DrawItem& a, const DrawItem& b) {
     return a.renderer->material.order < b.renderer->material.order;
-  });
+  };
+  std::stable_sort(opaque_.begin(), opaque_.end(), byOrder);
+  std::stable_sort(backdropStill_.begin(), backdropStill_.end(), byOrder);
   std::stable_sort(transparent_.begin(), transparent_.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.depth > b.depth; });
   // The scene's programs are made when there is first something to draw with
   // them (a menu of only an interface never needs them).
-  if ((!opaque_.empty() || !transparent_.empty()) && !programs_[0].id && !sceneFailed_) {
+  const bool anything =
+      !opaque_.empty() || !transparent_.empty() || !backdropStill_.empty() || !backdropMoving_.empty();
+  if (anything && !programs_[0].id && !sceneFailed_) {
     std::string error;
     if (!LinkScenePrograms(error)) {
       sceneFailed_ = true;
@@ -390,6 +503,8 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
   if (!programs_[0].id) {
     opaque_.clear();
     transparent_.clear();
+    backdropStill_.clear();
+    backdropMoving_.clear();
   }
 
   // No light: lit materials show their plain colour.
@@ -407,18 +522,40 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
     glUseProgram(program.id);
     glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
     glUniform1i(u.texture, 0);
-    glUniform1f(u.fade, fade);
     glUniform3f(u.lightDirection, direction.x, direction.y, direction.z);
     glUniform3f(u.lightColour, colour.r, colour.g, colour.b);
     glUniform1f(u.ambient, ambient);
+    glUniform1i(u.backdropDepth, 1);
   }
+  const bool pictured = PrepareBackdrop(size, viewProjection, background, fade);
+  SetFade(fade);
+  // The backdrop's picture covers every pixel.
+  clear(pictured ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
+  // The backdrop first, everything else over it. (A blit costs a software
+  // rasteriser less than a drawn copy: with llvmpipe at 1080x1920 the
+  // attract mode took about 2.5 ms less processor time a frame.)
+  if (pictured && !backdrop_.Copy(fade)) backdrop_.Show(fade);
   DrawItems(opaque_);
+  if (pictured) {
+    if (!backdropMoving_.empty()) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, backdrop_.DepthTexture());
+      glActiveTexture(GL_TEXTURE0);
+      DrawItems(backdropMoving_, true);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, 0);
+      glActiveTexture(GL_TEXTURE0);
+    }
+  } else {
+    DrawItems(backdropMoving_);
+    DrawItems(backdropStill_);
+  }
   if (!transparent_.empty()) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

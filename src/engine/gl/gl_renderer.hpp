@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/gl/backdrop_picture.hpp"
 #include "engine/gl/gl.hpp"
 #include "engine/gl/gl_program.hpp"
 #include "engine/gl/particle_draw.hpp"
@@ -75,6 +76,9 @@ class GlRenderer {
   // the image within `maxSide` pixels on a side and `maxBytes` of RGBA.
   static int CapMultiplier(IVec2 screen, int multiplier, int maxSide, std::uint64_t maxBytes);
 
+  // How many times the backdrop's picture was drawn (MeshRenderer::backdrop).
+  int BackdropDraws() const { return backdrop_.Draws(); }
+
  private:
   struct GpuMesh {
     std::weak_ptr<const Mesh> source;
@@ -101,29 +105,42 @@ class GlRenderer {
   GLuint TextureFor(const std::shared_ptr<const Texture>& texture, bool mipmapped, Vec2* uvScale = nullptr);
   void PadToPowersOfTwo(std::vector<std::uint8_t>& rgba, int& width, int& height, Vec2& uvScale);
   void ForgetExpired();
-  void Collect(const Engine& engine, const Mat4& view, std::vector<DrawItem>& opaque,
-               std::vector<DrawItem>& transparent) const;
-  void DrawItems(const std::vector<DrawItem>& items);
+  void Collect(const Engine& engine, const Mat4& view);
+  // `amid`: hidden where the backdrop's picture stands in front.
+  void DrawItems(const std::vector<DrawItem>& items, bool amid = false);
+  // Draws the backdrop's picture again unless it holds what would be drawn
+  // into it now; false when there can be no picture (its items are then
+  // drawn with the rest).
+  bool PrepareBackdrop(IVec2 size, const Mat4& viewProjection, const Vec4& background, float fade);
+  void SetFade(float fade);
   void DrawScene(const Engine& engine, IVec2 size, float fade);
   bool LinkScenePrograms(std::string& error);
 
   struct Uniforms {
     GLint model = -1, viewProjection = -1, normalMatrix = -1, uvOffset = -1;
     GLint colour = -1, texture = -1, lit = -1, lightDirection = -1, lightColour = -1, ambient = -1;
-    GLint fade = -1;
+    GLint fade = -1, backdropDepth = -1;
   };
   struct SceneProgram {
     GLuint id = 0;
     Uniforms uniforms;
   };
-  // Textured materials, then untextured ones.
-  SceneProgram programs_[2];
+  // Textured materials, then untextured ones; the same amid the backdrop.
+  static constexpr int kScenePrograms = 4;
+  SceneProgram programs_[kScenePrograms];
   GLuint whiteTexture_ = 0;
   bool sceneFailed_ = false;
   std::unordered_map<std::uint64_t, GpuMesh> meshes_;
   std::unordered_map<std::uint64_t, GpuTexture> textures_;
   std::vector<DrawItem> opaque_;
   std::vector<DrawItem> transparent_;
+  // The backdrop's still renderers, and those with ambient motion.
+  std::vector<DrawItem> backdropStill_;
+  std::vector<DrawItem> backdropMoving_;
+  BackdropPicture backdrop_;
+  std::vector<std::byte> backdropKey_;
+  bool backdropFailed_ = false;
+  bool upsideDown_ = false;  // while drawing the backdrop's picture
   ParticleDraw particles_;
   UiDraw ui_;
   bool holdPictures_ = false;

@@ -38,6 +38,8 @@ void GlScreen::HoldUnmadePictures(bool hold) {
 
 int GlScreen::PicturesHeld() const { return renderer_ ? renderer_->PicturesHeld() : 0; }
 
+int GlScreen::BackdropDraws() const { return renderer_ ? renderer_->BackdropDraws() : 0; }
+
 void GlScreen::Close() { renderer_.reset(); }
 
 void GlScreen::Draw(Engine& engine, IVec2 size) {

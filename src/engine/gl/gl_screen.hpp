@@ -43,6 +43,8 @@ class GlScreen {
   // See GlRenderer::HoldUnmadePictures.
   void HoldUnmadePictures(bool hold);
   int PicturesHeld() const;
+  // See GlRenderer::BackdropDraws.
+  int BackdropDraws() const;
   // Lets go of the renderer while the context is still current.
   void Close();
 

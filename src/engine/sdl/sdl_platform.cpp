@@ -442,6 +442,8 @@ void SdlPlatform::SetTargetFrameRate(int framesPerSecond) {
   impl_->ApplySwapInterval();
 }
 
+int SdlPlatform::BackdropDraws() const { return impl_->screen.BackdropDraws(); }
+
 void SdlPlatform::PrepareShaders() { impl_->screen.PrepareShaders(); }
 
 bool SdlPlatform::CloseRequested() const { return impl_->closeRequested; }

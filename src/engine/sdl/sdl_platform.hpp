@@ -66,6 +66,9 @@ class SdlPlatform : public Platform {
   double LastPacingWait() const;
   // Whether the window fills the screen (F11, Alt+Enter).
   bool FullScreen() const;
+  // How many times the scene's backdrop was drawn into its picture
+  // (MeshRenderer::backdrop).
+  int BackdropDraws() const;
   // Game controllers open now (each is opened when it is attached).
   int OpenControllerCount() const;
   // Whether the shaders the first frame went without are made (or refused)
