@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the web target (emscripten, Release) into build/web; the site to
-# serve is build/web/site (index.html, tilepath.js, tilepath.wasm).
+# serve is build/web/site (index.html, tilepath.js, tilepath.wasm...); the
+# browser test's, with its probe, build/web/site-test.
 #   scripts/web-build.sh [BUILD_DIR]
 # Quiet unless something fails.
 set -euo pipefail

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Puts the web build's site together, ready for any static host.
 
-  web-site.py --program DIR --page DIR --out DIR
+  web-site.py --program DIR --page DIR --out DIR [--file NAME=PATH...]
 
---program holds what emscripten linked (tilepath.js, tilepath.wasm,
-tilepath.data); --page the page's files (web/: index.html, shell.js, the
+--program holds what emscripten linked (tilepath.js, tilepath.wasm and
+tilepath.deferred.wasm, the code loaded once the game runs, tilepath.data); --page the page's files (web/: index.html, shell.js, the
 style sheet, sw.js, the manifest, icons/). Into --out go:
+- the page's scripts and style sheets without their comments
+  (scripts/js-comments.mjs: 1.6 KB less of shell.js to load);
 - every file but the three entry points (index.html, sw.js,
   manifest.webmanifest) under a name holding its content's hash
   (tilepath.0123456789.wasm), so that a host may cache it for good;
@@ -14,7 +16,9 @@ style sheet, sw.js, the manifest, icons/). Into --out go:
   (what it keeps for offline play);
 - beside every file that gets smaller, a brotli (.br) and a gzip (.gz) copy
   for a server that sends them as they are;
-- HOSTING.md, the headers a host should send.
+- HOSTING.md, the headers a host should send;
+- each --file under its NAME as it is (no page asks for it, and the service
+  worker does not keep it: the font's license, which the game does not read).
 The folder is replaced whole: nothing of an older build is left in it.
 """
 import argparse
@@ -28,7 +32,7 @@ import subprocess
 import sys
 
 ENTRY_POINTS = ('index.html', 'sw.js', 'manifest.webmanifest')
-PROGRAM = ('tilepath.js', 'tilepath.wasm', 'tilepath.data')
+PROGRAM = ('tilepath.js', 'tilepath.wasm', 'tilepath.deferred.wasm', 'tilepath.data')
 # Already compressed: a copy would not be smaller.
 STORED = ('.png',)
 HASH_LENGTH = 10
@@ -82,6 +86,19 @@ def hashed_name(name, hex_digest):
     return f'{stem}.{hex_digest[:HASH_LENGTH]}.{ext}' if dot else f'{name}.{hex_digest[:HASH_LENGTH]}'
 
 
+def page_script(path):
+    """The script at `path` without its comments."""
+    tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'js-comments.mjs')
+    return subprocess.run(['node', tool, path], capture_output=True, text=True, check=True).stdout
+
+
+def page_style(path):
+    """The style sheet at `path` without its comments (none is inside a string)."""
+    with open(path, encoding='utf-8') as f:
+        text = re.sub(r'/\*.*?\*/', '', f.read(), flags=re.S)
+    return ''.join(line.rstrip() + '\n' for line in text.split('\n') if line.strip())
+
+
 def rewrite(text, names):
     """Every quoted reference to a file ("tilepath.css") by its hashed name."""
     for name, new in names.items():
@@ -108,7 +125,16 @@ def main():
     parser.add_argument('--program', required=True)
     parser.add_argument('--page', required=True)
     parser.add_argument('--out', required=True)
+    parser.add_argument('--file', action='append', default=[])
     args = parser.parse_args()
+    extra = {}
+    for item in args.file:
+        name, equals, path = item.partition('=')
+        if not equals or not name or name.startswith('/') or '..' in name.split('/'):
+            fail(f'--file wants NAME=PATH, not "{item}"')
+        if not os.path.isfile(path):
+            fail(f'{path} is missing')
+        extra[name] = path
 
     sources = {}  # relative name in the site -> source path
     for name in PROGRAM:
@@ -140,7 +166,14 @@ def main():
     for name, new in names.items():
         target = os.path.join(fresh, new)
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        shutil.copyfile(sources[name], target)
+        if name.endswith('.js') and name not in PROGRAM:
+            with open(target, 'w', encoding='utf-8') as f:
+                f.write(page_script(sources[name]))
+        elif name.endswith('.css'):
+            with open(target, 'w', encoding='utf-8') as f:
+                f.write(page_style(sources[name]))
+        else:
+            shutil.copyfile(sources[name], target)
 
     program = {name: {'url': names[name], 'size': os.path.getsize(sources[name])} for name in PROGRAM}
     with open(sources['index.html'], encoding='utf-8') as f:
@@ -155,11 +188,14 @@ def main():
     # What the service worker keeps: the page (as the folder's "./"), the
     # manifest and every hashed file.
     kept = ['./', 'manifest.webmanifest'] + sorted(names.values())
-    with open(sources['sw.js'], encoding='utf-8') as f:
-        worker, count = re.subn(r'var BUILD = null;', lambda m: 'var BUILD = ' + json.dumps(
-            {'version': version, 'files': kept}, separators=(',', ':')) + ';', f.read())
+    worker, count = re.subn(r'var BUILD = null;', lambda m: 'var BUILD = ' + json.dumps(
+        {'version': version, 'files': kept}, separators=(',', ':')) + ';', page_script(sources['sw.js']))
     if count != 1:
         fail('sw.js has no "var BUILD = null;" for the build\'s files')
+    for name, path in extra.items():
+        target = os.path.join(fresh, name)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        shutil.copyfile(path, target)
     for name, text in (('index.html', page), ('manifest.webmanifest', manifest), ('sw.js', worker),
                        ('HOSTING.md', HOSTING)):
         with open(os.path.join(fresh, name), 'w', encoding='utf-8') as f:

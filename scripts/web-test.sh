@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds the web target and runs its browser test: a loopback server on a
-# free port and Debian's Chromium, headless, driven by playwright-core. The
+# Builds the web target and runs its browser test: loopback servers on free
+# ports, one for the test's site (build/web/site-test, the game with the probe
+# the test reads it through) and one for the site to ship (build/web/site,
+# whose first and second visits the figures measure), and Debian's Chromium,
+# headless, driven by playwright-core. The
 # desktop program is built too (build/release): its solver plays the test's
 # level.
 #   scripts/web-test.sh
@@ -10,7 +13,8 @@
 set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 tests=$root/tests/web
-site=$root/build/web/site
+site=$root/build/web/site-test
+shipped=$root/build/web/site
 
 if [[ -x $root/scripts/deps.sh ]]; then
   "$root/scripts/deps.sh" chromium || exit 1
@@ -45,31 +49,37 @@ if ! cmp -s "$tests/package-lock.json" "$stamp" 2>/dev/null; then
 fi
 
 log=$(mktemp -d)
-server=
+servers=()
 cleanup() {
-  if [[ -n $server ]]; then
+  for server in "${servers[@]}"; do
     kill "$server" 2>/dev/null
     wait "$server" 2>/dev/null
-  fi
+  done
   rm -rf "$log"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-node "$root/scripts/web-server.mjs" --root "$site" --host 127.0.0.1 --port 0 >"$log/server.out" 2>"$log/server.err" &
-server=$!
-url=
-for _ in $(seq 1 100); do
-  url=$(head -n 1 "$log/server.out" 2>/dev/null)
-  [[ -n $url ]] && break
-  if ! kill -0 "$server" 2>/dev/null; then break; fi
-  sleep 0.1
-done
-if [[ -z $url ]]; then
-  cat "$log/server.err" >&2
-  echo "tilepath: the test server did not start"
+# serve NAME DIR: a server for DIR; its address in $url.
+serve() {
+  node "$root/scripts/web-server.mjs" --root "$2" --host 127.0.0.1 --port 0 >"$log/$1.out" 2>"$log/$1.err" &
+  local server=$!
+  servers+=("$server")
+  url=
+  for _ in $(seq 1 100); do
+    url=$(head -n 1 "$log/$1.out" 2>/dev/null)
+    [[ -n $url ]] && return 0
+    if ! kill -0 "$server" 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  cat "$log/$1.err" >&2
+  echo "tilepath: the $1 server did not start"
   echo "0 passed, 1 failed"
   exit 1
-fi
+}
+serve test "$site"
+test_url=$url
+serve shipped "$shipped"
+shipped_url=$url
 
-cd "$tests" && node web_test.mjs --url "$url" --shots "$root/build/web/shots" "${solver[@]}"
+cd "$tests" && node web_test.mjs --url "$test_url" --shipped "$shipped_url" --shots "$root/build/web/shots" "${solver[@]}"

@@ -110,6 +110,7 @@ var Module = {
     tilepathShell.loading.hidden = true;
     tilepathShell.message.hidden = true;
     console.log('tilepath: running');
+    tilepathLoader.fetchDeferred();
     tilepathLoader.keepOffline();
   },
   tilepathShowMessage: function(text) { tilepathShell.show(text); },
@@ -223,6 +224,8 @@ var tilepathLoader = {
       tilepathLoader.compiled = new Promise(function(resolve) { tilepathLoader.compile = resolve; });
     }
     tilepathLoader.progress();
+    // From the service worker's cache it costs no network: along with the rest.
+    if (navigator.serviceWorker && navigator.serviceWorker.controller) tilepathLoader.fetchDeferred();
     var failures = [];
     var waiting = tilepathLoader.names.filter(function(name) { return !tilepathLoader.arrived[name]; });
     Promise.all(waiting.map(function(name) {
@@ -263,11 +266,103 @@ var tilepathLoader = {
       var file = tilepathBuild.files[path];
       return file ? file.url : path;
     };
+    // A call into the deferred code before it came (see fetchDeferred).
+    Module.loadSplitModule = function() {
+      tilepathLoader.mark('deferred code needed before it came');
+      return tilepathLoader.joinDeferred(tilepathLoader.deferred || tilepathLoader.compileDeferredNow());
+    };
     var script = document.createElement('script');
     script.src = URL.createObjectURL(new Blob([bodies['tilepath.js']], {type: 'text/javascript'}));
     script.onerror = function() { tilepathShell.fail('Tilepath could not be started. Reload the page to try again.'); };
     tilepathLoader.mark('program started');
     document.body.appendChild(script);
+  },
+
+  // The program's code that the first frames do not run (playing a level,
+  // the editor, the daily level's generator: cmake/Web.cmake) is a module of
+  // its own, fetched and compiled once the game runs (at once when the
+  // service worker has it) and joined to the program as soon as both are
+  // there. Until then a call into it goes through a placeholder, which
+  // loads it there and then (a tap on a slow connection waits for it).
+  deferred: null,
+  fetching: false,
+  joined: false,
+  fetchDeferred: function() {
+    var file = tilepathLoader.file('tilepath.deferred.wasm');
+    if (!file || tilepathLoader.joined) return;
+    if (tilepathLoader.deferred) {
+      if (Module['asm']) tilepathLoader.joinDeferred(tilepathLoader.deferred);
+      return;
+    }
+    if (tilepathLoader.fetching) return;
+    tilepathLoader.fetching = true;
+    fetch(file.url).then(function(response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function(bytes) {
+      return WebAssembly.compile(bytes);
+    }).then(function(module) {
+      tilepathLoader.deferred = module;
+      if (!tilepathLoader.joined && Module['asm']) tilepathLoader.joinDeferred(module);
+    }).catch(function(error) {
+      tilepathLoader.fetching = false;
+      console.warn('tilepath: the rest of the program is fetched when it is needed (' + error + ')');
+    });
+  },
+  // Synchronously, for a call that cannot wait.
+  compileDeferredNow: function() {
+    var request = new XMLHttpRequest();
+    request.open('GET', tilepathLoader.file('tilepath.deferred.wasm').url, false);
+    request.overrideMimeType('text/plain; charset=x-user-defined');
+    request.send();
+    if (request.status != 200) {
+      tilepathShell.fail('Tilepath could not load the rest of its program. Reload the page to try again.');
+      throw new Error('tilepath.deferred.wasm: HTTP ' + request.status);
+    }
+    var text = request.responseText;
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xff;
+    return new WebAssembly.Module(bytes);
+  },
+  // Its functions take the placeholders' places in the program's table.
+  joinDeferred: function(module) {
+    var instance = new WebAssembly.Instance(module, {'primary': Module['asm']});
+    tilepathLoader.joined = true;
+    tilepathLoader.mark('deferred code joined');
+    return [instance, module];
+  },
+
+  // The saved data's IndexedDB database, opened while the program downloads
+  // and compiles, as the program's IDBFS would open it (/data, version 21,
+  // its store FILE_DATA with a timestamp index), for the program to read
+  // from (web_boot.js): a promise of it, or of null when it cannot be
+  // opened (the program then tries itself and says why).
+  openSavedData: function() {
+    return new Promise(function(resolve) {
+      var request;
+      try {
+        request = window.indexedDB.open('/data', 21);
+      } catch (error) {
+        return resolve(null);
+      }
+      if (!request) return resolve(null);
+      request.onupgradeneeded = function(event) {
+        var db = event.target.result;
+        var store = db.objectStoreNames.contains('FILE_DATA')
+          ? event.target.transaction.objectStore('FILE_DATA')
+          : db.createObjectStore('FILE_DATA');
+        if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+      };
+      request.onsuccess = function() {
+        tilepathLoader.mark('saved data opened');
+        resolve(request.result);
+      };
+      request.onerror = function(event) {
+        event.preventDefault();
+        resolve(null);
+      };
+      request.onblocked = function() { resolve(null); };
+    });
   },
 
   // The service worker keeps this build for the next visit and for offline
@@ -294,6 +389,7 @@ if (typeof WebAssembly != 'object') {
   tilepathShell.fail('This page is not a finished build of Tilepath (scripts/web-build.sh makes one).');
 } else {
   tilepathLoader.start();
+  Module.tilepathSavedData = tilepathLoader.openSavedData();
   // The program's WebGL 2 context is made while the program downloads: it
   // takes a while, and the program finds it ready (GL_PREINITIALIZED_CONTEXT).
   // A browser without WebGL 2 gets none here, and the program says so.

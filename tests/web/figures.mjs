@@ -75,8 +75,13 @@ function recordFirstFrame() {
 // the network (bytes as sent, headers included) and what the service worker
 // or the browser's cache answered.
 class Traffic {
-  constructor(cdp) {
+  constructor(cdp, tab) {
     this.requests = new Map();
+    // Requests made once the first frame is drawn are not the first frame's.
+    this.drawn = false;
+    tab.on('console', (m) => {
+      if (m.text() === 'tilepath: running') this.drawn = true;
+    });
     cdp.on('Network.responseReceived', ({ requestId, response }) => {
       const entry = this.entry(requestId, response.url);
       entry.local = Boolean(response.fromServiceWorker || response.fromDiskCache || response.fromPrefetchCache);
@@ -90,7 +95,7 @@ class Traffic {
   }
 
   entry(id, url) {
-    if (!this.requests.has(id)) this.requests.set(id, { url, bytes: 0, local: false });
+    if (!this.requests.has(id)) this.requests.set(id, { url, bytes: 0, local: false, later: this.drawn });
     const entry = this.requests.get(id);
     if (url && !entry.url) entry.url = url;
     return entry;
@@ -98,6 +103,7 @@ class Traffic {
 
   reset() {
     this.requests.clear();
+    this.drawn = false;
   }
 
   // Requests answered over the network (not by the service worker or a cache).
@@ -105,14 +111,18 @@ class Traffic {
     return [...this.requests.values()].filter((r) => !r.local && r.url && !/^(data|blob):/.test(r.url));
   }
 
-  networkBytes() {
-    return this.fromNetwork().reduce((sum, r) => sum + r.bytes, 0);
+  networkBytes(later = false) {
+    return this.fromNetwork().filter((r) => r.later === later).reduce((sum, r) => sum + r.bytes, 0);
   }
 }
 
 // The mark of the frame that has the menu's pictures (the first leaves them
 // out: src/engine/web/web_platform.cpp).
 const PICTURES_MARK = 'tilepath: pictures drawn';
+// The deferred code joined to the program, and a call into it before it
+// came (web/shell.js).
+const DEFERRED_MARK = 'tilepath: deferred code joined';
+const EARLY_MARK = 'tilepath: deferred code needed before it came';
 
 async function loadToFirstFrame(tab, url, reload, game = true) {
   const running = tab.waitForEvent('console', {
@@ -165,7 +175,7 @@ export async function measure(browser, url, profile, { worker = true } = {}) {
     await context.addInitScript(recordFirstFrame);
     const tab = await context.newPage();
     const cdp = await context.newCDPSession(tab);
-    const traffic = new Traffic(cdp);
+    const traffic = new Traffic(cdp, tab);
     await cdp.send('Network.enable');
     await cdp.send('Network.emulateNetworkConditions', {
       offline: false,
@@ -175,7 +185,17 @@ export async function measure(browser, url, profile, { worker = true } = {}) {
     });
     const first = await loadToFirstFrame(tab, url, false, worker);
     first.bytes = traffic.networkBytes();
-    first.requests = traffic.fromNetwork().map((r) => ({ url: r.url, bytes: r.bytes, encoding: r.encoding }));
+    first.requests = traffic.fromNetwork().filter((r) => !r.later).map((r) => ({ url: r.url, bytes: r.bytes, encoding: r.encoding }));
+    // The code the first frames do not run comes after them (web/shell.js).
+    if (worker) {
+      first.deferredJoined = await tab
+        .waitForFunction((mark) => performance.getEntriesByName(mark).length > 0, DEFERRED_MARK, { timeout: 20000 })
+        .then(() => true)
+        .catch(() => false);
+      first.bytes = traffic.networkBytes();
+      first.laterBytes = traffic.networkBytes(true);
+      first.early = await tab.evaluate((mark) => performance.getEntriesByName(mark).length > 0, EARLY_MARK);
+    }
 
     // The service worker (if any) installs after the first frame.
     const sw = worker && await tab
@@ -188,7 +208,7 @@ export async function measure(browser, url, profile, { worker = true } = {}) {
     traffic.reset();
     const second = await loadToFirstFrame(tab, url, true, worker);
     second.fromNetwork = traffic.fromNetwork().map((r) => ({ url: r.url, bytes: r.bytes, status: r.status }));
-    second.bytes = traffic.networkBytes();
+    second.bytes = traffic.networkBytes() + traffic.networkBytes(true);
     second.controlled = await controlled(tab);
     return { profile, first, second };
   } finally {
@@ -210,7 +230,8 @@ export function describe(result) {
   const mark = (ms, target) => `${seconds(ms)} (target ${seconds(target)}${ms <= target ? '' : ', missed'})`;
   return [
     `${profile.name}: first visit ${kb(first.bytes)} over the network in ${first.requests.length} requests, ` +
-      `first frame after ${mark(first.firstFrameMs, profile.firstMs)}`,
+      `first frame after ${mark(first.firstFrameMs, profile.firstMs)}` +
+      (first.laterBytes !== undefined ? `; then ${kb(first.laterBytes)} of code loaded once the game runs` : ''),
     describeSteps(first.steps),
     `${profile.name}: second visit ${kb(second.bytes)} over the network${names ? ` (${names})` : ''}, ` +
       `first frame after ${mark(second.firstFrameMs, profile.secondMs)}`,

@@ -1,6 +1,10 @@
 // The web build in a real browser: Debian's Chromium, headless, as a phone
-// (390x844 CSS pixels at device scale 2, touch). Serve build/web/site first.
-//   node web_test.mjs --url http://127.0.0.1:PORT/ [--shots DIR] [--tilepath BINARY]
+// (390x844 CSS pixels at device scale 2, touch). Serve build/web/site-test
+// (the build with the probe) first, and build/web/site (the one to ship) for
+// --shipped.
+//   node web_test.mjs --url http://127.0.0.1:PORT/ [--shipped URL] [--shots DIR] [--tilepath BINARY]
+// --shipped: the figures of the first and second visits are measured on it
+// (without it, on --url, which holds the probe too).
 // --tilepath is the desktop program: its solver gives the moves that solve the
 // catalogue's first level, whatever that level is today. Prints one line per
 // check and "N passed, N failed" last; exits non-zero when a check fails.
@@ -52,15 +56,15 @@ const WHOLE_RUN_TIMEOUT_MS = 720000;
 // --- command line ---
 function usage(message) {
   process.stderr.write(
-    `web_test: ${message}\nusage: node web_test.mjs --url URL [--shots DIR] [--tilepath BINARY]\n`,
+    `web_test: ${message}\nusage: node web_test.mjs --url URL [--shipped URL] [--shots DIR] [--tilepath BINARY]\n`,
   );
   process.exit(2);
 }
-const options = { url: null, shots: null, tilepath: null };
+const options = { url: null, shipped: null, shots: null, tilepath: null };
 for (let i = 2; i < process.argv.length; i += 2) {
   const name = process.argv[i];
   const value = process.argv[i + 1];
-  if (!['--url', '--shots', '--tilepath'].includes(name)) usage(`unknown option ${name}`);
+  if (!['--url', '--shipped', '--shots', '--tilepath'].includes(name)) usage(`unknown option ${name}`);
   if (!value) usage(`${name} needs a value`);
   options[name.slice(2)] = value;
 }
@@ -754,6 +758,8 @@ async function newBuildReplacesTheOld() {
 // against the floor measured in the same run.
 async function visitFigures() {
   const problems = [];
+  const url = options.shipped ?? options.url;
+  if (!options.shipped) console.log('      (measured on the build with the probe: no --shipped site)');
   const scratch = mkdtempSync(join(tmpdir(), 'tilepath-floor-'));
   let floor = null;
   try {
@@ -762,12 +768,16 @@ async function visitFigures() {
         const game = [];
         const floorRuns = [];
         for (let round = 0; round < (profile.rounds ?? 1); round++) {
-          const result = await measure(browser, options.url, profile);
+          const result = await measure(browser, url, profile);
           game.push(result);
           if (round === 0) {
             for (const line of describe(result)) console.log(`      ${line}`);
             if (result.first.bytes > FIRST_VISIT_BUDGET) {
               problems.push(`${profile.name}: the first visit took ${result.first.bytes} bytes, more than ${FIRST_VISIT_BUDGET}`);
+            }
+            if (!result.first.deferredJoined) problems.push(`${profile.name}: the deferred code was not joined to the program`);
+            if (result.first.early) {
+              problems.push(`${profile.name}: the first frames called the deferred code before it came (node tests/web/first_frames.mjs lists what they run)`);
             }
             const fetched = result.second.fromNetwork.map((r) => new URL(r.url).pathname);
             if (fetched.length) problems.push(`${profile.name}: the second visit fetched ${fetched.join(', ')} from the network`);
@@ -1786,7 +1796,38 @@ onPhone('every character the game drew is in its font (the web build\'s subset)'
 
 onPhone('no page errors in the whole run', async ({ errors }) => errors);
 
+// The site to ship plays without the test's probe, which only the test's
+// build holds.
+async function shippedWithoutProbe() {
+  if (!options.shipped) return [];
+  const problems = [];
+  await withBrowser(async (browser) => {
+    const context = await browser.newContext(PHONE);
+    const tab = await context.newPage();
+    const errors = [];
+    tab.on('pageerror', (error) => errors.push(`page error: ${error.message}`));
+    const running = tab.waitForEvent('console', { predicate: (m) => m.text() === 'tilepath: running', timeout: STEP_TIMEOUT_MS });
+    await tab.goto(options.shipped, { waitUntil: 'load' });
+    await running;
+    const left = await tab.evaluate(() => [
+      typeof Module.tilepathProbe !== 'undefined' && 'Module.tilepathProbe',
+      typeof Module._tilepath_probe_state !== 'undefined' && 'tilepath_probe_state',
+      typeof Module._tilepath_daily_level !== 'undefined' && 'tilepath_daily_level',
+    ].filter(Boolean));
+    if (left.length) problems.push(`the shipped site holds ${left.join(', ')}`);
+    const withProbe = await siteBuild(options.url);
+    const shipped = await siteBuild(options.shipped);
+    if (withProbe.version === shipped.version) problems.push('the test\'s site and the shipped one are the same build');
+    const license = await fetch(new URL('fonts/LICENSE', options.shipped));
+    if (license.status !== 200) problems.push(`the font's license is not in the site (${license.status})`);
+    problems.push(...errors);
+    await context.close();
+  });
+  return problems;
+}
+
 // --- checks with a browser of their own ---
+check('the shipped site runs without the test\'s probe; the font\'s license is beside it', shippedWithoutProbe);
 check('without WebGL 2 the page says so', withoutWebgl);
 check('the server: the best encoding, caching by name, ranges, HEAD, 404, loopback', serverAnswers);
 check('first and second visit over phone connections (figures)', visitFigures);

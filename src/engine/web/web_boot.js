@@ -380,33 +380,20 @@ Module['preRun'].push(function() {
   // A browser that never answers must not keep the game from starting. What
   // it has saved stays as it was: nothing is written back this time.
   var timer = setTimeout(function() { start(false, 'the browser did not answer'); }, 10000);
-  FS.syncfs(true, function(error) {
-    clearTimeout(timer);
-    if (typeof performance == 'object' && performance.mark) performance.mark('tilepath: saved data read');
-    start(!error, error);
-  });
+  var read = function() {
+    FS.syncfs(true, function(error) {
+      clearTimeout(timer);
+      if (typeof performance == 'object' && performance.mark) performance.mark('tilepath: saved data read');
+      start(!error, error);
+    });
+  };
+  // The page opened the database while the program came (web/shell.js).
+  if (Module['tilepathSavedData']) {
+    Module['tilepathSavedData'].then(function(db) {
+      if (db && !IDBFS.dbs[folder]) IDBFS.dbs[folder] = db;
+      read();
+    });
+  } else {
+    read();
+  }
 });
-
-// DIAGNOSTIC HOOK for the browser test (see web_probe.hpp).
-Module['tilepathProbe'] = {
-  state: function() {
-    var state = JSON.parse(UTF8ToString(Module['_tilepath_probe_state']()));
-    state.data = {
-      folder: tilepathData.folder,
-      persistent: tilepathData.persistent,
-      syncing: tilepathData.pending > 0 || !tilepathData.ready,
-      syncs: tilepathData.syncs,
-      failures: tilepathData.failures,
-      recovered: tilepathData.recovered,
-    };
-    return state;
-  },
-  clear: function() { Module['_tilepath_probe_clear'](); },
-  setPref: function(key, value) {
-    return Module['ccall']('tilepath_probe_set_pref', 'number', ['string', 'number'], [key, value]) == 1;
-  },
-  getPref: function(key) {
-    if (!Module['ccall']('tilepath_probe_has_pref', 'number', ['string'], [key])) return null;
-    return Module['ccall']('tilepath_probe_get_pref', 'number', ['string'], [key]);
-  },
-};

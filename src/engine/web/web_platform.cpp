@@ -19,7 +19,6 @@
 #include "engine/prefs.hpp"
 #include "engine/web/web_input.hpp"
 #include "engine/web/web_platform.hpp"
-#include "engine/web/web_probe.hpp"
 
 // --- the page's side (the functions below run in the browser) ---
 
@@ -522,6 +521,7 @@ namespace {
 StoredFileMerge PrefsMerge();
 
 struct WebGame {
+  FrameWatcher watcher;
   std::unique_ptr<WebPlatform> platform;
   std::unique_ptr<Engine> engine;
   bool announced = false;
@@ -533,8 +533,7 @@ void RunFrame(void* data) {
   if (!game.platform->FrameDue(emscripten_get_now())) return;
   if (!game.announced) MarkStart("first frame begins");
   game.engine->Step();
-  // Every frame, drawn or not: the touches and keys it saw.
-  ProbeRecordFrame(*game.engine);
+  if (game.watcher.frame) game.watcher.frame(*game.engine);
   if (!game.announced) {
     game.announced = true;
     MarkStart("first frame drawn");
@@ -546,11 +545,17 @@ void RunFrame(void* data) {
     // wrote is already on its way to IndexedDB.
     emscripten_cancel_main_loop();
     game.engine.reset();
-    ProbeAttach(nullptr);
+    if (game.watcher.attach) game.watcher.attach(nullptr);
     game.platform.reset();
     Log("The game has quit");
     tilepath_web_page_closed();
   }
+}
+
+// The game lives as long as the page: the loop goes on after main returns.
+WebGame& TheGame() {
+  static WebGame game;
+  return game;
 }
 
 }  // namespace
@@ -559,9 +564,10 @@ void ShowPageMessage(const std::string& text) { tilepath_web_page_message(text.c
 
 void MarkStart(const char* what) { tilepath_web_mark(what); }
 
+void WatchFrames(FrameWatcher watcher) { TheGame().watcher = watcher; }
+
 int RunInBrowser(EngineConfig config, const std::function<void(Engine&)>& setup) {
-  // The game lives as long as the page: the loop goes on after main returns.
-  static WebGame game;
+  WebGame& game = TheGame();
   std::string error;
   game.platform = WebPlatform::Create(error);
   if (!game.platform) {
@@ -569,7 +575,7 @@ int RunInBrowser(EngineConfig config, const std::function<void(Engine&)>& setup)
     tilepath_web_page_message(("Tilepath cannot run in this browser: " + error + ".").c_str());
     return 1;
   }
-  ProbeAttach(game.platform.get());
+  if (game.watcher.attach) game.watcher.attach(game.platform.get());
   MergeStoredFile(Prefs::kFileName, PrefsMerge());
   game.engine = std::make_unique<Engine>(*game.platform, std::move(config));
   setup(*game.engine);

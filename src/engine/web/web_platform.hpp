@@ -119,6 +119,15 @@ void MergeStoredFile(const std::string& fileName, StoredFileMerge merge);
 // closing screen, from which the player starts the game again.
 int RunInBrowser(EngineConfig config, const std::function<void(Engine&)>& setup);
 
+// Told when the platform comes (and goes: nullptr) and after every frame,
+// drawn or not: the browser test's probe (web_probe.hpp), which only the
+// test's build links. Set before RunInBrowser.
+struct FrameWatcher {
+  void (*attach)(WebPlatform* platform) = nullptr;
+  void (*frame)(const Engine& engine) = nullptr;
+};
+void WatchFrames(FrameWatcher watcher);
+
 // Shows one sentence on the page in place of the game (the game cannot start,
 // or stopped for good).
 void ShowPageMessage(const std::string& text);

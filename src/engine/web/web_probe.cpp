@@ -74,13 +74,9 @@ const char* AudioName(WebAudioState state) {
   return "?";
 }
 
-}  // namespace
+void Attach(WebPlatform* platform) { State().platform = platform; }
 
-void ProbeAttach(WebPlatform* platform) { State().platform = platform; }
-
-void ProbeSetGameReport(ProbeGameReport report) { State().gameReport = std::move(report); }
-
-void ProbeRecordFrame(const Engine& engine) {
+void RecordFrame(const Engine& engine) {
   ProbeState& state = State();
   const Input& input = engine.GetInput();
   for (const Touch& touch : input.Touches()) {
@@ -100,6 +96,12 @@ void ProbeRecordFrame(const Engine& engine) {
     for (const char32_t c : DecodeUtf8(text->text)) state.drawn.insert(c);
   }
 }
+
+}  // namespace
+
+void ProbeInstall() { WatchFrames({Attach, RecordFrame}); }
+
+void ProbeSetGameReport(ProbeGameReport report) { State().gameReport = std::move(report); }
 
 }  // namespace engine
 

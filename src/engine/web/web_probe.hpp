@@ -1,5 +1,6 @@
-// DIAGNOSTIC HOOK, web build only: lets the browser test see what the engine
-// saw. The page reaches it as Module.tilepathProbe (see web_boot.js):
+// DIAGNOSTIC HOOK, in the browser test's build only (the shipped site has
+// none: Web.cmake): lets the browser test see what the engine saw. The page reaches it as
+// Module.tilepathProbe (see web_boot.js):
 //   state()            JSON of the touches and key presses the engine's input
 //                      held, frame by frame, the drawing size, the active
 //                      scene, the sound state, the WebGL context's
@@ -25,11 +26,10 @@ class WebPlatform;
 // it may look at the running engine's scenes, never change them.
 using ProbeGameReport = std::function<void(const Engine& engine, nlohmann::json& game)>;
 
-// nullptr: the platform is gone (the game has quit).
-void ProbeAttach(WebPlatform* platform);
+// Has the platform tell the probe when it comes and goes and after every
+// frame (its input and the characters of the texts on screen are recorded);
+// before RunInBrowser.
+void ProbeInstall();
 void ProbeSetGameReport(ProbeGameReport report);
-// Called once per frame, after the frame's updates: records the input state
-// and the characters of the texts on screen.
-void ProbeRecordFrame(const Engine& engine);
 
 }  // namespace engine
