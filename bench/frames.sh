@@ -35,20 +35,15 @@ for binary in "${binaries[@]}"; do
   [[ -x $binary ]] || { echo "frames.sh: no program $binary" >&2; exit 2; }
 done
 
+source "$root/bench/display.sh"
 work=$(mktemp -d)
-xvfb=
 cleanup() {
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  stop_display
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || { echo "frames.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+start_display frames.sh "$size" "$work"
 
 # "busy: median 12.00 ms, 95th percentile 15.00 ms, ..." -> "12.00 15.00"
 figures() {  # label, report

@@ -37,10 +37,10 @@ for binary in "${binaries[@]}"; do
   [[ -x $binary ]] || { echo "startup.sh: no program $binary" >&2; exit 2; }
 done
 
+source "$root/bench/display.sh"
 work=$(mktemp -d)
-xvfb=
 cleanup() {
-  [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  stop_display
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -53,14 +53,8 @@ if [[ $floor == 1 ]]; then
   binaries+=("$work/floor")
 fi
 
-# One display for every run, big enough for the window. It must not reset
-# when a run ends (the next run would wait for the reset).
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || { echo "startup.sh: Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
-export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe
+# One display for every run, big enough for the window.
+start_display startup.sh "$size" "$work"
 
 # A player's data folder of its own, made by a first run of each binary
 # (which is not counted): every counted run finds its folder as a second
