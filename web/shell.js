@@ -393,8 +393,16 @@ if (typeof WebAssembly != 'object') {
   // The program's WebGL 2 context is made while the program downloads: it
   // takes a while, and the program finds it ready (GL_PREINITIALIZED_CONTEXT).
   // A browser without WebGL 2 gets none here, and the program says so.
+  // The canvas gets its drawing buffer's size first, one pixel per device
+  // pixel as the program keeps it (WebPlatform's UpdateSizes): resizing the
+  // buffer of a made context took 33-37 ms of the first frame's path here.
   setTimeout(function() {
-    var context = Module.canvas.getContext('webgl2', Module.tilepathContextAttributes);
+    var canvas = Module.canvas;
+    var box = canvas.getBoundingClientRect();
+    var ratio = Math.max(window.devicePixelRatio || 1, 0.25);
+    canvas.width = Math.max(1, Math.round(Math.max(box.width, 1) * ratio));
+    canvas.height = Math.max(1, Math.round(Math.max(box.height, 1) * ratio));
+    var context = canvas.getContext('webgl2', Module.tilepathContextAttributes);
     if (context) Module.preinitializedWebGLContext = context;
     tilepathLoader.mark('WebGL context made');
   }, 0);

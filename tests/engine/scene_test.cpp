@@ -142,6 +142,7 @@ TEST_F(SceneTest, ARootThatLeavesForTheSurvivorsDoesNotHideTheNextOne) {
 // A scene's preparation runs one slice a frame from the frame after its
 // build, behind the cover and on after its activation, without holding the
 // activation; a scene that is replaced before it is seen drops the rest.
+// None runs in the engine's first frame.
 TEST_F(SceneTest, APreparationRunsASliceAFrameFromTheFrameAfterTheBuild) {
   std::vector<long long> slices;  // the frames the slices ran in
   const auto prepared = [&](engine::Scene& scene) {
@@ -175,4 +176,18 @@ TEST_F(SceneTest, APreparationRunsASliceAFrameFromTheFrameAfterTheBuild) {
   engine_.LoadSceneAsync(0);  // replaced before it was seen
   Frames(5);
   EXPECT_EQ(slices.size(), 1u);
+
+  // A scene opened before the first frame prepares from the second: the
+  // first is the one the player waits for.
+  engine::HeadlessPlatform platform;
+  engine::Engine fresh(platform);
+  std::vector<long long> first;
+  fresh.OpenScene("start", [&](engine::Scene& scene) {
+    scene.Prepare([&] {
+      first.push_back(fresh.FrameCount());
+      return first.size() == 2;
+    });
+  });
+  for (int i = 0; i < 4; ++i) fresh.Step();
+  EXPECT_EQ(first, (std::vector<long long>{1, 2}));
 }

@@ -391,6 +391,13 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(std::string& error) {
   }
   emscripten_webgl_make_context_current(impl->context);
   MarkStart("WebGL context");
+  // The page sized the canvas before it made the context (web/shell.js):
+  // the same size set again would make the drawing buffer anew (33-37 ms).
+  int width = 0;
+  int height = 0;
+  if (emscripten_get_canvas_element_size(kCanvas, &width, &height) == EMSCRIPTEN_RESULT_SUCCESS) {
+    impl->bufferSize = {std::max(width, 1), std::max(height, 1)};
+  }
   impl->UpdateSizes();
   // Where the browser offers it, shaders compile on threads of their own.
   ShaderWork work;
