@@ -98,7 +98,9 @@ var Module = {
     alpha: false,  // an opaque canvas: the page never shows through
     depth: true,
     stencil: false,
-    antialias: true,  // smooth edges where the device multisamples, as on the desktop
+    // Smooth edges where the device multisamples, as on the desktop; not on
+    // a renderer in software (below).
+    antialias: true,
     premultipliedAlpha: true,
     preserveDrawingBuffer: false,
     powerPreference: 'default',
@@ -107,6 +109,7 @@ var Module = {
   print: function(text) { console.log(text); },
   printErr: function(text) { console.warn(text); },
   tilepathRunning: function() {
+    document.body.classList.add('running');
     tilepathShell.loading.hidden = true;
     tilepathShell.message.hidden = true;
     console.log('tilepath: running');
@@ -365,6 +368,30 @@ var tilepathLoader = {
     });
   },
 
+  // Whether the browser draws WebGL on the processor (no GPU, or one it
+  // refuses): there every sample costs, as on the desktop (SdlPlatform), so
+  // the game draws without multisampling. Asked of a context of one pixel,
+  // made and dropped (7 ms here); a phone's screen of 4 samples then took
+  // 30-37 ms to make in software, against 11 without.
+  drawsInSoftware: function() {
+    var probe = document.createElement('canvas');
+    probe.width = 1;
+    probe.height = 1;
+    var gl = probe.getContext('webgl2', {alpha: false, depth: false, stencil: false, antialias: false});
+    if (!gl) return false;
+    var software = /SwiftShader|llvmpipe|softpipe/;
+    // Some browsers name the renderer itself, others only through the
+    // extension (Chromium: "ANGLE (…, SwiftShader driver)").
+    var found = software.test(String(gl.getParameter(gl.RENDERER)));
+    if (!found) {
+      var info = gl.getExtension('WEBGL_debug_renderer_info');
+      found = Boolean(info) && software.test(String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)));
+    }
+    var lose = gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return found;
+  },
+
   // The service worker keeps this build for the next visit and for offline
   // play; registered once the game runs, so that it never competes with the
   // first load. The browser looks for a newer build (sw.js) whenever the
@@ -397,6 +424,7 @@ if (typeof WebAssembly != 'object') {
   // pixel as the program keeps it (WebPlatform's UpdateSizes): resizing the
   // buffer of a made context took 33-37 ms of the first frame's path here.
   setTimeout(function() {
+    if (tilepathLoader.drawsInSoftware()) Module.tilepathContextAttributes.antialias = false;
     var canvas = Module.canvas;
     var box = canvas.getBoundingClientRect();
     var ratio = Math.max(window.devicePixelRatio || 1, 0.25);
