@@ -115,6 +115,7 @@ var Module = {
     console.log('tilepath: running');
     tilepathLoader.fetchDeferred();
     tilepathLoader.keepOffline();
+    setTimeout(tilepathLoader.keepSoftwareAnswer, 0);
   },
   tilepathShowMessage: function(text) { tilepathShell.show(text); },
   tilepathClosed: function() { tilepathShell.closed(); },
@@ -368,28 +369,97 @@ var tilepathLoader = {
     });
   },
 
+  // What the database holds, read while the program downloads and compiles
+  // (one read-only transaction: every entry as one moment saw them), for the
+  // program to take instead of reading it all again after it starts (10 ms
+  // of a second visit's first frame here): a promise of {entries, stale()}
+  // or of null. `stale()` is true once another tab has stored a file since
+  // (it says so on the game's channel, web_boot.js): the program then reads
+  // the database itself, as it would have without this.
+  readSavedData: function(opened) {
+    var heard = false;
+    var channel = null;
+    if (typeof BroadcastChannel == 'function') {
+      channel = new BroadcastChannel('tilepath/data');
+      channel.onmessage = function() { heard = true; };
+    }
+    var done = function() {
+      if (channel) channel.close();
+      channel = null;
+    };
+    return opened.then(function(db) {
+      if (!db) return null;
+      return new Promise(function(resolve) {
+        var keys;
+        var values;
+        try {
+          var files = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA');
+          files.getAllKeys().onsuccess = function(event) { keys = event.target.result; };
+          var all = files.getAll();
+          all.onsuccess = function(event) {
+            values = event.target.result;
+            tilepathLoader.mark('saved data read early');
+            resolve({
+              entries: keys.map(function(key, i) { return {path: key, entry: values[i]}; }),
+              stale: function() {
+                done();
+                return heard;
+              },
+            });
+          };
+          all.onerror = function(event) {
+            event.preventDefault();
+            resolve(null);
+          };
+        } catch (error) {
+          resolve(null);
+        }
+      });
+    }).then(function(read) {
+      if (!read) done();
+      return read;
+    });
+  },
+
   // Whether the browser draws WebGL on the processor (no GPU, or one it
   // refuses): there every sample costs, as on the desktop (SdlPlatform), so
-  // the game draws without multisampling. Asked of a context of one pixel,
-  // made and dropped (7 ms here); a phone's screen of 4 samples then took
-  // 30-37 ms to make in software, against 11 without.
+  // the game draws without multisampling (a phone's screen of 4 samples
+  // took 30-37 ms to make in software here, against 11 without). The
+  // answer of the last visit, kept in the browser, or else that of a
+  // context of one pixel, made and dropped (5-7 ms).
+  softwareKey: 'tilepath-draws-in-software',
   drawsInSoftware: function() {
+    try {
+      var kept = window.localStorage.getItem(tilepathLoader.softwareKey);
+      if (kept == '1' || kept == '0') return kept == '1';
+    } catch (error) {
+    }
     var probe = document.createElement('canvas');
     probe.width = 1;
     probe.height = 1;
     var gl = probe.getContext('webgl2', {alpha: false, depth: false, stencil: false, antialias: false});
     if (!gl) return false;
-    var software = /SwiftShader|llvmpipe|softpipe/;
-    // Some browsers name the renderer itself, others only through the
-    // extension (Chromium: "ANGLE (…, SwiftShader driver)").
-    var found = software.test(String(gl.getParameter(gl.RENDERER)));
-    if (!found) {
-      var info = gl.getExtension('WEBGL_debug_renderer_info');
-      found = Boolean(info) && software.test(String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)));
-    }
+    var found = tilepathLoader.software(gl);
     var lose = gl.getExtension('WEBGL_lose_context');
     if (lose) lose.loseContext();
     return found;
+  },
+  software: function(gl) {
+    var pattern = /SwiftShader|llvmpipe|softpipe/;
+    // Some browsers name the renderer itself, others only through the
+    // extension (Chromium: "ANGLE (…, SwiftShader driver)").
+    if (pattern.test(String(gl.getParameter(gl.RENDERER)))) return true;
+    var info = gl.getExtension('WEBGL_debug_renderer_info');
+    return Boolean(info) && pattern.test(String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)));
+  },
+  // Once the game runs: the game's own context's answer, for the next visit.
+  keepSoftwareAnswer: function() {
+    var gl = Module.preinitializedWebGLContext;
+    if (!gl || gl.isContextLost()) return;
+    try {
+      window.localStorage.setItem(tilepathLoader.softwareKey, tilepathLoader.software(gl) ? '1' : '0');
+    } catch (error) {
+    }
   },
 
   // The service worker keeps this build for the next visit and for offline
@@ -417,6 +487,7 @@ if (typeof WebAssembly != 'object') {
 } else {
   tilepathLoader.start();
   Module.tilepathSavedData = tilepathLoader.openSavedData();
+  Module.tilepathSavedEntries = tilepathLoader.readSavedData(Module.tilepathSavedData);
   // The program's WebGL 2 context is made while the program downloads: it
   // takes a while, and the program finds it ready (GL_PREINITIALIZED_CONTEXT).
   // A browser without WebGL 2 gets none here, and the program says so.

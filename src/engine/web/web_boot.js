@@ -387,11 +387,44 @@ Module['preRun'].push(function() {
       start(!error, error);
     });
   };
-  // The page opened the database while the program came (web/shell.js).
+  // What the page read while the program came, as IDBFS would load it (its
+  // entries with a timestamp, folders before what they hold).
+  var take = function(early) {
+    if (started) return;  // too late: the game started without it
+    var entries = early.entries.filter(function(item) {
+      return item.entry && item.entry.timestamp instanceof Date;
+    });
+    entries.sort(function(a, b) { return a.path < b.path ? -1 : a.path > b.path ? 1 : 0; });
+    var problem = null;
+    try {
+      entries.forEach(function(item) {
+        var entry = item.entry;
+        if (FS.isDir(entry.mode)) {
+          FS.mkdirTree(item.path, entry.mode);
+        } else if (FS.isFile(entry.mode)) {
+          FS.writeFile(item.path, entry.contents, { canOwn: true });
+        } else {
+          throw new Error('node type not supported');
+        }
+        FS.chmod(item.path, entry.mode);
+        FS.utime(item.path, entry.timestamp, entry.timestamp);
+      });
+    } catch (error) {
+      problem = error;
+    }
+    clearTimeout(timer);
+    if (typeof performance == 'object' && performance.mark) performance.mark('tilepath: saved data read');
+    start(!problem, problem);
+  };
+  // The page opened the database while the program came, and read it
+  // (web/shell.js); read again here when another tab stored a file since.
   if (Module['tilepathSavedData']) {
-    Module['tilepathSavedData'].then(function(db) {
+    Promise.all([Module['tilepathSavedData'], Module['tilepathSavedEntries']]).then(function(got) {
+      var db = got[0];
+      var early = got[1];
       if (db && !IDBFS.dbs[folder]) IDBFS.dbs[folder] = db;
-      read();
+      if (early && db && IDBFS.dbs[folder] === db && !early.stale()) take(early);
+      else read();
     });
   } else {
     read();
