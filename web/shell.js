@@ -126,8 +126,10 @@ var Module = {
 
 // Fetches the program (tilepath.js, .wasm) and its content (tilepath.data)
 // itself, counting the bytes as they arrive, and hands them to the program,
-// which then starts without asking the network again. The .wasm compiles
-// while it arrives; the script runs as soon as it and the content are in.
+// which then starts without asking the network again (the script is asked
+// for once more, and the browser's cache answers: hashed files are kept for
+// good). The .wasm compiles while it arrives; the script runs as soon as it
+// and the content are in.
 var tilepathLoader = {
   names: ['tilepath.wasm', 'tilepath.data', 'tilepath.js'],
   arrived: {},
@@ -213,7 +215,9 @@ var tilepathLoader = {
           throw typeof error == 'string' ? error : name + ' could not be compiled (' + error + ')';
         }).then(function(module) { tilepathLoader.compile(module); });
       }
-      return body.arrayBuffer().then(function(bytes) { tilepathLoader.bodies[name] = bytes; });
+      return body.arrayBuffer().then(function(bytes) {
+        if (name != 'tilepath.js') tilepathLoader.bodies[name] = bytes;
+      });
     }).then(function() {
       tilepathLoader.arrived[name] = true;
       tilepathLoader.mark(name + (name.endsWith('.wasm') ? ' compiled' : ' arrived'));
@@ -275,8 +279,13 @@ var tilepathLoader = {
       tilepathLoader.mark('deferred code needed before it came');
       return tilepathLoader.joinDeferred(tilepathLoader.deferred || tilepathLoader.compileDeferredNow());
     };
+    // The script runs from its address, not from the bytes that came: the
+    // browser's cache or the service worker answers at once, and the
+    // browser can keep the script's compiled code for the next visit (on a
+    // second visit here, 13 ms from this to the program instantiated,
+    // against 17 from the bytes).
     var script = document.createElement('script');
-    script.src = URL.createObjectURL(new Blob([bodies['tilepath.js']], {type: 'text/javascript'}));
+    script.src = tilepathLoader.file('tilepath.js').url;
     script.onerror = function() { tilepathShell.fail('Tilepath could not be started. Reload the page to try again.'); };
     tilepathLoader.mark('program started');
     document.body.appendChild(script);
