@@ -120,7 +120,7 @@ function(tilepath_web_program target program_dir site_dir)
     -sENVIRONMENT=web
     -sMIN_WEBGL_VERSION=2
     -sMAX_WEBGL_VERSION=2
-    # The page makes the WebGL context while the program downloads (web/shell.js).
+    # The page makes the WebGL context while the program downloads (web/index.html).
     -sGL_PREINITIALIZED_CONTEXT=1
     -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     -sALLOW_MEMORY_GROWTH=1

@@ -88,24 +88,13 @@ var tilepathShell = {
   });
 })();
 
+// The canvas, made in the page's head with its context (index.html).
+document.body.insertBefore(tilepathScreen.canvas, document.body.firstChild);
+
 var Module = {
-  canvas: document.getElementById('canvas'),
-  // The WebGL 2 context's attributes, the one list of them: the page makes
-  // the context with them while the program downloads (below), and the
-  // program reads them here to ask for the same (WebPlatform::Create in
-  // src/engine/web/web_platform.cpp, which knows each of these names).
-  tilepathContextAttributes: {
-    alpha: false,  // an opaque canvas: the page never shows through
-    depth: true,
-    stencil: false,
-    // Smooth edges where the device multisamples, as on the desktop; not on
-    // a renderer in software (below).
-    antialias: true,
-    premultipliedAlpha: true,
-    preserveDrawingBuffer: false,
-    powerPreference: 'default',
-    failIfMajorPerformanceCaveat: false,
-  },
+  canvas: tilepathScreen.canvas,
+  // The context's attributes (index.html): the program asks for the same.
+  tilepathContextAttributes: tilepathScreen.attributes,
   print: function(text) { console.log(text); },
   printErr: function(text) { console.warn(text); },
   tilepathRunning: function() {
@@ -259,6 +248,9 @@ var tilepathLoader = {
     tilepathLoader.started = true;
     var bodies = tilepathLoader.bodies;
     Module.getPreloadedPackage = function() { return bodies['tilepath.data']; };
+    // The program finds its context made (GL_PREINITIALIZED_CONTEXT).
+    tilepathScreen.make();
+    if (tilepathScreen.context) Module.preinitializedWebGLContext = tilepathScreen.context;
     Module.instantiateWasm = function(imports, receive) {
       tilepathLoader.compiled.then(function(module) {
         return WebAssembly.instantiate(module, imports).then(function(instance) {
@@ -430,43 +422,12 @@ var tilepathLoader = {
     });
   },
 
-  // Whether the browser draws WebGL on the processor (no GPU, or one it
-  // refuses): there every sample costs, as on the desktop (SdlPlatform), so
-  // the game draws without multisampling (a phone's screen of 4 samples
-  // took 30-37 ms to make in software here, against 11 without). The
-  // answer of the last visit, kept in the browser, or else that of a
-  // context of one pixel, made and dropped (5-7 ms).
-  softwareKey: 'tilepath-draws-in-software',
-  drawsInSoftware: function() {
-    try {
-      var kept = window.localStorage.getItem(tilepathLoader.softwareKey);
-      if (kept == '1' || kept == '0') return kept == '1';
-    } catch (error) {
-    }
-    var probe = document.createElement('canvas');
-    probe.width = 1;
-    probe.height = 1;
-    var gl = probe.getContext('webgl2', {alpha: false, depth: false, stencil: false, antialias: false});
-    if (!gl) return false;
-    var found = tilepathLoader.software(gl);
-    var lose = gl.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();
-    return found;
-  },
-  software: function(gl) {
-    var pattern = /SwiftShader|llvmpipe|softpipe/;
-    // Some browsers name the renderer itself, others only through the
-    // extension (Chromium: "ANGLE (…, SwiftShader driver)").
-    if (pattern.test(String(gl.getParameter(gl.RENDERER)))) return true;
-    var info = gl.getExtension('WEBGL_debug_renderer_info');
-    return Boolean(info) && pattern.test(String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)));
-  },
   // Once the game runs: the game's own context's answer, for the next visit.
   keepSoftwareAnswer: function() {
-    var gl = Module.preinitializedWebGLContext;
+    var gl = tilepathScreen.context;
     if (!gl || gl.isContextLost()) return;
     try {
-      window.localStorage.setItem(tilepathLoader.softwareKey, tilepathLoader.software(gl) ? '1' : '0');
+      window.localStorage.setItem(tilepathScreen.key, tilepathScreen.software(gl) ? '1' : '0');
     } catch (error) {
     }
   },
@@ -497,23 +458,6 @@ if (typeof WebAssembly != 'object') {
   tilepathLoader.start();
   Module.tilepathSavedData = tilepathLoader.openSavedData();
   Module.tilepathSavedEntries = tilepathLoader.readSavedData(Module.tilepathSavedData);
-  // The program's WebGL 2 context is made while the program downloads: it
-  // takes a while, and the program finds it ready (GL_PREINITIALIZED_CONTEXT).
-  // A browser without WebGL 2 gets none here, and the program says so.
-  // The canvas gets its drawing buffer's size first, one pixel per device
-  // pixel as the program keeps it (WebPlatform's UpdateSizes): resizing the
-  // buffer of a made context took 33-37 ms of the first frame's path here.
-  setTimeout(function() {
-    if (tilepathLoader.drawsInSoftware()) Module.tilepathContextAttributes.antialias = false;
-    var canvas = Module.canvas;
-    var box = canvas.getBoundingClientRect();
-    var ratio = Math.max(window.devicePixelRatio || 1, 0.25);
-    canvas.width = Math.max(1, Math.round(Math.max(box.width, 1) * ratio));
-    canvas.height = Math.max(1, Math.round(Math.max(box.height, 1) * ratio));
-    var context = canvas.getContext('webgl2', Module.tilepathContextAttributes);
-    if (context) Module.preinitializedWebGLContext = context;
-    tilepathLoader.mark('WebGL context made');
-  }, 0);
 }
 
 // The long-press menu and double-tap zoom have no place in the game.

@@ -67,7 +67,7 @@ EM_JS(void, tilepath_web_page_message, (const char* text), {
 });
 
 // The WebGL context's attributes, one list of them: the page's
-// (Module.tilepathContextAttributes, web/shell.js), which makes its context
+// (Module.tilepathContextAttributes, web/index.html), which makes its context
 // with them while the program downloads; the program asks for the same.
 // 1 or 0 when the page gives `name` as true or false, -1 otherwise.
 EM_JS(int, tilepath_web_context_flag, (const char* name), {
@@ -381,7 +381,7 @@ WebPlatform::~WebPlatform() = default;
 std::unique_ptr<WebPlatform> WebPlatform::Create(std::string& error) {
   auto impl = std::make_unique<Impl>();
   // The page has usually made this context already, while the program
-  // downloaded (web/shell.js); the attributes are those it made it with.
+  // downloaded (web/index.html); the attributes are those it made it with.
   EmscriptenWebGLContextAttributes attributes;
   if (!ReadContextAttributes(attributes, impl->contextAttributes, error)) return nullptr;
   impl->context = emscripten_webgl_create_context(kCanvas, &attributes);
@@ -391,7 +391,7 @@ std::unique_ptr<WebPlatform> WebPlatform::Create(std::string& error) {
   }
   emscripten_webgl_make_context_current(impl->context);
   MarkStart("WebGL context");
-  // The page sized the canvas before it made the context (web/shell.js):
+  // The page sized the canvas before it made the context (web/index.html):
   // the same size set again would make the drawing buffer anew (33-37 ms).
   int width = 0;
   int height = 0;
