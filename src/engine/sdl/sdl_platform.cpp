@@ -4,8 +4,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <string_view>
+#include <thread>
 #include <utility>
 
 #include "engine/gl/gl_screen.hpp"
@@ -45,6 +48,74 @@ bool CompilesEsShaders() {
 }
 }  // namespace
 
+namespace {
+
+// The GL driver's libraries, loaded on a thread while SDL starts. Under X
+// the driver is loaded by the first window with GL, on the main thread; a
+// connection of its own to the display, asked for its GLX extensions, loads
+// the same driver here ahead of it (whichever it is: GLX picks it), and the
+// window then finds it loaded. Under Xvfb with Mesa's llvmpipe that load was
+// 24 to 29 ms of the window's 40 to 48 (the LLVM library alone about 23 ms).
+// The connection stays open until the first frame is shown: closing it
+// would unload the driver when the window has not loaded it yet.
+class DriverPreload {
+ public:
+  void Start() {
+    if (thread_.joinable() || !WillUseX11()) return;
+    thread_ = std::thread([this] { Load(); });
+  }
+
+  // After the first frame (and at the latest when the program ends).
+  void Finish() {
+    if (thread_.joinable()) thread_.join();
+    if (display_ && closeDisplay_) closeDisplay_(display_);
+    display_ = nullptr;
+    if (gl_) SDL_UnloadObject(gl_);
+    if (x11_) SDL_UnloadObject(x11_);
+    gl_ = x11_ = nullptr;
+  }
+
+  ~DriverPreload() { Finish(); }
+
+ private:
+  // SDL opens an X11 window where there is an X display and no other video
+  // driver is asked for.
+  static bool WillUseX11() {
+    const char* display = std::getenv("DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return display && *display && (!driver || std::string_view(driver) == "x11");
+  }
+
+  void Load() {
+    using OpenDisplay = void* (*)(const char*);
+    using DefaultScreen = int (*)(void*);
+    using QueryExtensions = const char* (*)(void*, int);
+    x11_ = SDL_LoadObject("libX11.so.6");
+    gl_ = SDL_LoadObject("libGL.so.1");
+    if (!x11_ || !gl_) return;
+    const auto open = reinterpret_cast<OpenDisplay>(SDL_LoadFunction(x11_, "XOpenDisplay"));
+    const auto screen = reinterpret_cast<DefaultScreen>(SDL_LoadFunction(x11_, "XDefaultScreen"));
+    const auto query = reinterpret_cast<QueryExtensions>(SDL_LoadFunction(gl_, "glXQueryExtensionsString"));
+    closeDisplay_ = reinterpret_cast<int (*)(void*)>(SDL_LoadFunction(x11_, "XCloseDisplay"));
+    if (!open || !screen || !query || !closeDisplay_) return;
+    display_ = open(nullptr);
+    if (display_) query(display_, screen(display_));
+  }
+
+  std::thread thread_;
+  void* x11_ = nullptr;
+  void* gl_ = nullptr;
+  void* display_ = nullptr;
+  int (*closeDisplay_)(void*) = nullptr;
+};
+
+DriverPreload& Preload() {
+  static DriverPreload preload;
+  return preload;
+}
+
+}  // namespace
+
 struct SdlPlatform::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
@@ -76,6 +147,7 @@ struct SdlPlatform::Impl {
   std::map<SDL_JoystickID, SDL_GameController*> controllers;
 
   ~Impl() {
+    Preload().Finish();
     for (const auto& [id, controller] : controllers) SDL_GameControllerClose(controller);
     controllers.clear();
     audio.Close();
@@ -208,6 +280,7 @@ int StartSdl() {
 }  // namespace
 
 void SdlPlatform::StartDisplay() {
+  Preload().Start();
   StartSdl();
   Mark("SDL started ahead");
 }
@@ -409,6 +482,7 @@ void SdlPlatform::EndFrame() {
   } else {
     Mark("first frame shown");
     PrintTimeline();
+    Preload().Finish();
     impl_->OpenTheRest();
   }
   impl_->Pace(true);
