@@ -4,17 +4,15 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <map>
-#include <string_view>
-#include <thread>
 #include <utility>
 
 #include "engine/gl/gl_screen.hpp"
 #include "engine/log.hpp"
 #include "engine/openal/openal_audio.hpp"
 #include "engine/prefs.hpp"
+#include "engine/sdl/driver_preload.hpp"
 #include "engine/sdl/sdl_input.hpp"
 #include "engine/sdl/sdl_platform.hpp"
 #include "engine/timeline.hpp"
@@ -46,74 +44,12 @@ constexpr ContextKind kContextKinds[] = {
 bool CompilesEsShaders() {
   return epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_ES3_compatibility");
 }
-}  // namespace
 
-namespace {
-
-// The GL driver's libraries, loaded on a thread while SDL starts. Under X
-// the driver is loaded by the first window with GL, on the main thread; a
-// connection of its own to the display, asked for its GLX extensions, loads
-// the same driver here ahead of it (whichever it is: GLX picks it), and the
-// window then finds it loaded. Under Xvfb with Mesa's llvmpipe that load was
-// 24 to 29 ms of the window's 40 to 48 (the LLVM library alone about 23 ms).
-// The connection stays open until the first frame is shown: closing it
-// would unload the driver when the window has not loaded it yet.
-class DriverPreload {
- public:
-  void Start() {
-    if (thread_.joinable() || !WillUseX11()) return;
-    thread_ = std::thread([this] { Load(); });
-  }
-
-  // After the first frame (and at the latest when the program ends).
-  void Finish() {
-    if (thread_.joinable()) thread_.join();
-    if (display_ && closeDisplay_) closeDisplay_(display_);
-    display_ = nullptr;
-    if (gl_) SDL_UnloadObject(gl_);
-    if (x11_) SDL_UnloadObject(x11_);
-    gl_ = x11_ = nullptr;
-  }
-
-  ~DriverPreload() { Finish(); }
-
- private:
-  // SDL opens an X11 window where there is an X display and no other video
-  // driver is asked for.
-  static bool WillUseX11() {
-    const char* display = std::getenv("DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return display && *display && (!driver || std::string_view(driver) == "x11");
-  }
-
-  void Load() {
-    using OpenDisplay = void* (*)(const char*);
-    using DefaultScreen = int (*)(void*);
-    using QueryExtensions = const char* (*)(void*, int);
-    x11_ = SDL_LoadObject("libX11.so.6");
-    gl_ = SDL_LoadObject("libGL.so.1");
-    if (!x11_ || !gl_) return;
-    const auto open = reinterpret_cast<OpenDisplay>(SDL_LoadFunction(x11_, "XOpenDisplay"));
-    const auto screen = reinterpret_cast<DefaultScreen>(SDL_LoadFunction(x11_, "XDefaultScreen"));
-    const auto query = reinterpret_cast<QueryExtensions>(SDL_LoadFunction(gl_, "glXQueryExtensionsString"));
-    closeDisplay_ = reinterpret_cast<int (*)(void*)>(SDL_LoadFunction(x11_, "XCloseDisplay"));
-    if (!open || !screen || !query || !closeDisplay_) return;
-    display_ = open(nullptr);
-    if (display_) query(display_, screen(display_));
-  }
-
-  std::thread thread_;
-  void* x11_ = nullptr;
-  void* gl_ = nullptr;
-  void* display_ = nullptr;
-  int (*closeDisplay_)(void*) = nullptr;
-};
-
+// The driver made ready while SDL starts, for the one window.
 DriverPreload& Preload() {
   static DriverPreload preload;
   return preload;
 }
-
 }  // namespace
 
 struct SdlPlatform::Impl {
