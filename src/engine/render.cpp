@@ -176,7 +176,11 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
 
 std::shared_ptr<const Texture> Texture::DrawnOnFirstUse(int width, int height,
                                                         std::function<std::vector<std::uint8_t>()> draw) {
-  auto texture = std::make_shared<Texture>(width, height, std::vector<std::uint8_t>());
+  // Made empty, then given its size: the constructor would fill in pixels
+  // that the drawing replaces.
+  auto texture = std::make_shared<Texture>(0, 0, std::vector<std::uint8_t>());
+  texture->width_ = std::max(width, 0);
+  texture->height_ = std::max(height, 0);
   texture->draw_ = std::move(draw);
   return texture;
 }
