@@ -300,8 +300,9 @@ void Engine::Step() {
   RunDestroys();
   EndStep(FrameProfile::Destroys);
   const bool built = RunSceneLoad();
-  // Not in the frame that built a scene: that frame did enough.
-  if (!built) RunPreparation();
+  // Not in the frame that built a scene: that frame did enough. Nor before
+  // the first frame is drawn: the player waits for that one.
+  if (!built && drewAny_) RunPreparation();
   if (!drewAny_) Mark("first frame updated");
   DrawIfChanged();
 }

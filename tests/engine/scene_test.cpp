@@ -139,6 +139,26 @@ TEST_F(SceneTest, ARootThatLeavesForTheSurvivorsDoesNotHideTheNextOne) {
 
 }  // namespace
 
+// The scene a program opens before its first frame (built outside any
+// frame) prepares from the frame after the first: the player waits for
+// that one.
+TEST_F(SceneTest, TheFirstScenePreparesOnlyOnceTheFirstFrameIsDrawn) {
+  std::vector<long long> slices;  // the frames the slices ran in
+  engine_.SetSceneList({{"menu", [&](engine::Scene& scene) {
+                           BuildMenu(scene);
+                           scene.Prepare([&] {
+                             slices.push_back(engine_.FrameCount());
+                             return false;
+                           });
+                         }}});
+  engine_.OpenScene(0);
+  Frames(1);
+  const long long first = engine_.FrameCount();
+  EXPECT_TRUE(slices.empty()) << "none before the first frame is drawn";
+  Frames(2);
+  EXPECT_EQ(slices, (std::vector<long long>{first + 1, first + 2}));
+}
+
 // A scene's preparation runs one slice a frame from the frame after its
 // build, behind the cover and on after its activation, without holding the
 // activation; a scene that is replaced before it is seen drops the rest.
