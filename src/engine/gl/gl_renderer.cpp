@@ -587,7 +587,16 @@ void GlRenderer::Draw(const Engine& engine, IVec2 size) {
   // instead of being drawn over it.
   const float fade = ui_.Prepare(engine, size);
   DrawScene(engine, size, fade);
-  if (!drawnOnce_) Mark("scene drawn");
+  if (!drawnOnce_) {
+    // A driver that draws on threads of its own (llvmpipe) starts on the
+    // scene, the first writes to the new window's buffers among it, while
+    // this thread makes the interface's program for the state of its first
+    // draw: under Xvfb at 1080x1920 the first menu frame came 0 to 8 ms
+    // sooner (six runs of 15 side by side, median 3 ms; the same on 2
+    // cores). Later frames are sent whole, at the swap.
+    glFlush();
+    Mark("scene drawn");
+  }
   picturesHeld_ = 0;
   ui_.Draw(size, fade, [this](const std::shared_ptr<const Texture>& texture) -> UiDraw::PictureTexture {
     if (holdPictures_ && texture && !texture->PixelsMade() && !textures_.contains(texture->Id())) {
