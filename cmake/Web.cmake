@@ -52,7 +52,8 @@ endforeach()
 # --- the content, as the browser gets it ---
 # The content folder with the font cut down to the characters the game can
 # draw: every string literal of src/ and every text of content/'s JSON files
-# (scripts/font-subset.py). A changed source or content file makes it again.
+# (scripts/font-subset.py), and its JSON compact (scripts/web-content.py). A
+# changed source or content file makes it again.
 find_program(TILEPATH_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
 if(NOT TILEPATH_PYTHON)
   find_program(TILEPATH_PYTHON python3 REQUIRED)
@@ -70,8 +71,11 @@ add_custom_command(OUTPUT "${CMAKE_BINARY_DIR}/content.stamp"
   # The font's license goes in the site beside the game, not in its package
   # (1.4 KB less to load).
   COMMAND ${CMAKE_COMMAND} -E rename "${TILEPATH_WEB_CONTENT}/fonts/LICENSE" "${CMAKE_BINARY_DIR}/font-LICENSE"
+  # JSON written compactly, the worlds' source lists left out (3.4 KB less).
+  COMMAND ${TILEPATH_PYTHON} "${CMAKE_CURRENT_SOURCE_DIR}/scripts/web-content.py" "${TILEPATH_WEB_CONTENT}"
   COMMAND ${CMAKE_COMMAND} -E touch "${CMAKE_BINARY_DIR}/content.stamp"
   DEPENDS ${TILEPATH_CONTENT_FILES} ${TILEPATH_TEXT_SOURCES} "${CMAKE_CURRENT_SOURCE_DIR}/scripts/font-subset.py"
+    "${CMAKE_CURRENT_SOURCE_DIR}/scripts/web-content.py"
   COMMENT "The web's content, its font cut down to the game's characters"
   VERBATIM)
 add_custom_target(tilepath_web_content DEPENDS "${CMAKE_BINARY_DIR}/content.stamp")
@@ -148,7 +152,7 @@ function(tilepath_web_program target program_dir site_dir)
       --file "fonts/LICENSE=${CMAKE_BINARY_DIR}/font-LICENSE"
     COMMAND ${CMAKE_COMMAND} -E touch "${site_dir}.stamp"
     DEPENDS ${target} ${TILEPATH_PAGE_FILES} "${CMAKE_CURRENT_SOURCE_DIR}/scripts/web-site.py"
-      "${CMAKE_CURRENT_SOURCE_DIR}/scripts/js-comments.mjs"
+      "${CMAKE_CURRENT_SOURCE_DIR}/scripts/js-minify.mjs"
     COMMENT "The site ${site_dir}, ready to serve"
     VERBATIM)
   add_custom_target(${target}_site ALL DEPENDS "${site_dir}.stamp")

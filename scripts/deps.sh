@@ -14,7 +14,7 @@ run_packages=(libsdl2-dev libepoxy-dev libglm-dev nlohmann-json3-dev libstb-dev 
   cmake ninja-build g++ pkg-config)
 test_packages=("${run_packages[@]}" libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl1 clang-format strace desktop-file-utils python3-fonttools)
-web_packages=(emscripten cmake ninja-build libglm-dev nlohmann-json3-dev libstb-dev python3-fonttools brotli node-acorn)
+web_packages=(emscripten cmake ninja-build libglm-dev nlohmann-json3-dev libstb-dev python3-fonttools brotli terser)
 
 case ${1:-run} in
   run) packages=("${run_packages[@]}") ;;

@@ -6,8 +6,9 @@
 --program holds what emscripten linked (tilepath.js, tilepath.wasm and
 tilepath.deferred.wasm, the code loaded once the game runs, tilepath.data); --page the page's files (web/: index.html, shell.js, the
 style sheet, sw.js, the manifest, icons/). Into --out go:
-- the page's scripts and style sheets without their comments
-  (scripts/js-comments.mjs: 1.6 KB less of shell.js to load);
+- the scripts minified (scripts/js-minify.mjs, with Debian's terser:
+  8.7 KB less of tilepath.js to load, 0.5 KB less of shell.js) and the
+  style sheets without their comments;
 - every file but the three entry points (index.html, sw.js,
   manifest.webmanifest) under a name holding its content's hash
   (tilepath.0123456789.wasm), so that a host may cache it for good;
@@ -86,10 +87,16 @@ def hashed_name(name, hex_digest):
     return f'{stem}.{hex_digest[:HASH_LENGTH]}.{ext}' if dot else f'{name}.{hex_digest[:HASH_LENGTH]}'
 
 
-def page_script(path):
-    """The script at `path` without its comments."""
-    tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'js-comments.mjs')
-    return subprocess.run(['node', tool, path], capture_output=True, text=True, check=True).stdout
+def minified(path, program=False):
+    """The script at `path` minified; `program` for emscripten's, whose top
+    level is its own."""
+    tool = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'js-minify.mjs')
+    env = dict(os.environ, NODE_PATH='/usr/share/nodejs')
+    run = subprocess.run(['node', tool] + (['--program'] if program else []) + [path],
+                         capture_output=True, text=True, env=env)
+    if run.returncode != 0:
+        fail(f'cannot minify {path}: ' + (run.stderr.strip().splitlines() or ['node failed'])[-1])
+    return run.stdout
 
 
 def page_style(path):
@@ -166,16 +173,17 @@ def main():
     for name, new in names.items():
         target = os.path.join(fresh, new)
         os.makedirs(os.path.dirname(target), exist_ok=True)
-        if name.endswith('.js') and name not in PROGRAM:
+        if name.endswith('.js'):
             with open(target, 'w', encoding='utf-8') as f:
-                f.write(page_script(sources[name]))
+                f.write(minified(sources[name], program=name in PROGRAM))
         elif name.endswith('.css'):
             with open(target, 'w', encoding='utf-8') as f:
                 f.write(page_style(sources[name]))
         else:
             shutil.copyfile(sources[name], target)
 
-    program = {name: {'url': names[name], 'size': os.path.getsize(sources[name])} for name in PROGRAM}
+    program = {name: {'url': names[name], 'size': os.path.getsize(os.path.join(fresh, names[name]))}
+               for name in PROGRAM}
     with open(sources['index.html'], encoding='utf-8') as f:
         page = rewrite(f.read(), names)
     build = json.dumps({'version': version, 'files': program}, separators=(',', ':'))
@@ -188,10 +196,16 @@ def main():
     # What the service worker keeps: the page (as the folder's "./"), the
     # manifest and every hashed file.
     kept = ['./', 'manifest.webmanifest'] + sorted(names.values())
-    worker, count = re.subn(r'var BUILD = null;', lambda m: 'var BUILD = ' + json.dumps(
-        {'version': version, 'files': kept}, separators=(',', ':')) + ';', page_script(sources['sw.js']))
+    with open(sources['sw.js'], encoding='utf-8') as f:
+        worker, count = re.subn(r'var BUILD = null;', lambda m: 'var BUILD = ' + json.dumps(
+            {'version': version, 'files': kept}, separators=(',', ':')) + ';', f.read())
     if count != 1:
         fail('sw.js has no "var BUILD = null;" for the build\'s files')
+    unminified = os.path.join(fresh, 'sw.unminified.js')
+    with open(unminified, 'w', encoding='utf-8') as f:
+        f.write(worker)
+    worker = minified(unminified)
+    os.unlink(unminified)
     for name, path in extra.items():
         target = os.path.join(fresh, name)
         os.makedirs(os.path.dirname(target), exist_ok=True)

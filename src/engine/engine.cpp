@@ -300,9 +300,9 @@ void Engine::Step() {
   RunDestroys();
   EndStep(FrameProfile::Destroys);
   const bool built = RunSceneLoad();
-  // Not in the frame that built a scene, nor in the first frame: those did
-  // enough (a slice of music took 6 ms of the browser's first menu frame).
-  if (!built && frame_ > 0) RunPreparation();
+  // Not in the frame that built a scene: that frame did enough. Nor before
+  // the first frame is drawn: the player waits for that one.
+  if (!built && drewAny_) RunPreparation();
   if (!drewAny_) Mark("first frame updated");
   DrawIfChanged();
 }

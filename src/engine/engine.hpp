@@ -66,9 +66,10 @@ class Scene {
   bool Live() const { return live_; }
 
   // Work the scene wants done before it is seen, a slice at a time (music
-  // made by code, say). From the frame after a scene load built it, while
-  // it waits behind a cover for its activation and on after it, the engine
-  // runs one slice a frame: `step` until it returns true, then the next
+  // made by code, say). From the frame after a scene load built it (and
+  // never before the program's first frame is drawn), while it waits
+  // behind a cover for its activation and on after it, the engine runs one
+  // slice a frame: `step` until it returns true, then the next
   // one's. The load does not wait for it (a scene rebuilt in place
   // activates at once): whatever needs the work first must finish it
   // itself, a slice only does it early, and a scene never seen drops the

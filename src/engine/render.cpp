@@ -176,8 +176,8 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
 
 std::shared_ptr<const Texture> Texture::DrawnOnFirstUse(int width, int height,
                                                         std::function<std::vector<std::uint8_t>()> draw) {
-  // No pixels until they are drawn: zeroing them first took 13 ms of the
-  // browser's first menu scene.
+  // Made empty, then given its size: the constructor would fill in pixels
+  // that the drawing replaces.
   auto texture = std::make_shared<Texture>(0, 0, std::vector<std::uint8_t>());
   texture->width_ = std::max(width, 0);
   texture->height_ = std::max(height, 0);

@@ -139,10 +139,29 @@ TEST_F(SceneTest, ARootThatLeavesForTheSurvivorsDoesNotHideTheNextOne) {
 
 }  // namespace
 
+// The scene a program opens before its first frame (built outside any
+// frame) prepares from the frame after the first: the player waits for
+// that one.
+TEST_F(SceneTest, TheFirstScenePreparesOnlyOnceTheFirstFrameIsDrawn) {
+  std::vector<long long> slices;  // the frames the slices ran in
+  engine_.SetSceneList({{"menu", [&](engine::Scene& scene) {
+                           BuildMenu(scene);
+                           scene.Prepare([&] {
+                             slices.push_back(engine_.FrameCount());
+                             return false;
+                           });
+                         }}});
+  engine_.OpenScene(0);
+  Frames(1);
+  const long long first = engine_.FrameCount();
+  EXPECT_TRUE(slices.empty()) << "none before the first frame is drawn";
+  Frames(2);
+  EXPECT_EQ(slices, (std::vector<long long>{first + 1, first + 2}));
+}
+
 // A scene's preparation runs one slice a frame from the frame after its
 // build, behind the cover and on after its activation, without holding the
 // activation; a scene that is replaced before it is seen drops the rest.
-// None runs in the engine's first frame.
 TEST_F(SceneTest, APreparationRunsASliceAFrameFromTheFrameAfterTheBuild) {
   std::vector<long long> slices;  // the frames the slices ran in
   const auto prepared = [&](engine::Scene& scene) {
@@ -176,18 +195,4 @@ TEST_F(SceneTest, APreparationRunsASliceAFrameFromTheFrameAfterTheBuild) {
   engine_.LoadSceneAsync(0);  // replaced before it was seen
   Frames(5);
   EXPECT_EQ(slices.size(), 1u);
-
-  // A scene opened before the first frame prepares from the second: the
-  // first is the one the player waits for.
-  engine::HeadlessPlatform platform;
-  engine::Engine fresh(platform);
-  std::vector<long long> first;
-  fresh.OpenScene("start", [&](engine::Scene& scene) {
-    scene.Prepare([&] {
-      first.push_back(fresh.FrameCount());
-      return first.size() == 2;
-    });
-  });
-  for (int i = 0; i < 4; ++i) fresh.Step();
-  EXPECT_EQ(first, (std::vector<long long>{1, 2}));
 }

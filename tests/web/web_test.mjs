@@ -537,7 +537,9 @@ async function withBrokenContent({ file, from, to, says, runs }) {
   const script = await (await fetch(new URL(build.files['tilepath.js'].url, options.url))).text();
   const name = `/content/${file}`;
   const escaped = name.replace(/[.*+?^${}()|[\]\\/]/g, '\\$&');
-  const entry = new RegExp(`"filename":\\s*"${escaped}",\\s*"start":\\s*(\\d+),\\s*"end":\\s*(\\d+)`).exec(script);
+  // The package's list, as emscripten writes it or minified (keys unquoted).
+  const key = (word) => `"?${word}"?:\\s*`;
+  const entry = new RegExp(`${key('filename')}"${escaped}",\\s*${key('start')}(\\d+),\\s*${key('end')}(\\d+)`).exec(script);
   if (!entry) return [`tilepath.js does not list ${name} in its package`];
   const [start, end] = [Number(entry[1]), Number(entry[2])];
   return withBrowser(async (browser) => {

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <memory>
 
 #include "engine/drawn.hpp"
 #include "engine/engine.hpp"
@@ -227,30 +228,39 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, boo
 
   // The picture's rows run from the top; GL's from the bottom. Uploading the
   // rows reversed puts uv (0, 0) at the picture's bottom left.
-  const auto row = static_cast<std::size_t>(texture->Width()) * 4u;
-  const auto rows = static_cast<std::size_t>(texture->Height());
-  std::vector<std::uint8_t> flipped(texture->Pixels().size());
-  for (std::size_t y = 0; y < rows; ++y) {
-    std::copy_n(texture->Pixels().data() + (rows - 1 - y) * row, row, flipped.data() + y * row);
-  }
   GpuTexture gpu;
   gpu.source = texture;
   gpu.mipmapped = mipmapped;
   int width = texture->Width();
   int height = texture->Height();
-  if (!mipmapped) PadToPowersOfTwo(flipped, width, height, gpu.uvScale);
+  const auto row = static_cast<std::size_t>(width) * 4u;
+  const auto rows = static_cast<std::size_t>(height);
   glGenTextures(1, &gpu.name);
   glBindTexture(GL_TEXTURE_2D, gpu.name);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-  // The interface draws its pictures 1:1 and needs no smaller levels; the
-  // scene's small textures get theirs made here, which costs less than the
-  // driver's generator (a software driver compiles a shader for it).
-  for (int level = 1; mipmapped && (width > 1 || height > 1); ++level) {
-    flipped = HalveRgba(flipped, width, height);
-    width = std::max(1, width / 2);
-    height = std::max(1, height / 2);
-    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  if (!mipmapped) {
+    const IVec2 padded = PaddedSize(width, height);
+    const std::unique_ptr<std::uint8_t[]> rgba =
+        FlippedAndPadded(texture->Pixels().data(), width, height, padded);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, padded.x, padded.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.get());
+    gpu.uvScale = Vec2{static_cast<float>(width) / static_cast<float>(padded.x),
+                       static_cast<float>(height) / static_cast<float>(padded.y)};
+  } else {
+    std::vector<std::uint8_t> flipped(texture->Pixels().size());
+    for (std::size_t y = 0; y < rows; ++y) {
+      std::copy_n(texture->Pixels().data() + (rows - 1 - y) * row, row, flipped.data() + y * row);
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+    // The scene's small textures get their smaller levels made here, which
+    // costs less than the driver's generator (a software driver compiles a
+    // shader for it); the interface draws its pictures 1:1 and needs none.
+    for (int level = 1; width > 1 || height > 1; ++level) {
+      flipped = HalveRgba(flipped, width, height);
+      width = std::max(1, width / 2);
+      height = std::max(1, height / 2);
+      glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   flipped.data());
+    }
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -269,31 +279,34 @@ GLuint GlRenderer::TextureFor(const std::shared_ptr<const Texture>& texture, boo
 // sides that are powers of two) then makes one for every picture of the
 // interface: the menu's first frame made a second one for its world's look
 // (360x767), 20 ms more under Xvfb.
-void GlRenderer::PadToPowersOfTwo(std::vector<std::uint8_t>& rgba, int& width, int& height, Vec2& uvScale) {
+IVec2 GlRenderer::PaddedSize(int width, int height) {
   if (!maxTextureSide_) glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSide_);
-  const int paddedWidth = static_cast<int>(std::bit_ceil(static_cast<unsigned>(width)));
-  const int paddedHeight = static_cast<int>(std::bit_ceil(static_cast<unsigned>(height)));
-  if ((paddedWidth == width && paddedHeight == height) || paddedWidth > maxTextureSide_ ||
-      paddedHeight > maxTextureSide_) {
-    return;
-  }
+  const IVec2 padded{static_cast<int>(std::bit_ceil(static_cast<unsigned>(width))),
+                     static_cast<int>(std::bit_ceil(static_cast<unsigned>(height)))};
+  if (padded.x > maxTextureSide_ || padded.y > maxTextureSide_) return IVec2{width, height};
+  return padded;
+}
+
+// The picture's rows reversed and padded in one pass, into memory that is
+// not cleared first: the menu's world look (360x767 in 512x1024) went up
+// in 2.1 to 2.7 ms instead of 2.9 to 3.8 (flipped, then padded, each into
+// a cleared buffer).
+std::unique_ptr<std::uint8_t[]> GlRenderer::FlippedAndPadded(const std::uint8_t* pixels, int width,
+                                                             int height, IVec2 padded) {
   const auto row = static_cast<std::size_t>(width) * 4u;
-  const auto paddedRow = static_cast<std::size_t>(paddedWidth) * 4u;
-  std::vector<std::uint8_t> padded(paddedRow * static_cast<std::size_t>(paddedHeight));
-  for (std::size_t y = 0; y < static_cast<std::size_t>(paddedHeight); ++y) {
-    std::uint8_t* to = padded.data() + y * paddedRow;
-    if (y >= static_cast<std::size_t>(height)) {
+  const auto rows = static_cast<std::size_t>(height);
+  const auto paddedRow = static_cast<std::size_t>(padded.x) * 4u;
+  std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[paddedRow * static_cast<std::size_t>(padded.y)]);
+  for (std::size_t y = 0; y < static_cast<std::size_t>(padded.y); ++y) {
+    std::uint8_t* to = out.get() + y * paddedRow;
+    if (y >= rows) {
       std::copy_n(to - paddedRow, paddedRow, to);
       continue;
     }
-    std::copy_n(rgba.data() + y * row, row, to);
+    std::copy_n(pixels + (rows - 1 - y) * row, row, to);
     for (std::size_t x = row; x < paddedRow; x += 4u) std::copy_n(to + row - 4u, 4u, to + x);
   }
-  rgba = std::move(padded);
-  uvScale = Vec2{static_cast<float>(width) / static_cast<float>(paddedWidth),
-                 static_cast<float>(height) / static_cast<float>(paddedHeight)};
-  width = paddedWidth;
-  height = paddedHeight;
+  return out;
 }
 
 void GlRenderer::ForgetExpired() {
@@ -574,7 +587,16 @@ void GlRenderer::Draw(const Engine& engine, IVec2 size) {
   // instead of being drawn over it.
   const float fade = ui_.Prepare(engine, size);
   DrawScene(engine, size, fade);
-  if (!drawnOnce_) Mark("scene drawn");
+  if (!drawnOnce_) {
+    // A driver that draws on threads of its own (llvmpipe) starts on the
+    // scene, the first writes to the new window's buffers among it, while
+    // this thread makes the interface's program for the state of its first
+    // draw: under Xvfb at 1080x1920 the first menu frame came 0 to 8 ms
+    // sooner (six runs of 15 side by side, median 3 ms; the same on 2
+    // cores). Later frames are sent whole, at the swap.
+    glFlush();
+    Mark("scene drawn");
+  }
   picturesHeld_ = 0;
   ui_.Draw(size, fade, [this](const std::shared_ptr<const Texture>& texture) -> UiDraw::PictureTexture {
     if (holdPictures_ && texture && !texture->PixelsMade() && !textures_.contains(texture->Id())) {

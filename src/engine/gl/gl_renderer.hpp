@@ -103,7 +103,11 @@ class GlRenderer {
   // the scene's textures (drawn at any size), not for the interface's.
   // `uvScale` is the part of the texture the picture fills (see TextureFor).
   GLuint TextureFor(const std::shared_ptr<const Texture>& texture, bool mipmapped, Vec2* uvScale = nullptr);
-  void PadToPowersOfTwo(std::vector<std::uint8_t>& rgba, int& width, int& height, Vec2& uvScale);
+  // The size of the texture that holds an interface's picture, and its
+  // pixels as uploaded (see TextureFor).
+  IVec2 PaddedSize(int width, int height);
+  static std::unique_ptr<std::uint8_t[]> FlippedAndPadded(const std::uint8_t* pixels, int width, int height,
+                                                          IVec2 padded);
   void ForgetExpired();
   void Collect(const Engine& engine, const Mat4& view);
   // `amid`: hidden where the backdrop's picture stands in front.

@@ -90,8 +90,7 @@ class UiDraw {
 
  private:
   struct Vertex {
-    Vec2 position;  // framebuffer pixels, y up
-    Vec2 uv;
+    Vec4 positionUv;  // framebuffer pixels (y up), then the picture's uv
     Vec4 colour;
     Vec4 shape;    // offset from the rectangle's centre, and its half size
     float radius;  // of the corners, in pixels

@@ -12,6 +12,7 @@
 #include "engine/log.hpp"
 #include "engine/openal/openal_audio.hpp"
 #include "engine/prefs.hpp"
+#include "engine/sdl/driver_preload.hpp"
 #include "engine/sdl/sdl_input.hpp"
 #include "engine/sdl/sdl_platform.hpp"
 #include "engine/timeline.hpp"
@@ -42,6 +43,12 @@ constexpr ContextKind kContextKinds[] = {
 // Whether the current desktop context compiles "#version 300 es" shaders.
 bool CompilesEsShaders() {
   return epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_ES3_compatibility");
+}
+
+// The driver made ready while SDL starts, for the one window.
+DriverPreload& Preload() {
+  static DriverPreload preload;
+  return preload;
 }
 }  // namespace
 
@@ -76,6 +83,7 @@ struct SdlPlatform::Impl {
   std::map<SDL_JoystickID, SDL_GameController*> controllers;
 
   ~Impl() {
+    Preload().Finish();
     for (const auto& [id, controller] : controllers) SDL_GameControllerClose(controller);
     controllers.clear();
     audio.Close();
@@ -208,6 +216,7 @@ int StartSdl() {
 }  // namespace
 
 void SdlPlatform::StartDisplay() {
+  Preload().Start();
   StartSdl();
   Mark("SDL started ahead");
 }
@@ -409,6 +418,7 @@ void SdlPlatform::EndFrame() {
   } else {
     Mark("first frame shown");
     PrintTimeline();
+    Preload().Finish();
     impl_->OpenTheRest();
   }
   impl_->Pace(true);
