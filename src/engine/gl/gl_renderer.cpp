@@ -10,6 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <memory>
+#include <utility>
 
 #include "engine/drawn.hpp"
 #include "engine/engine.hpp"
@@ -582,10 +583,16 @@ void GlRenderer::DrawScene(const Engine& engine, IVec2 size, float fade) {
   glUseProgram(0);
 }
 
+void GlRenderer::PrepareAhead(const Engine& engine, IVec2 size) {
+  fadeAhead_ = ui_.Prepare(engine, size);
+  ui_.FindGlyphsAhead();
+  preparedAhead_ = true;
+}
+
 void GlRenderer::Draw(const Engine& engine, IVec2 size) {
   // A black cover over the whole frame (a scene change) darkens everything
   // instead of being drawn over it.
-  const float fade = ui_.Prepare(engine, size);
+  const float fade = std::exchange(preparedAhead_, false) ? fadeAhead_ : ui_.Prepare(engine, size);
   DrawScene(engine, size, fade);
   if (!drawnOnce_) {
     // A driver that draws on threads of its own (llvmpipe) starts on the

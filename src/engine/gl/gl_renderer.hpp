@@ -62,10 +62,16 @@ class GlRenderer {
   // UiDraw::PrepareLater), between frames; true while steps are left.
   bool PrepareLater() { return ui_.PrepareLater(parallel_, warmUp_); }
   bool LaterShadersSettled() const { return ui_.PlainSettled(); }
+  // Draws nothing with the interface's main program, once opened, as the
+  // first frame will draw with it (see UiDraw::WarmUp).
+  void WarmUpInterface() { ui_.WarmUpMain(whiteTexture_); }
 
   // Draws the frame into the bound framebuffer, which is `size` pixels: the
   // scene, then the canvases.
   void Draw(const Engine& engine, IVec2 size);
+  // The part of the next Draw (with the same engine and size) that calls no
+  // GL, done now: while the context is current on another thread.
+  void PrepareAhead(const Engine& engine, IVec2 size);
 
   // Writes the frame that was just drawn on the screen (`screen` pixels) as a
   // PNG; with a multiplier above 1 the frame is drawn again, that many times
@@ -150,6 +156,8 @@ class GlRenderer {
   bool holdPictures_ = false;
   int picturesHeld_ = 0;
   bool drawnOnce_ = false;
+  bool preparedAhead_ = false;
+  float fadeAhead_ = 0.0f;
   bool parallel_ = false;
   bool warmUp_ = false;
   GLint maxTextureSide_ = 0;  // asked of the driver at the first upload

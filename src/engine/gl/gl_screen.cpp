@@ -28,6 +28,10 @@ void GlScreen::PrepareLater() {
   if (renderer_) renderer_->PrepareLater();
 }
 
+void GlScreen::WarmUpInterface() {
+  if (renderer_) renderer_->WarmUpInterface();
+}
+
 bool GlScreen::LaterShadersSettled() const { return renderer_ && renderer_->LaterShadersSettled(); }
 
 std::string GlScreen::Failure() const { return renderer_ ? renderer_->Failure() : "nothing is drawn"; }
@@ -41,6 +45,10 @@ int GlScreen::PicturesHeld() const { return renderer_ ? renderer_->PicturesHeld(
 int GlScreen::BackdropDraws() const { return renderer_ ? renderer_->BackdropDraws() : 0; }
 
 void GlScreen::Close() { renderer_.reset(); }
+
+void GlScreen::PrepareAhead(Engine& engine, IVec2 size) {
+  if (renderer_) renderer_->PrepareAhead(engine, size);
+}
 
 void GlScreen::Draw(Engine& engine, IVec2 size) {
   if (renderer_) renderer_->Draw(engine, size);

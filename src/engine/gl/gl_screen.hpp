@@ -38,6 +38,8 @@ class GlScreen {
   // that the first frame goes without.
   void PrepareLater();
   bool LaterShadersSettled() const;
+  // See GlRenderer::WarmUpInterface.
+  void WarmUpInterface();
   // Why nothing is drawn ("" while nothing went wrong).
   std::string Failure() const;
   // See GlRenderer::HoldUnmadePictures.
@@ -49,6 +51,8 @@ class GlScreen {
   void Close();
 
   void Draw(Engine& engine, IVec2 size);
+  // See GlRenderer::PrepareAhead.
+  void PrepareAhead(Engine& engine, IVec2 size);
   CaptureResult Capture(Engine& engine, IVec2 size, const std::string& path, int multiplier);
   // Compiles every shader now (logged when the driver refuses one).
   void PrepareShaders();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 #include "engine/drawn.hpp"
 #include "engine/engine.hpp"
@@ -178,10 +179,14 @@ bool UiDraw::PrepareLater(bool parallel, bool warmUp) {
     return false;
   }
   FindUniforms(plain, {{"uViewport", &plainViewport_}, {"uFade", &plainFade_}});
-  if (warmUp) WarmUp(plain);
+  if (warmUp) WarmUp(plain, plainViewport_, 0);
   plainProgram_ = plain;
   Mark("interface shaders for plain rectangles made");
   return false;
+}
+
+void UiDraw::WarmUpMain(GLuint picture) {
+  if (program_) WarmUp(program_, viewport_, picture);
 }
 
 void UiDraw::PrepareAll(bool warmUp) {
@@ -216,16 +221,28 @@ void UiDraw::EndState() {
 // first frame that needs it: the menu's first frame after the first one drew
 // its interface in 43 to 46 ms without, 5 to 16 ms with (under Xvfb at
 // 1080x1920, the frame finished). It covers no pixel.
-void UiDraw::WarmUp(GLuint program) {
+// A `picture` is bound with the interface's sampler, as the frames bind
+// theirs.
+void UiDraw::WarmUp(GLuint program, GLint viewport, GLuint picture) {
   const Vertex nothing[3] = {};
   glUseProgram(program);
-  glUniform2f(plainViewport_, 1.0f, 1.0f);
+  glUniform2f(viewport, 1.0f, 1.0f);
+  if (picture) {
+    glActiveTexture(GL_TEXTURE0);
+    glUniform1i(picture_, 0);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glBindSampler(0, sampler_);
+  }
   glBindVertexArray(vertexLayout_.vertexArray);
   glBindBuffer(GL_ARRAY_BUFFER, vertexLayout_.buffer);
   glBufferData(GL_ARRAY_BUFFER, sizeof nothing, nothing, GL_STREAM_DRAW);
   BeginState();
   glDrawArrays(GL_TRIANGLES, 0, 3);
   EndState();
+  if (picture) {
+    glBindSampler(0, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindVertexArray(0);
   glUseProgram(0);
@@ -491,8 +508,15 @@ void UiDraw::UploadAtlas() {
   }
 }
 
+void UiDraw::FindGlyphsAhead() {
+  if (!atlas_) return;
+  PrepareText(items_);
+  glyphsFound_ = true;
+}
+
 float UiDraw::Prepare(const Engine& engine, IVec2 size) {
   items_.clear();
+  glyphsFound_ = false;
   const IVec2 screen = engine.ScreenSize();
   if (screen.x <= 0 || screen.y <= 0 || size.x <= 0 || size.y <= 0) return 0.0f;
   // A capture is a whole multiple of the screen in each direction.
@@ -526,7 +550,7 @@ void UiDraw::Draw(IVec2 size, float fade, const TextureLookup& textureFor) {
   }
   if (!program_) return;
 
-  PrepareText(items);
+  if (!std::exchange(glyphsFound_, false)) PrepareText(items);
   vertices_.clear();
   batches_.clear();
   glActiveTexture(GL_TEXTURE0);

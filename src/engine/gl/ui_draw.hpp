@@ -60,6 +60,9 @@ class UiDraw {
   bool PrepareLater(bool parallel, bool warmUp);
   // Every step at once, waiting for the driver.
   void PrepareAll(bool warmUp);
+  // Draws nothing with the main program, once made, in the state of the
+  // frames with `picture` bound (see WarmUp).
+  void WarmUpMain(GLuint picture);
   // Whether the plain program is made or refused.
   bool PlainSettled() const { return plainSettled_; }
   // Why the interface is not drawn ("" while nothing went wrong).
@@ -75,6 +78,10 @@ class UiDraw {
   // once more (a software rasteriser pays for each), and under a whole
   // cover nothing needs drawing at all.
   float Prepare(const Engine& engine, IVec2 size);
+  // The glyphs of what Prepare collected, found (baked into the atlas's
+  // pixels, not yet sent) ahead of Draw, which then uses them: work without
+  // GL, for a time when the context is busy elsewhere.
+  void FindGlyphsAhead();
 
   // Draws what Prepare collected over the bound framebuffer, darkened by
   // `fade` (0 none, 1 black).
@@ -113,7 +120,7 @@ class UiDraw {
   // expects back.
   static void BeginState();
   static void EndState();
-  void WarmUp(GLuint program);
+  void WarmUp(GLuint program, GLint viewport, GLuint picture);
 
   GLuint program_ = 0;
   PendingProgram pending_;  // started by Start, not yet asked about
@@ -134,7 +141,8 @@ class UiDraw {
   bool failed_ = false;
   std::string failure_;
   std::unique_ptr<GlyphAtlas> atlas_;
-  std::vector<Item> items_;  // what Prepare collected
+  std::vector<Item> items_;   // what Prepare collected
+  bool glyphsFound_ = false;  // for items_, by FindGlyphsAhead
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;
   Stats stats_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <utility>
 
 #include "engine/gl/gl_screen.hpp"
@@ -82,7 +83,12 @@ struct SdlPlatform::Impl {
   // Open game controllers by joystick instance id.
   std::map<SDL_JoystickID, SDL_GameController*> controllers;
 
+  // While the context is on the warm-up thread, current nowhere else (see
+  // StartWarmUp).
+  std::thread warmUp;
+
   ~Impl() {
+    TakeContext();
     Preload().Finish();
     for (const auto& [id, controller] : controllers) SDL_GameControllerClose(controller);
     controllers.clear();
@@ -124,6 +130,27 @@ struct SdlPlatform::Impl {
     SDL_GetWindowSize(window, &windowSize.x, &windowSize.y);
     SDL_GL_GetDrawableSize(window, &drawableSize.x, &drawableSize.y);
     input.SetSizes(windowSize, drawableSize);
+  }
+
+  // The first frame's interface draw makes the driver's machine code for
+  // the interface's program (Mesa's llvmpipe: 30 to 40 ms on the thread
+  // that draws). A thread draws nothing with it in this context while this
+  // one goes on with the first scene, which needs no GL until it is drawn.
+  void StartWarmUp() {
+    if (SDL_GL_MakeCurrent(window, nullptr) != 0) return;
+    warmUp = std::thread([this] {
+      if (SDL_GL_MakeCurrent(window, context) != 0) return;
+      screen.WarmUpInterface();
+      SDL_GL_MakeCurrent(window, nullptr);
+    });
+  }
+  // Makes the context current here again, once the warm-up is done: before
+  // anything that calls GL.
+  void TakeContext() {
+    if (!warmUp.joinable()) return;
+    warmUp.join();
+    SDL_GL_MakeCurrent(window, context);
+    Mark("interface warmed up");
   }
 
   void ApplySwapInterval() {
@@ -260,6 +287,7 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::s
   impl->UpdateSizes();
   impl->rememberWindow = config.rememberWindow;
   impl->NoteWindowed();
+  impl->StartWarmUp();
   return std::unique_ptr<SdlPlatform>(new SdlPlatform(std::move(impl)));
 }
 
@@ -407,9 +435,15 @@ double SdlPlatform::BeginFrame(InputEvents& events) {
 
 IVec2 SdlPlatform::ScreenSize() const { return impl_->drawableSize; }
 
-void SdlPlatform::Draw(Engine& engine) { impl_->screen.Draw(engine, impl_->drawableSize); }
+void SdlPlatform::Draw(Engine& engine) {
+  // While the first frame's program is warmed up, what needs no GL.
+  if (impl_->warmUp.joinable()) impl_->screen.PrepareAhead(engine, impl_->drawableSize);
+  impl_->TakeContext();
+  impl_->screen.Draw(engine, impl_->drawableSize);
+}
 
 void SdlPlatform::EndFrame() {
+  impl_->TakeContext();
   SDL_GL_SwapWindow(impl_->window);
   // What the first frame does not need waits until it is on the screen:
   // sound and controllers after the first frame, shaders after the next.
@@ -425,6 +459,7 @@ void SdlPlatform::EndFrame() {
 }
 
 void SdlPlatform::EndUndrawnFrame() {
+  impl_->TakeContext();
   impl_->screen.PrepareLater();
   impl_->Pace(false);
 }
@@ -432,6 +467,7 @@ void SdlPlatform::EndUndrawnFrame() {
 bool SdlPlatform::TakeRedrawRequest() { return std::exchange(impl_->redraw, false); }
 
 CaptureResult SdlPlatform::Capture(Engine& engine, const std::string& path, int multiplier) {
+  impl_->TakeContext();
   return impl_->screen.Capture(engine, impl_->drawableSize, path, multiplier);
 }
 
@@ -449,12 +485,16 @@ void SdlPlatform::SetTargetFrameRate(int framesPerSecond) {
   // pacing (a restart waits a whole frame).
   if (framesPerSecond == impl_->targetFrameRate) return;
   impl_->targetFrameRate = framesPerSecond;
+  impl_->TakeContext();
   impl_->ApplySwapInterval();
 }
 
 int SdlPlatform::BackdropDraws() const { return impl_->screen.BackdropDraws(); }
 
-void SdlPlatform::PrepareShaders() { impl_->screen.PrepareShaders(); }
+void SdlPlatform::PrepareShaders() {
+  impl_->TakeContext();
+  impl_->screen.PrepareShaders();
+}
 
 bool SdlPlatform::CloseRequested() const { return impl_->closeRequested; }
 
@@ -513,6 +553,7 @@ int SdlPlatform::OpenControllerCount() const { return static_cast<int>(impl_->co
 bool SdlPlatform::LaterShadersSettled() const { return impl_->screen.LaterShadersSettled(); }
 
 std::string SdlPlatform::GlVersion() const {
+  impl_->TakeContext();
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   return version ? version : "unknown";
 }
