@@ -598,7 +598,7 @@ void GlRenderer::Draw(const Engine& engine, IVec2 size) {
     // A driver that draws on threads of its own (llvmpipe) starts on the
     // scene, the first writes to the new window's buffers among it, while
     // this thread makes the interface's program for the state of its first
-    // draw: under Xvfb at 1080x1920 the first menu frame came 0 to 8 ms
+    // draw, where that was not made ahead: under Xvfb at 1080x1920 the first menu frame came 0 to 8 ms
     // sooner (six runs of 15 side by side, median 3 ms; the same on 2
     // cores). Later frames are sent whole, at the swap.
     glFlush();

@@ -133,9 +133,13 @@ struct SdlPlatform::Impl {
   }
 
   // The first frame's interface draw makes the driver's machine code for
-  // the interface's program (Mesa's llvmpipe: 30 to 40 ms on the thread
-  // that draws). A thread draws nothing with it in this context while this
-  // one goes on with the first scene, which needs no GL until it is drawn.
+  // the interface's program (Mesa's llvmpipe: 35 to 40 ms on the thread
+  // that draws, for the state of the draw). A thread draws nothing with it
+  // in this context while this one goes on with the first scene, which needs
+  // no GL until it is drawn: under Xvfb at 1080x1920 the first menu frame
+  // came 6.5 to 10 ms sooner (medians of 15 interleaved rounds, 122.4 to
+  // 115.9 and 130.5 to 120.7 ms, beside a floor of 82 ms), with the same
+  // pixels.
   void StartWarmUp() {
     if (SDL_GL_MakeCurrent(window, nullptr) != 0) return;
     warmUp = std::thread([this] {
@@ -436,7 +440,9 @@ double SdlPlatform::BeginFrame(InputEvents& events) {
 IVec2 SdlPlatform::ScreenSize() const { return impl_->drawableSize; }
 
 void SdlPlatform::Draw(Engine& engine) {
-  // While the first frame's program is warmed up, what needs no GL.
+  // While the first frame's program is warmed up, what needs no GL: the
+  // interface collected and its glyphs found (1.4 ms of the first menu
+  // frame under Xvfb at 1080x1920).
   if (impl_->warmUp.joinable()) impl_->screen.PrepareAhead(engine, impl_->drawableSize);
   impl_->TakeContext();
   impl_->screen.Draw(engine, impl_->drawableSize);
