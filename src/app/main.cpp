@@ -227,12 +227,23 @@ int Run(const app::CliOptions& options) {
   // content loads on a thread while SDL starts (about 7 and 25 ms here).
   std::string contentError;
   std::unique_ptr<app::GameContent> content;
+  // Every way out of here, an early one included, waits for the display's
+  // start on its thread (see StopDisplay).
+  struct DisplayStarted {
+    bool started = false;
+    ~DisplayStarted() {
+      if (started) engine::SdlPlatform::StopDisplay();
+    }
+  } display;
   {
     const std::jthread loading([&] {
       content = app::LoadGameContent(options.contentDir, contentError);
       engine::Mark("content loaded");
     });
-    if (!options.headless) engine::SdlPlatform::StartDisplay();
+    if (!options.headless) {
+      engine::SdlPlatform::StartDisplay();
+      display.started = true;
+    }
   }
   if (!content) return Fail(contentError, 2);
   int firstScene = 0;

@@ -252,6 +252,8 @@ void SdlPlatform::StartDisplay() {
   Mark("SDL started ahead");
 }
 
+void SdlPlatform::StopDisplay() { Preload().Finish(); }
+
 std::unique_ptr<SdlPlatform> SdlPlatform::Create(const SdlConfig& config, std::string& error) {
   if (StartSdl() != 0) {
     error = std::string("no display: ") + SDL_GetError();

@@ -29,6 +29,11 @@ class SdlPlatform : public Platform {
   // Xvfb). Create starts them when this was not called, and tells when they
   // do not start.
   static void StartDisplay();
+  // Waits for what StartDisplay began on a thread and lets it go. A caller
+  // that started the display and stops before Create (a bad argument, say)
+  // calls this before it exits: the driver cleans up at exit, under a
+  // thread still in it otherwise. Create's platform does it when it goes.
+  static void StopDisplay();
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;
   ~SdlPlatform() override;
